@@ -1,0 +1,9 @@
+#pragma once
+
+// The program asks for the Windows face names its teachers know ("ＭＳ Ｐゴシック",
+// "ＤＦ中楷書体"). Where they are not installed, they are mapped to an installed Japanese face.
+namespace Fonts {
+
+void installSubstitutions();
+
+} // namespace Fonts

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The program's files are Shift-JIS in the Windows code page 932 mapping. Texts live in memory
+// as QString and become bytes only at the file boundary, through these functions.
+namespace ShiftJis {
+
+QString decode(QByteArrayView bytes);
+
+// Encodes text; characters that code page 932 cannot hold come out as a substitute, so callers
+// that must not write a mangled text check with firstUnencodable() first.
+QByteArray encode(QStringView text);
+
+// Encodes text only when code page 932 holds every character of it.
+std::optional<QByteArray> encodeExactly(QStringView text);
+
+// The index of the first character that code page 932 cannot hold, or -1 when it holds all.
+qsizetype firstUnencodable(QStringView text);
+
+// The whole character (both halves of a surrogate pair) that starts at index.
+QString characterAt(QStringView text, qsizetype index);
+
+} // namespace ShiftJis

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/CheckedArray.h"
+
+#include <QString>
+#include <QStringList>
+
+inline constexpr int RosterRows = 50;    // student rows on every roster page
+inline constexpr int RosterColumns = 13; // number, name, total, then five value/weight pairs
+inline constexpr int ValueCount = 5;
+inline constexpr int TextRows = 50; // cells of the text page
+
+inline constexpr qint32 NoNumber = -1; // an empty number or value cell
+
+// One roster row. Values[k] and Weights[k] (k from 1 to 5) sit in grid columns 2k+1 and 2k+2.
+struct TStudent
+{
+    qint32 Number = NoNumber;
+    QString Name;
+    float Total = 0.0f; // -1: the total cell was empty; 0: not computed since the reset
+    CheckedArray<qint32, 1, ValueCount> Values;
+    CheckedArray<float, 1, ValueCount> Weights;
+
+    TStudent()
+    {
+        Values.fill(NoNumber);
+        Weights.fill(1.0f);
+    }
+
+    friend bool operator==(const TStudent&, const TStudent&) = default;
+};
+
+using RosterPage = CheckedArray<TStudent, 0, RosterRows - 1>;
+using PageHeaders = CheckedArray<QString, 0, RosterColumns - 1>;
+
+// Everything the teacher edits: the page names, one roster page per name, the headings of each
+// page, the column widths all roster pages share, and the text page. Every index is checked.
+struct Workbook
+{
+    QStringList TabNames;
+    CheckedList<RosterPage> Students;
+    CheckedList<PageHeaders> Headers;
+    CheckedArray<qint32, 0, RosterColumns - 1> ColWidths; // all 0 until the first reset
+    CheckedArray<QString, 0, TextRows - 1> TextCells;
+
+    qsizetype pageCount() const { return Students.size(); }
+
+    // Rebuilds the roster tables from TabNames with their defaults. Nothing of the old rosters
+    // survives, not even on a page whose name stayed; the text page is left alone.
+    void resetTables();
+
+    static PageHeaders defaultHeaders();
+    static const CheckedArray<qint32, 0, RosterColumns - 1>& defaultColWidths();
+};

@@ -1,0 +1,32 @@
+#include "workbook/main.h"
+
+#include "platform/Beep.h"
+#include "platform/MessageBoxes.h"
+#include "workbook/DataFile.h"
+
+bool TfMain::LoadData(const QString& fileName)
+{
+    const DataFile::ReadResult result = DataFile::read(fileName, workbook);
+    if (result.workbookReset)
+        ResetWorkbook(); // only the tab strip: the reader has already reset the tables
+    switch (result.outcome) {
+    case DataFile::ReadResult::Outcome::Ok:
+        return true;
+    case DataFile::ReadResult::Outcome::NotFound:
+        MessageBoxes::showMessage(this, DataFile::notFoundMessage(fileName));
+        return false;
+    case DataFile::ReadResult::Outcome::Failed:
+        Beep::play();
+        MessageBoxes::showMessage(this, DataFile::failureMessage(result.stage));
+        return false;
+    }
+    return false;
+}
+
+bool TfMain::SaveData(const QString& fileName)
+{
+    const DataFile::WriteResult result = DataFile::write(fileName, workbook);
+    if (!result.ok)
+        MessageBoxes::showMessage(this, result.message);
+    return result.ok;
+}

@@ -1,0 +1,270 @@
+#include "platform/AppError.h"
+#include "platform/CheckedArray.h"
+#include "platform/Conversions.h"
+#include "platform/MessageBoxes.h"
+#include "platform/NumberFormat.h"
+#include "platform/ShiftJis.h"
+
+#include <QTest>
+
+#include <limits>
+
+// Number conversions and formats, Shift-JIS and the error texts: the ground every Part stands on.
+class TestPlatform : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void generalFormat_data();
+    void generalFormat();
+    void fileFormatOfSingles_data();
+    void fileFormatOfSingles();
+    void integerConversion_data();
+    void integerConversion();
+    void decimalConversion_data();
+    void decimalConversion();
+    void conversionErrorsNameTheText();
+    void singleConversionRejectsOverflow();
+    void standardErrorText_data();
+    void standardErrorText();
+    void checkedArraysRejectEveryIndexOutside();
+    void shiftJisUsesCodePage932();
+    void shiftJisReportsWhatItCannotHold();
+};
+
+void TestPlatform::generalFormat_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("precision");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("zero") << 0.0 << 3 << "0";
+    QTest::newRow("negative zero") << -0.0 << 3 << "0";
+    QTest::newRow("smallest fixed") << 0.0001 << 3 << "0.0001";
+    QTest::newRow("below fixed") << 0.00001 << 3 << "1E-5";
+    QTest::newRow("rounds up into fixed") << 0.00009999 << 3 << "0.0001";
+    QTest::newRow("three digits small") << 0.000123 << 3 << "0.000123";
+    QTest::newRow("scientific small") << 0.000012 << 3 << "1.2E-5";
+    QTest::newRow("half") << 0.5 << 3 << "0.5";
+    QTest::newRow("total") << 12.5 << 3 << "12.5";
+    QTest::newRow("largest fixed") << 999.0 << 3 << "999";
+    QTest::newRow("rounds up out of fixed") << 999.6 << 3 << "1E3";
+    QTest::newRow("thousand") << 1000.0 << 3 << "1E3";
+    QTest::newRow("1230") << 1230.0 << 3 << "1.23E3";
+    QTest::newRow("1234.5") << 1234.5 << 3 << "1.23E3";
+    QTest::newRow("exact half goes away from zero") << 12.25 << 3 << "12.3";
+    QTest::newRow("negative half goes away from zero") << -12.25 << 3 << "-12.3";
+    QTest::newRow("half below one") << 0.125 << 2 << "0.13";
+    QTest::newRow("not quite half") << 12.249999 << 3 << "12.2";
+    QTest::newRow("carry through nines") << 9.9951 << 3 << "10";
+    QTest::newRow("negative") << -3.0 << 3 << "-3";
+    QTest::newRow("large scientific") << 1.5e20 << 15 << "1.5E20";
+    QTest::newRow("largest fixed of 15") << 999999999999999.0 << 15 << "999999999999999";
+    QTest::newRow("1E15") << 1e15 << 15 << "1E15";
+    QTest::newRow("15 digits of a third") << 1.0 / 3.0 << 15 << "0.333333333333333";
+    QTest::newRow("tiny") << 1.5e-300 << 15 << "1.5E-300";
+    QTest::newRow("huge") << 1e300 << 3 << "1E300";
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << 3 << "INF";
+}
+
+void TestPlatform::generalFormat()
+{
+    QFETCH(double, value);
+    QFETCH(int, precision);
+    QFETCH(QString, expected);
+    QCOMPARE(NumberFormat::general(static_cast<long double>(value), precision), expected);
+}
+
+void TestPlatform::fileFormatOfSingles_data()
+{
+    QTest::addColumn<float>("value");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("one") << 1.0f << "1";
+    QTest::newRow("half") << 0.5f << "0.5";
+    QTest::newRow("0.3 widened exactly") << 0.3f << "0.300000011920929";
+    QTest::newRow("0.1 widened exactly") << 0.1f << "0.100000001490116";
+    QTest::newRow("12.5") << 12.5f << "12.5";
+    QTest::newRow("minus one") << -1.0f << "-1";
+    QTest::newRow("1E-5 as a single") << 1e-5f << "9.99999974737875E-6";
+    QTest::newRow("large single") << 1.5e20f << "1.50000003006132E20";
+    QTest::newRow("smallest single") << std::numeric_limits<float>::denorm_min()
+                                     << "1.40129846432482E-45";
+    QTest::newRow("largest single") << std::numeric_limits<float>::max() << "3.40282346638529E38";
+}
+
+void TestPlatform::fileFormatOfSingles()
+{
+    QFETCH(float, value);
+    QFETCH(QString, expected);
+    const QString written = NumberFormat::file(value);
+    QCOMPARE(written, expected);
+    // What is written reads back to the same single.
+    QCOMPARE(Conversions::tryStrToSingle(written), std::optional<float>(value));
+}
+
+void TestPlatform::integerConversion_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("plain") << "35" << true << 35;
+    QTest::newRow("leading blanks") << "  7" << true << 7;
+    QTest::newRow("plus") << "+3" << true << 3;
+    QTest::newRow("minus") << "-1" << true << -1;
+    QTest::newRow("dollar hex") << "$190" << true << 400;
+    QTest::newRow("0x hex") << "0x190" << true << 400;
+    QTest::newRow("0X hex") << "0X1f" << true << 31;
+    QTest::newRow("negative hex") << "-$10" << true << -16;
+    QTest::newRow("hex pattern") << "$FFFFFFFF" << true << -1;
+    QTest::newRow("largest") << "2147483647" << true << 2147483647;
+    QTest::newRow("smallest") << "-2147483648" << true << int(-2147483647 - 1);
+    QTest::newRow("too large") << "2147483648" << false << 0;
+    QTest::newRow("hex too long") << "$100000000" << false << 0;
+    QTest::newRow("empty") << "" << false << 0;
+    QTest::newRow("blank") << " " << false << 0;
+    QTest::newRow("trailing blank") << "3 " << false << 0;
+    QTest::newRow("trailing text") << "400px" << false << 0;
+    QTest::newRow("decimal") << "3.0" << false << 0;
+    QTest::newRow("exponent") << "1e3" << false << 0;
+    QTest::newRow("bare dollar") << "$" << false << 0;
+    QTest::newRow("sign only") << "-" << false << 0;
+    QTest::newRow("full-width digits") << "１２" << false << 0;
+}
+
+void TestPlatform::integerConversion()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(int, expected);
+    const auto value = Conversions::tryStrToInt(text);
+    QCOMPARE(value.has_value(), valid);
+    if (valid)
+        QCOMPARE(*value, expected);
+}
+
+void TestPlatform::decimalConversion_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("integer") << "12" << true << 12.0;
+    QTest::newRow("decimal") << "12.5" << true << 12.5;
+    QTest::newRow("blanks around") << "  0.5  " << true << 0.5;
+    QTest::newRow("leading point") << "+.5" << true << 0.5;
+    QTest::newRow("trailing point") << "5." << true << 5.0;
+    QTest::newRow("negative") << "-3.9" << true << -3.9;
+    QTest::newRow("exponent") << "1.23E3" << true << 1230.0;
+    QTest::newRow("small exponent") << "1e-5" << true << 1e-5;
+    QTest::newRow("signed exponent") << "1.5E+20" << true << 1.5e20;
+    QTest::newRow("empty") << "" << false << 0.0;
+    QTest::newRow("blank") << "   " << false << 0.0;
+    QTest::newRow("point alone") << "." << false << 0.0;
+    QTest::newRow("two points") << "1..2" << false << 0.0;
+    QTest::newRow("comma") << "1,5" << false << 0.0;
+    QTest::newRow("exponent without digits") << "1e" << false << 0.0;
+    QTest::newRow("inf") << "inf" << false << 0.0;
+    QTest::newRow("nan") << "nan" << false << 0.0;
+    QTest::newRow("hexadecimal float") << "0x1p3" << false << 0.0;
+    QTest::newRow("trailing text") << "12abc" << false << 0.0;
+    QTest::newRow("letters") << "abc" << false << 0.0;
+    QTest::newRow("beyond extended range") << "1e99999" << false << 0.0;
+}
+
+void TestPlatform::decimalConversion()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(double, expected);
+    const auto value = Conversions::tryStrToFloat(text);
+    QCOMPARE(value.has_value(), valid);
+    if (valid)
+        QCOMPARE(static_cast<double>(*value), expected);
+}
+
+void TestPlatform::conversionErrorsNameTheText()
+{
+    try {
+        Conversions::strToInt(QStringLiteral("abc"));
+        QFAIL("no error");
+    } catch (const AppError& error) {
+        QCOMPARE(error.message(), QStringLiteral("'abc' は整数ではありません"));
+    }
+    try {
+        Conversions::strToSingle(QString());
+        QFAIL("no error");
+    } catch (const AppError& error) {
+        QCOMPARE(error.message(), QStringLiteral("'' は浮動小数点数ではありません"));
+    }
+}
+
+void TestPlatform::singleConversionRejectsOverflow()
+{
+    QVERIFY(Conversions::tryStrToFloat(QStringLiteral("1e100")).has_value());
+    QVERIFY(!Conversions::tryStrToSingle(QStringLiteral("1e100")).has_value());
+    QCOMPARE(Conversions::tryStrToSingle(QStringLiteral("0.3")), std::optional<float>(0.3f));
+}
+
+void TestPlatform::standardErrorText_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("Japanese") << "範囲チェックエラー" << "範囲チェックエラー.";
+    QTest::newRow("ends in full stop") << "done." << "done.";
+    QTest::newRow("ends below full stop") << "done!" << "done!";
+    QTest::newRow("ends in a letter") << "abc" << "abc.";
+    QTest::newRow("quoted text") << "'abc' は整数ではありません" << "'abc' は整数ではありません.";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestPlatform::standardErrorText()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, expected);
+    QCOMPARE(MessageBoxes::standardErrorText(message), expected);
+}
+
+void TestPlatform::checkedArraysRejectEveryIndexOutside()
+{
+    CheckedArray<int, 1, 5> values;
+    values[1] = 10;
+    values[5] = 50;
+    QCOMPARE(values[1] + values[5], 60);
+    for (int outside : {0, 6, -1, 1000}) {
+        try {
+            values[outside] = 1;
+            QFAIL("no range error");
+        } catch (const AppError& error) {
+            QCOMPARE(error.message(), QStringLiteral("範囲チェックエラー"));
+        }
+    }
+    CheckedList<int> list;
+    list.assign(2, 7);
+    QCOMPARE(list[1], 7);
+    QVERIFY_THROWS_EXCEPTION(AppError, list[2]);
+    QVERIFY_THROWS_EXCEPTION(AppError, list[-1]);
+}
+
+void TestPlatform::shiftJisUsesCodePage932()
+{
+    // The code page 932 forms of the characters where Shift-JIS mappings differ.
+    const QString text = QStringLiteral("番号～－￢①髙\\");
+    const QByteArray bytes = ShiftJis::encode(text);
+    QCOMPARE(bytes.toHex(), QByteArray("94d48d868160817c81ca8740fbfc5c"));
+    QCOMPARE(ShiftJis::decode(bytes), text);
+    QCOMPARE(ShiftJis::firstUnencodable(text), qsizetype(-1));
+}
+
+void TestPlatform::shiftJisReportsWhatItCannotHold()
+{
+    const QString text = QStringLiteral("生徒😀と");
+    QCOMPARE(ShiftJis::firstUnencodable(text), qsizetype(2));
+    QCOMPARE(ShiftJis::characterAt(text, 2), QStringLiteral("😀"));
+    QVERIFY(!ShiftJis::encodeExactly(text).has_value());
+    QVERIFY(ShiftJis::encodeExactly(QStringLiteral("生徒")).has_value());
+}
+
+QTEST_GUILESS_MAIN(TestPlatform)
+#include "tst_platform.moc"
