@@ -1,5 +1,5 @@
-// LoadData + SaveData of a 1,000-page workbook (51,052 lines) against a bare Shift-JIS decode
-// and encode of the same bytes, both through the same files.
+// LoadData + SaveData of a 1,000-page workbook (51,052 lines), files and all, against a bare
+// Shift-JIS decode and encode of the same bytes in memory.
 #include "ratio.h"
 
 #include "platform/ShiftJis.h"
@@ -29,7 +29,8 @@ Workbook generatedWorkbook()
             student.Values[1] = row % 7;
             student.Values[2] = row % 3;
             student.Weights[2] = row % 2 ? 0.5f : 0.3f;
-            student.Total = float(student.Values[1]) + float(student.Values[2]) * student.Weights[2];
+            student.Total =
+                float(student.Values[1]) + float(student.Values[2]) * student.Weights[2];
         }
     }
     return workbook;
@@ -71,14 +72,12 @@ void loadAndSave(benchmark::State& state)
 
 void bareCodec(benchmark::State& state)
 {
+    QFile in(files().source);
+    in.open(QIODevice::ReadOnly);
+    const QByteArray bytes = in.readAll();
     for (auto _ : state) {
-        QFile in(files().source);
-        in.open(QIODevice::ReadOnly);
-        const QString text = ShiftJis::decode(in.readAll());
-        QSaveFile out(files().target);
-        out.open(QIODevice::WriteOnly);
-        out.write(ShiftJis::encode(text));
-        out.commit();
+        const QString text = ShiftJis::decode(bytes);
+        benchmark::DoNotOptimize(ShiftJis::encode(text));
     }
 }
 

@@ -5,7 +5,10 @@
 #include "platform/NumberFormat.h"
 #include "platform/ShiftJis.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <locale.h>
 
 #include <limits>
 
@@ -23,6 +26,7 @@ private slots:
     void integerConversion();
     void decimalConversion_data();
     void decimalConversion();
+    void decimalConversionRoundsLikeTheLibrary();
     void conversionErrorsNameTheText();
     void singleConversionRejectsOverflow();
     void standardErrorText_data();
@@ -88,8 +92,8 @@ void TestPlatform::fileFormatOfSingles_data()
     QTest::newRow("minus one") << -1.0f << "-1";
     QTest::newRow("1E-5 as a single") << 1e-5f << "9.99999974737875E-6";
     QTest::newRow("large single") << 1.5e20f << "1.50000003006132E20";
-    QTest::newRow("smallest single") << std::numeric_limits<float>::denorm_min()
-                                     << "1.40129846432482E-45";
+    QTest::newRow("smallest single")
+        << std::numeric_limits<float>::denorm_min() << "1.40129846432482E-45";
     QTest::newRow("largest single") << std::numeric_limits<float>::max() << "3.40282346638529E38";
 }
 
@@ -184,6 +188,26 @@ void TestPlatform::decimalConversion()
         QCOMPARE(static_cast<double>(*value), expected);
 }
 
+void TestPlatform::decimalConversionRoundsLikeTheLibrary()
+{
+    // Short texts take a fast path; it must round exactly as the C library's conversion does.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    QRandomGenerator random(20261215);
+    for (int i = 0; i < 20000; ++i) {
+        QString text = QString::number(random.bounded(1, 1 << 30));
+        const int digits = int(random.bounded(0, 22));
+        for (int d = 0; d < digits; ++d)
+            text += QChar(u'0' + random.bounded(10));
+        text.insert(random.bounded(int(text.size()) + 1), u'.');
+        if (random.bounded(2))
+            text += QStringLiteral("e%1").arg(random.bounded(-40, 40));
+        const long double expected = strtold_l(text.toLatin1().constData(), nullptr, cLocale);
+        const auto value = Conversions::tryStrToFloat(text);
+        QVERIFY2(value.has_value(), qPrintable(text));
+        QVERIFY2(*value == expected, qPrintable(text));
+    }
+}
+
 void TestPlatform::conversionErrorsNameTheText()
 {
     try {
@@ -211,12 +235,18 @@ void TestPlatform::standardErrorText_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("Japanese") << "範囲チェックエラー" << "範囲チェックエラー.";
-    QTest::newRow("ends in full stop") << "done." << "done.";
-    QTest::newRow("ends below full stop") << "done!" << "done!";
-    QTest::newRow("ends in a letter") << "abc" << "abc.";
-    QTest::newRow("quoted text") << "'abc' は整数ではありません" << "'abc' は整数ではありません.";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("Japanese") << "範囲チェックエラー"
+                              << "範囲チェックエラー.";
+    QTest::newRow("ends in full stop") << "done."
+                                       << "done.";
+    QTest::newRow("ends below full stop") << "done!"
+                                          << "done!";
+    QTest::newRow("ends in a letter") << "abc"
+                                      << "abc.";
+    QTest::newRow("quoted text") << "'abc' は整数ではありません"
+                                 << "'abc' は整数ではありません.";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestPlatform::standardErrorText()

@@ -17,6 +17,9 @@ void play()
     QApplication::beep();
 }
 
-void setHook(Hook hook) { currentHook = hook; }
+void setHook(Hook hook)
+{
+    currentHook = hook;
+}
 
 } // namespace Beep

@@ -8,8 +8,7 @@
 // A fixed array indexed from Low to High, like the tables of the workbook (values 1 to 5,
 // rows 0 to 49). Every index is checked: one outside the bounds throws the range check error
 // and never touches memory outside the array.
-template <typename T, int Low, int High>
-class CheckedArray
+template <typename T, int Low, int High> class CheckedArray
 {
     static_assert(Low <= High);
 
@@ -41,15 +40,17 @@ private:
 };
 
 // A growable list indexed from 0 with the same checking.
-template <typename T>
-class CheckedList
+template <typename T> class CheckedList
 {
 public:
     T& operator[](qsizetype index) { return items[offset(index)]; }
     const T& operator[](qsizetype index) const { return items[offset(index)]; }
 
     qsizetype size() const { return static_cast<qsizetype>(items.size()); }
-    void assign(qsizetype count, const T& value) { items.assign(static_cast<std::size_t>(count), value); }
+    void assign(qsizetype count, const T& value)
+    {
+        items.assign(static_cast<std::size_t>(count), value);
+    }
     void clear() { items.clear(); }
     auto begin() { return items.begin(); }
     auto end() { return items.end(); }

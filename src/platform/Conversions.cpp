@@ -2,8 +2,11 @@
 
 #include "platform/AppError.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <locale.h>
@@ -12,7 +15,10 @@ namespace Conversions {
 
 namespace {
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 int hexDigitValue(QChar c)
 {
@@ -82,45 +88,77 @@ std::optional<qint32> tryStrToInt(QStringView text)
 
 std::optional<long double> tryStrToFloat(QStringView text)
 {
-    const QStringView trimmed = text.trimmed();
-    // Check the shape ourselves: strtold alone would take "inf", "nan", "0x1p3" and stop
+    // The shape is checked here: strtold alone would take "inf", "nan", "0x1p3" and stop
     // silently at trailing text.
-    QByteArray ascii;
-    ascii.reserve(trimmed.size());
+    const QStringView trimmed = text.trimmed();
     qsizetype i = 0;
+    const bool negative = i < trimmed.size() && trimmed[i] == u'-';
     if (i < trimmed.size() && (trimmed[i] == u'+' || trimmed[i] == u'-'))
-        ascii.append(char(trimmed[i++].unicode()));
-    int mantissaDigits = 0;
+        ++i;
+
+    std::uint64_t mantissa = 0;
+    int mantissaDigits = 0;    // all digits written
+    int significantDigits = 0; // digits from the first nonzero one
+    int scale = 0;             // the power of ten the digits are to be multiplied by
     bool seenSeparator = false;
     for (; i < trimmed.size(); ++i) {
         const QChar c = trimmed[i];
         if (isDigit(c)) {
             ++mantissaDigits;
+            if (significantDigits > 0 || c != u'0') {
+                if (++significantDigits <= 19)
+                    mantissa = mantissa * 10 + (c.unicode() - u'0');
+                else if (!seenSeparator)
+                    ++scale;
+            }
+            if (seenSeparator && significantDigits <= 19)
+                --scale;
         } else if (c == u'.' && !seenSeparator) {
             seenSeparator = true;
         } else {
             break;
         }
-        ascii.append(char(c.unicode()));
     }
     if (mantissaDigits == 0)
         return std::nullopt;
+
+    int exponent = 0;
     if (i < trimmed.size() && (trimmed[i] == u'e' || trimmed[i] == u'E')) {
-        ascii.append('e');
         ++i;
+        const bool negativeExponent = i < trimmed.size() && trimmed[i] == u'-';
         if (i < trimmed.size() && (trimmed[i] == u'+' || trimmed[i] == u'-'))
-            ascii.append(char(trimmed[i++].unicode()));
+            ++i;
         int exponentDigits = 0;
         for (; i < trimmed.size() && isDigit(trimmed[i]); ++i, ++exponentDigits)
-            ascii.append(char(trimmed[i].unicode()));
+            exponent = std::min(exponent * 10 + (trimmed[i].unicode() - u'0'), 100000);
         if (exponentDigits == 0)
             return std::nullopt;
+        if (negativeExponent)
+            exponent = -exponent;
     }
     if (i != trimmed.size())
         return std::nullopt;
 
+    // Up to 19 digits and 10^27 are exact in extended precision, so one multiplication or
+    // division rounds correctly, as strtold would.
+    const int power = scale + exponent;
+    if (significantDigits <= 19 && power >= -27 && power <= 27) {
+        static const auto powersOfTen = [] {
+            std::array<long double, 28> powers{};
+            powers[0] = 1;
+            for (std::size_t p = 1; p < powers.size(); ++p)
+                powers[p] = powers[p - 1] * 10;
+            return powers;
+        }();
+        const auto digits = static_cast<long double>(mantissa);
+        const long double value = power >= 0 ? digits * powersOfTen[std::size_t(power)]
+                                             : digits / powersOfTen[std::size_t(-power)];
+        return negative ? -value : value;
+    }
+
     // The separator is always ".", whatever LC_NUMERIC the desktop set.
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    const QByteArray ascii = trimmed.toLatin1();
     errno = 0;
     const long double value = strtold_l(ascii.constData(), nullptr, cLocale);
     if (errno == ERANGE && std::isinf(value))

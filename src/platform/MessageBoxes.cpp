@@ -46,6 +46,9 @@ void showError(QWidget* parent, const QString& message)
     run(parent, QMessageBox::Critical, text);
 }
 
-void setHook(Hook hook) { currentHook = hook; }
+void setHook(Hook hook)
+{
+    currentHook = hook;
+}
 
 } // namespace MessageBoxes

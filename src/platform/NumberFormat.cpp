@@ -1,10 +1,16 @@
 #include "platform/NumberFormat.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
+#include <cstring>
+#include <limits>
+#include <utility>
+#include <vector>
 
 namespace NumberFormat {
 
@@ -12,151 +18,216 @@ namespace {
 
 __extension__ using uint128 = unsigned __int128;
 
-// A magnitude as its significant decimal digits (no leading zero) and the decimal exponent of
-// the first one: digits "123", exponent 1 stands for 12.3.
+constexpr int maxPrecision = 18;
+constexpr int maxDigits = 48; // enough for every exact expansion we keep, see below
+
+// A magnitude as its leading significant decimal digits (no leading zero) and the decimal
+// exponent of the first one: digits "123", exponent 1 stands for 12.3. Digits past the ones
+// kept are never needed: rounding half away from zero looks at one digit past the precision.
 struct Decimal
 {
-    std::string digits;
+    char digits[maxDigits];
+    int count = 0;
     int exponent = 0;
+
+    void assign(const char* text, int length)
+    {
+        count = std::min(length, maxDigits);
+        std::memcpy(digits, text, static_cast<std::size_t>(count));
+    }
 };
 
 // printf's %Le output, split into digits and exponent. Its separator follows LC_NUMERIC, so it
 // is skipped whatever it is.
-Decimal parseScientific(const char* text)
+Decimal printScientific(long double magnitude, int digitsAfterPoint)
 {
+    char buffer[maxDigits + 32];
+    std::snprintf(buffer, sizeof buffer, "%.*Le", digitsAfterPoint, magnitude);
     Decimal result;
-    const char* p = text;
+    const char* p = buffer;
     for (; *p && *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9')
-            result.digits.push_back(*p);
+        if (*p >= '0' && *p <= '9' && result.count < maxDigits)
+            result.digits[result.count++] = *p;
     }
     if (*p == 'e')
         result.exponent = std::atoi(p + 1);
     return result;
 }
 
-Decimal printScientific(long double magnitude, int digitsAfterPoint)
-{
-    std::string buffer(digitsAfterPoint + 32, '\0');
-    std::snprintf(buffer.data(), buffer.size(), "%.*Le", digitsAfterPoint, magnitude);
-    return parseScientific(buffer.c_str());
-}
-
-std::string toDecimalString(uint128 value)
+Decimal fromInteger(uint128 value, int exponentShift)
 {
     constexpr std::uint64_t tenTo19 = 10000000000000000000ull;
-    if ((value >> 64) == 0)
-        return std::to_string(static_cast<std::uint64_t>(value));
-    const std::string low = std::to_string(static_cast<std::uint64_t>(value % tenTo19));
-    return toDecimalString(value / tenTo19) + std::string(19 - low.size(), '0') + low;
+    char buffer[48];
+    char* end;
+    if ((value >> 64) == 0) {
+        end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::uint64_t>(value)).ptr;
+    } else {
+        const auto high = static_cast<std::uint64_t>(value / tenTo19);
+        const auto low = static_cast<std::uint64_t>(value % tenTo19);
+        char* middle = std::to_chars(buffer, buffer + 20, high).ptr;
+        end = std::to_chars(middle, middle + 20, low).ptr;
+        const auto lowDigits = end - middle;
+        if (lowDigits < 19) { // zeros lost at the front of the low half
+            std::memmove(middle + (19 - lowDigits), middle, std::size_t(lowDigits));
+            std::fill(middle, middle + (19 - lowDigits), '0');
+            end = middle + 19;
+        }
+    }
+    Decimal result;
+    result.assign(buffer, int(end - buffer));
+    result.exponent = int(end - buffer) - 1 + exponentShift;
+    return result;
+}
+
+std::uint64_t powerOfFive(int n)
+{
+    static const auto powers = [] {
+        std::array<std::uint64_t, 28> table{};
+        table[0] = 1;
+        for (std::size_t i = 1; i < table.size(); ++i)
+            table[i] = table[i - 1] * 5;
+        return table;
+    }();
+    return powers[std::size_t(n)];
+}
+
+// A finite nonzero magnitude as m * 2^k with m odd, read straight from the extended format's
+// bits (64-bit significand with its integer bit, 15-bit exponent biased by 16383).
+static_assert(std::numeric_limits<long double>::digits == 64, "x87 extended precision expected");
+
+std::pair<std::uint64_t, int> binaryParts(long double magnitude)
+{
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &magnitude, sizeof bytes);
+    std::uint64_t mantissa = 0;
+    std::memcpy(&mantissa, bytes, sizeof mantissa);
+    const int biasedExponent = (bytes[8] | (bytes[9] << 8)) & 0x7FFF;
+    int k = (biasedExponent == 0 ? 1 : biasedExponent) - 16383 - 63;
+    const int trailingZeros = __builtin_ctzll(mantissa);
+    return {mantissa >> trailingZeros, k + trailingZeros};
 }
 
 // Rounds to `precision` significant digits with halves going away from zero. printf rounds
-// correctly but sends an exact half to the even neighbour, so an exact half is detected and
-// rounded up by hand. A binary fraction m * 2^k (m odd, k < 0) has its last nonzero decimal
-// digit at 10^k, so it can only be an exact half when its digits end within precision + 1.
-Decimal roundSignificant(long double magnitude, int precision)
+// correctly but sends an exact half to the even neighbour, so wherever an exact half is
+// possible the exact digits are produced and rounded by hand. A binary fraction m * 2^k (m odd,
+// k < 0) has its last nonzero decimal digit at 10^k, so it can only be an exact half when its
+// digits end within precision + 1.
+Decimal roundSignificant(long double magnitude, std::uint64_t mantissa, int k, int precision)
 {
-    int binaryExponent = 0;
-    const long double fraction = std::frexp(magnitude, &binaryExponent);
-    auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
-    int k = binaryExponent - 64;
-    while (mantissa != 0 && (mantissa & 1u) == 0) {
-        mantissa >>= 1;
-        ++k;
-    }
-
     Decimal exact;
-    if (mantissa == 0) {
-        exact.digits = "0";
-    } else if (k >= 0 && k < 64 && (mantissa >> (63 - k)) == 0) {
-        // An integer below 2^63: its digits straight away.
-        exact.digits = std::to_string(mantissa << k);
-        exact.exponent = static_cast<int>(exact.digits.size()) - 1;
+    if (k >= 0 && k < 64 && (mantissa >> (63 - k)) == 0) {
+        exact = fromInteger(mantissa << k, 0);
     } else if (k < 0 && k >= -27) {
-        // m * 2^k is exactly m * 5^-k / 10^-k; 128 bits hold it. This covers every total and
-        // weight a teacher types, and keeps the data file's writer fast.
-        uint128 scaled = mantissa;
-        for (int i = 0; i < -k; ++i)
-            scaled *= 5;
-        exact.digits = toDecimalString(scaled);
-        exact.exponent = static_cast<int>(exact.digits.size()) - 1 + k;
+        // m * 2^k is exactly m * 5^-k / 10^-k, and 128 bits hold m * 5^-k. This covers every
+        // total and weight a teacher types, and keeps the data file's writer fast.
+        exact = fromInteger(uint128(mantissa) * powerOfFive(-k), k);
     } else if (k >= 0) {
         // A large integer: printf writes all of its digits exactly.
-        std::string buffer(5000, '\0');
+        std::vector<char> buffer(5000);
         const int length = std::snprintf(buffer.data(), buffer.size(), "%.0Lf", magnitude);
-        exact.digits.assign(buffer.data(), static_cast<std::size_t>(length));
+        exact.assign(buffer.data(), length);
         exact.exponent = length - 1;
     } else {
         const int firstDigitBound = static_cast<int>(std::floor(std::log10(magnitude))) + 1;
         const int significantBound = firstDigitBound + 1 - k;
         if (significantBound > precision + 2)
             return printScientific(magnitude, precision - 1); // no exact half possible
-        exact = printScientific(magnitude, precision + 1);   // all digits, exactly
+        exact = printScientific(magnitude, precision + 1);    // all digits, exactly
     }
 
-    while (exact.digits.size() > 1 && exact.digits.back() == '0')
-        exact.digits.pop_back();
-    if (exact.digits.size() <= static_cast<std::size_t>(precision))
+    if (exact.count <= precision)
         return exact;
-
-    Decimal rounded{exact.digits.substr(0, static_cast<std::size_t>(precision)), exact.exponent};
-    if (exact.digits[static_cast<std::size_t>(precision)] >= '5') {
+    const bool roundUp = exact.digits[precision] >= '5';
+    exact.count = precision;
+    if (roundUp) {
         int i = precision - 1;
-        for (; i >= 0 && rounded.digits[i] == '9'; --i)
-            rounded.digits[i] = '0';
+        for (; i >= 0 && exact.digits[i] == '9'; --i)
+            exact.digits[i] = '0';
         if (i >= 0) {
-            ++rounded.digits[i];
+            ++exact.digits[i];
         } else {
-            rounded.digits.insert(rounded.digits.begin(), '1');
-            rounded.digits.pop_back();
-            ++rounded.exponent;
+            exact.digits[0] = '1';
+            std::fill(exact.digits + 1, exact.digits + precision, '0');
+            ++exact.exponent;
         }
     }
-    return rounded;
+    return exact;
 }
 
-QString fixed(const Decimal& d)
+char* writeFixed(char* out, const Decimal& d)
 {
-    QString text;
     if (d.exponent < 0) {
-        text = QStringLiteral("0.") + QString(-d.exponent - 1, u'0');
-        text += QString::fromLatin1(d.digits.data(), d.digits.size());
-        return text;
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, -d.exponent - 1, '0');
+        return std::copy_n(d.digits, d.count, out);
     }
-    const auto integerDigits = static_cast<std::size_t>(d.exponent) + 1;
-    if (d.digits.size() <= integerDigits)
-        return QString::fromLatin1(d.digits.data(), d.digits.size()) +
-               QString(qsizetype(integerDigits - d.digits.size()), u'0');
-    return QString::fromLatin1(d.digits.data(), integerDigits) + u'.' +
-           QString::fromLatin1(d.digits.data() + integerDigits, d.digits.size() - integerDigits);
+    const int integerDigits = d.exponent + 1;
+    if (d.count <= integerDigits) {
+        out = std::copy_n(d.digits, d.count, out);
+        return std::fill_n(out, integerDigits - d.count, '0');
+    }
+    out = std::copy_n(d.digits, integerDigits, out);
+    *out++ = '.';
+    return std::copy_n(d.digits + integerDigits, d.count - integerDigits, out);
 }
 
-QString scientific(const Decimal& d)
+char* writeScientific(char* out, const Decimal& d)
 {
-    QString text(QChar(d.digits[0]));
-    if (d.digits.size() > 1)
-        text += u'.' + QString::fromLatin1(d.digits.data() + 1, d.digits.size() - 1);
-    return text + u'E' + QString::number(d.exponent);
+    *out++ = d.digits[0];
+    if (d.count > 1) {
+        *out++ = '.';
+        out = std::copy_n(d.digits + 1, d.count - 1, out);
+    }
+    *out++ = 'E';
+    return std::to_chars(out, out + 8, d.exponent).ptr;
 }
 
 } // namespace
 
+int generalAscii(char* out, long double value, int precision)
+{
+    precision = std::clamp(precision, 1, maxPrecision);
+    char* const start = out;
+    if (std::isnan(value))
+        return int(std::copy_n("NAN", 3, out) - start);
+    if (std::isinf(value)) {
+        if (value < 0)
+            *out++ = '-';
+        return int(std::copy_n("INF", 3, out) - start);
+    }
+    if (value == 0) {
+        *out = '0';
+        return 1;
+    }
+
+    const long double magnitude = std::fabs(value);
+    const auto [mantissa, k] = binaryParts(magnitude);
+    if (k >= 0 && k < 64 && (mantissa >> (63 - k)) == 0) {
+        // An integer of at most `precision` digits is written as it is.
+        char digits[24];
+        char* end = std::to_chars(digits, digits + sizeof digits, mantissa << k).ptr;
+        if (end - digits <= precision) {
+            if (value < 0)
+                *out++ = '-';
+            return int(std::copy(digits, end, out) - start);
+        }
+    }
+
+    Decimal d = roundSignificant(magnitude, mantissa, k, precision);
+    while (d.count > 1 && d.digits[d.count - 1] == '0')
+        --d.count;
+    if (value < 0)
+        *out++ = '-';
+    const bool useFixed = d.exponent >= -4 && d.exponent < precision;
+    out = useFixed ? writeFixed(out, d) : writeScientific(out, d);
+    return int(out - start);
+}
+
 QString general(long double value, int precision)
 {
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    if (value == 0)
-        return QStringLiteral("0");
-
-    Decimal d = roundSignificant(std::fabs(value), precision);
-    while (d.digits.size() > 1 && d.digits.back() == '0')
-        d.digits.pop_back();
-    const bool useFixed = d.exponent >= -4 && d.exponent < precision;
-    const QString body = useFixed ? fixed(d) : scientific(d);
-    return value < 0 ? u'-' + body : body;
+    char buffer[generalBufferSize];
+    return QString::fromLatin1(buffer, generalAscii(buffer, value, precision));
 }
 
 } // namespace NumberFormat

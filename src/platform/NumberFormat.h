@@ -10,9 +10,20 @@ namespace NumberFormat {
 
 QString general(long double value, int precision);
 
+// The same text as ASCII into `out`, which holds at least generalBufferSize bytes; returns the
+// length. For writers that build bytes directly.
+inline constexpr int generalBufferSize = 32;
+int generalAscii(char* out, long double value, int precision);
+
 // The two precisions the program uses: 3 digits in the grid, 15 in the data file (where a
 // single is widened exactly before formatting).
-inline QString grid(long double value) { return general(value, 3); }
-inline QString file(float value) { return general(static_cast<long double>(value), 15); }
+inline QString grid(long double value)
+{
+    return general(value, 3);
+}
+inline QString file(float value)
+{
+    return general(static_cast<long double>(value), 15);
+}
 
 } // namespace NumberFormat

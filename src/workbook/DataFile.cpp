@@ -9,16 +9,19 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <QStringEncoder>
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <charconv>
+#include <deque>
 
 namespace DataFile {
 
 namespace {
 
-bool isBlank(QChar c) { return c.unicode() >= 1 && c.unicode() <= 32; }
-
 // Hands out the file's lines one at a time. A line ends at LF or CR LF; a CR on its own is
-// dropped. Reading past the end gives empty lines.
+// dropped. Reading past the end gives empty lines. A line stays valid until the next one is read.
 class LineReader
 {
 public:
@@ -26,29 +29,65 @@ public:
 
     bool atEnd() const { return position >= text.size(); }
 
-    QString next()
+    QStringView next()
     {
         if (atEnd())
             return {};
         qsizetype end = text.indexOf(u'\n', position);
         if (end < 0)
             end = text.size();
-        QStringView line = QStringView(text).mid(position, end - position);
+        const QStringView line = QStringView(text).mid(position, end - position);
         position = end + 1;
         if (!line.contains(u'\r'))
-            return line.toString();
-        QString cleaned = line.toString();
+            return line;
+        cleaned = line.toString();
         cleaned.remove(u'\r');
         return cleaned;
     }
 
 private:
     QString text;
+    QString cleaned;
     qsizetype position = 0;
 };
 
-QString tabNamesStage() { return QStringLiteral("タブ名の読み込み"); }
-QString widthsStage() { return QStringLiteral("セル幅の読み込み"); }
+// The fields of one line, as views into the line where possible; a quoted field holding a
+// doubled quote is unquoted into storage of its own.
+class FieldSplitter
+{
+public:
+    void split(QStringView line);
+
+    qsizetype size() const { return fields.size(); }
+    QStringView operator[](qsizetype i) const { return fields[i]; }
+
+private:
+    QVarLengthArray<QStringView, RosterColumns + 3> fields;
+    std::deque<QString> unquoted;
+};
+
+qint32 toInteger(QStringView field)
+{
+    if (const auto value = Conversions::tryStrToInt(field))
+        return *value;
+    throw AppError::notAnInteger(field.toString());
+}
+
+float toSingle(QStringView field)
+{
+    if (const auto value = Conversions::tryStrToSingle(field))
+        return *value;
+    throw AppError::notADecimal(field.toString());
+}
+
+QString tabNamesStage()
+{
+    return QStringLiteral("タブ名の読み込み");
+}
+QString widthsStage()
+{
+    return QStringLiteral("セル幅の読み込み");
+}
 QString headersStage(int section)
 {
     return QString::number(section) + QStringLiteral("ページのヘッダーの読み込み");
@@ -58,37 +97,38 @@ QString rowsStage(int section)
     return QString::number(section) + QStringLiteral("ページのデータの読み込み");
 }
 
-void readRow(const QStringList& fields, TStudent& student)
+void readRow(const FieldSplitter& fields, TStudent& student)
 {
-    student.Number = Conversions::strToInt(fields[0]);
-    student.Name = fields[1];
-    student.Total = Conversions::strToSingle(fields[2]);
+    student.Number = toInteger(fields[0]);
+    student.Name = fields[1].toString();
+    student.Total = toSingle(fields[2]);
     for (int k = 1; k <= ValueCount; ++k)
-        student.Values[k] = Conversions::strToInt(fields[k + 2]);
+        student.Values[k] = toInteger(fields[k + 2]);
     for (int k = 1; k <= ValueCount; ++k)
-        student.Weights[k] = Conversions::strToSingle(fields[k + 7]);
+        student.Weights[k] = toSingle(fields[k + 7]);
 }
 
 void readSections(LineReader& lines, Workbook& workbook, QString& stage)
 {
+    FieldSplitter fields;
     for (int section = -1; !lines.atEnd(); ++section) {
         if (section >= 0) {
             stage = headersStage(section);
-            const QStringList fields = splitCommaText(lines.next());
+            fields.split(lines.next());
             const int n = int(std::min<qsizetype>(fields.size(), RosterColumns));
             if (n > 0 && section >= workbook.pageCount())
                 throw AppError::rangeCheck();
             for (int i = 0; i < n; ++i)
-                workbook.Headers[section][i] = fields[i];
+                workbook.Headers[section][i] = fields[i].toString();
         }
         stage = rowsStage(section);
         for (int row = 1; row <= RosterRows; ++row) {
-            const QString line = lines.next();
-            const QStringList fields = splitCommaText(line);
+            const QStringView line = lines.next();
+            fields.split(line);
             if (section == -1) {
                 // A text line that is not exactly one field is taken whole, so that texts with
                 // blanks or commas read back as they were written.
-                workbook.TextCells[row - 1] = fields.size() == 1 ? fields[0] : line;
+                workbook.TextCells[row - 1] = (fields.size() == 1 ? fields[0] : line).toString();
             } else if (fields.size() >= RosterColumns) {
                 readRow(fields, workbook.Students[section][row - 1]);
             }
@@ -96,77 +136,131 @@ void readSections(LineReader& lines, Workbook& workbook, QString& stage)
     }
 }
 
-void appendQuoted(QString& out, const QString& text)
-{
-    out += u'"';
-    for (QChar c : text) {
-        if (c == u'"')
-            out += u'"';
-        out += c;
-    }
-    out += u'"';
-}
-
 // A line break inside a cell would split the record and shift every later line of the file.
-QString withoutLineBreaks(const QString& text)
+QString withoutLineBreaks(QStringView text)
 {
-    if (!text.contains(u'\n') && !text.contains(u'\r'))
-        return text;
-    QString flat = text;
+    QString flat = text.toString();
     flat.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     flat.replace(u'\r', u' ');
     flat.replace(u'\n', u' ');
     return flat;
 }
 
-void appendQuotedCell(QString& out, const QString& text) { appendQuoted(out, withoutLineBreaks(text)); }
-
-const QString lineEnd = QStringLiteral("\r\n");
-
-QString workbookText(const Workbook& workbook)
+// Builds the file's bytes directly: numbers and punctuation are ASCII, and only the texts go
+// through the Shift-JIS encoder, whose error flag tells afterwards whether any was refused.
+class FileWriter
 {
-    QString out;
-    out.reserve(64 + workbook.pageCount() * 51 * 60);
+public:
+    explicit FileWriter(qsizetype expectedSize) : encoder("Shift_JIS")
+    {
+        bytes.resize(expectedSize);
+    }
+
+    void ascii(char c) { *room(1) = c, ++used; }
+    void lineEnd() { ascii('\r'), ascii('\n'); }
+
+    void integer(qint32 value)
+    {
+        char* start = room(16);
+        used += std::to_chars(start, start + 16, value).ptr - start;
+    }
+
+    void decimal(float value)
+    {
+        used += NumberFormat::generalAscii(room(NumberFormat::generalBufferSize), value, 15);
+    }
+
+    void text(QStringView text)
+    {
+        if (text.contains(u'\n') || text.contains(u'\r')) {
+            encode(withoutLineBreaks(text));
+            return;
+        }
+        encode(text);
+    }
+
+    // A double quote inside is doubled, which the reader takes back as one.
+    void quoted(QStringView text)
+    {
+        ascii('"');
+        if (text.contains(u'"'))
+            this->text(text.toString().replace(QStringLiteral("\""), QStringLiteral("\"\"")));
+        else
+            this->text(text);
+        ascii('"');
+    }
+
+    bool refusedAnything() const { return encoder.hasError(); }
+
+    QByteArray take()
+    {
+        bytes.truncate(used);
+        return std::move(bytes);
+    }
+
+private:
+    // Space for at least n more bytes, at the end of what is written.
+    char* room(qsizetype n)
+    {
+        if (used + n > bytes.size())
+            bytes.resize(std::max(bytes.size() * 2, used + n));
+        return bytes.data() + used;
+    }
+
+    void encode(QStringView text)
+    {
+        char* start = room(encoder.requiredSpace(text.size()));
+        used += encoder.appendToBuffer(start, text) - start;
+    }
+
+    QStringEncoder encoder;
+    QByteArray bytes;
+    qsizetype used = 0;
+};
+
+void writeWorkbook(FileWriter& out, const Workbook& workbook)
+{
     for (qsizetype i = 0; i < workbook.TabNames.size(); ++i) {
         if (i > 0)
-            out += u',';
-        appendQuotedCell(out, workbook.TabNames[i]);
+            out.ascii(',');
+        out.quoted(workbook.TabNames[i]);
     }
-    out += lineEnd;
+    out.lineEnd();
     for (int column = 0; column < RosterColumns; ++column) {
         if (column > 0)
-            out += u',';
-        out += QString::number(workbook.ColWidths[column]);
+            out.ascii(',');
+        out.integer(workbook.ColWidths[column]);
     }
-    out += lineEnd;
-    for (const QString& text : workbook.TextCells)
-        out += withoutLineBreaks(text) + lineEnd;
+    out.lineEnd();
+    for (const QString& text : workbook.TextCells) {
+        out.text(text);
+        out.lineEnd();
+    }
 
     for (qsizetype page = 0; page < workbook.pageCount(); ++page) {
         for (int column = 0; column < RosterColumns; ++column) {
             if (column > 0)
-                out += u',';
-            appendQuotedCell(out, workbook.Headers[page][column]);
+                out.ascii(',');
+            out.quoted(workbook.Headers[page][column]);
         }
-        out += lineEnd;
+        out.lineEnd();
         for (const TStudent& student : workbook.Students[page]) {
-            out += QString::number(student.Number);
-            out += u',';
-            appendQuotedCell(out, student.Name);
-            out += u',';
-            out += NumberFormat::file(student.Total);
+            out.integer(student.Number);
+            out.ascii(',');
+            out.quoted(student.Name);
+            out.ascii(',');
+            out.decimal(student.Total);
             for (int k = 1; k <= ValueCount; ++k) {
-                out += u',';
-                out += QString::number(student.Values[k]);
+                out.ascii(',');
+                out.integer(student.Values[k]);
             }
             for (int k = 1; k <= ValueCount; ++k) {
-                out += u',';
-                out += NumberFormat::file(student.Weights[k]);
+                out.ascii(',');
+                out.decimal(student.Weights[k]);
             }
-            out += lineEnd;
+            out.lineEnd();
         }
     }
-    return out;
 }
 
 QString refusal(const QString& where, const QString& text, qsizetype index)
@@ -193,66 +287,87 @@ QString findUnencodable(const Workbook& workbook)
         for (int column = 0; column < RosterColumns; ++column) {
             const QString& heading = workbook.Headers[page][column];
             if (const qsizetype i = ShiftJis::firstUnencodable(heading); i >= 0)
-                return refusal(QStringLiteral("「%1」ページの見出し行の%2列目").arg(pageName).arg(column + 1),
-                               heading, i);
+                return refusal(
+                    QStringLiteral("「%1」ページの見出し行の%2列目").arg(pageName).arg(column + 1),
+                    heading, i);
         }
         for (int row = 1; row <= RosterRows; ++row) {
             const QString& name = workbook.Students[page][row - 1].Name;
             if (const qsizetype i = ShiftJis::firstUnencodable(name); i >= 0)
-                return refusal(QStringLiteral("「%1」ページの%2行目の2列目（氏名）").arg(pageName).arg(row),
-                               name, i);
+                return refusal(
+                    QStringLiteral("「%1」ページの%2行目の2列目（氏名）").arg(pageName).arg(row),
+                    name, i);
         }
     }
     return QStringLiteral("Shift-JISで保存できない文字があるため、保存を中止しました。");
+}
+
+void FieldSplitter::split(QStringView line)
+{
+    fields.clear();
+    unquoted.clear();
+    const char16_t* const begin = line.utf16();
+    const char16_t* end = begin + line.size();
+    // A NUL ends the line, as it ends the text the rule was written for.
+    end = std::find(begin, end, u'\0');
+    auto isBlank = [](char16_t c) {
+        return c >= 1 && c <= 32;
+    };
+    auto skipBlanks = [&](const char16_t* p) {
+        while (p < end && isBlank(*p))
+            ++p;
+        return p;
+    };
+
+    const char16_t* p = skipBlanks(begin);
+    while (p < end) {
+        if (*p == u'"') {
+            const char16_t* start = ++p;
+            bool doubled = false;
+            for (; p < end; ++p) {
+                if (*p != u'"')
+                    continue;
+                if (p + 1 < end && p[1] == u'"') {
+                    doubled = true;
+                    ++p;
+                    continue;
+                }
+                break;
+            }
+            const QStringView field(start, p);
+            if (doubled) {
+                unquoted.push_back(
+                    field.toString().replace(QStringLiteral("\"\""), QStringLiteral("\"")));
+                fields.append(unquoted.back());
+            } else {
+                fields.append(field);
+            }
+            if (p < end)
+                ++p; // the closing quote
+        } else {
+            const char16_t* start = p;
+            while (p < end && !isBlank(*p) && *p != u',')
+                ++p;
+            fields.append(QStringView(start, p));
+        }
+        p = skipBlanks(p);
+        if (p < end && *p == u',') {
+            if (p + 1 >= end)
+                fields.append(QStringView());
+            p = skipBlanks(p + 1);
+        }
+    }
 }
 
 } // namespace
 
 QStringList splitCommaText(QStringView line)
 {
+    FieldSplitter splitter;
+    splitter.split(line);
     QStringList fields;
-    const qsizetype size = line.size();
-    // A NUL ends the line, as it ends the text the rule was written for.
-    qsizetype end = line.indexOf(QChar(u'\0'));
-    if (end < 0)
-        end = size;
-
-    qsizetype p = 0;
-    while (p < end && isBlank(line[p]))
-        ++p;
-    while (p < end) {
-        if (line[p] == u'"') {
-            QString field;
-            ++p;
-            while (p < end) {
-                if (line[p] == u'"') {
-                    if (p + 1 < end && line[p + 1] == u'"') {
-                        field += u'"';
-                        p += 2;
-                        continue;
-                    }
-                    ++p;
-                    break;
-                }
-                field += line[p++];
-            }
-            fields.append(field);
-        } else {
-            const qsizetype start = p;
-            while (p < end && !isBlank(line[p]) && line[p] != u',' && line[p] != u'\0')
-                ++p;
-            fields.append(line.mid(start, p - start).toString());
-        }
-        while (p < end && isBlank(line[p]))
-            ++p;
-        if (p < end && line[p] == u',') {
-            if (p + 1 >= end)
-                fields.append(QString());
-            ++p;
-            while (p < end && isBlank(line[p]))
-                ++p;
-        }
-    }
+    for (qsizetype i = 0; i < splitter.size(); ++i)
+        fields.append(splitter[i].toString());
     return fields;
 }
 
@@ -301,10 +416,11 @@ ReadResult read(const QString& fileName, Workbook& workbook)
 
 WriteResult encode(const Workbook& workbook, QByteArray& bytes)
 {
-    std::optional<QByteArray> encoded = ShiftJis::encodeExactly(workbookText(workbook));
-    if (!encoded)
+    FileWriter out(1024 + workbook.pageCount() * 51 * 64);
+    writeWorkbook(out, workbook);
+    if (out.refusedAnything())
         return {false, findUnencodable(workbook)};
-    bytes = std::move(*encoded);
+    bytes = out.take();
     return {};
 }
 
@@ -314,11 +430,16 @@ WriteResult write(const QString& fileName, const Workbook& workbook)
     if (WriteResult refused = encode(workbook, bytes); !refused.ok)
         return refused;
 
+    // Unbuffered, so that a short write (a full disk) shows in write()'s count: a buffered
+    // QSaveFile can commit a truncated file as if all went well.
     QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+        file.write(bytes) == bytes.size() && file.commit())
         return {};
-    return {false, QStringLiteral("ファイル「%1」に保存できませんでした。元のファイルは変更されていません。\n%2")
-                       .arg(QFileInfo(fileName).fileName(), file.errorString())};
+    return {false,
+            QStringLiteral(
+                "ファイル「%1」に保存できませんでした。元のファイルは変更されていません。\n%2")
+                .arg(QFileInfo(fileName).fileName(), file.errorString())};
 }
 
 QString notFoundMessage(const QString& fileName)

@@ -18,7 +18,7 @@ struct ReadResult
 {
     enum class Outcome { Ok, NotFound, Failed };
     Outcome outcome = Outcome::Ok;
-    QString stage;             // the step in progress when the read failed
+    QString stage;              // the step in progress when the read failed
     bool workbookReset = false; // the page names were replaced and the tables reset
 };
 

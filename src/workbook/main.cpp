@@ -8,4 +8,7 @@ TfMain::TfMain(QWidget* parent) : QMainWindow(parent)
     resize(673, 539);
 }
 
-void TfMain::ResetWorkbook() { workbook.resetTables(); }
+void TfMain::ResetWorkbook()
+{
+    workbook.resetTables();
+}

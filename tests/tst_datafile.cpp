@@ -1,0 +1,566 @@
+#include "testsupport.h"
+
+#include "platform/ShiftJis.h"
+#include "workbook/DataFile.h"
+#include "workbook/main.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray sjis(const QString& text)
+{
+    return ShiftJis::encode(text);
+}
+
+const QString widthLine = QStringLiteral("35,100,50,50,50,50,50,50,50,50,50,50,50");
+
+QString emptyLines(int count)
+{
+    return QString(count, u'\n');
+}
+
+// A file of the given lines, CR LF each, in Shift-JIS.
+QByteArray fileOf(const QStringList& lines)
+{
+    QString text;
+    for (const QString& line : lines)
+        text += line + QStringLiteral("\r\n");
+    return sjis(text);
+}
+
+QStringList textSection(int lines = TextRows)
+{
+    QStringList section;
+    for (int i = 0; i < lines; ++i)
+        section << QString();
+    return section;
+}
+
+QStringList emptyRows(int count = RosterRows)
+{
+    QStringList rows;
+    for (int i = 0; i < count; ++i)
+        rows << QStringLiteral("-1,\"\",-1,-1,-1,-1,-1,-1,1,1,1,1,1");
+    return rows;
+}
+
+const QString defaultHeadingLine =
+    QStringLiteral("\"番号\",\"氏　　名\",\"合計\",\"\",\"重み\",\"\",\"重み\",\"\",\"重み\",\"\","
+                   "\"重み\",\"\",\"重み\"");
+
+Workbook workbookWithPages(const QStringList& names)
+{
+    Workbook workbook;
+    workbook.TabNames = names;
+    workbook.resetTables();
+    return workbook;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The roster data file: the bytes written, what reads back, and what a broken file leaves.
+class TestDataFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void resetGivesDefaults();
+    void resetDiscardsEveryOldRoster();
+    void tablesStartEmpty();
+
+    void splitting_data();
+    void splitting();
+
+    void examplesWrittenByteForByte();
+    void emptyWorkbookIsFiftyTwoLines();
+    void roundTripOfSeveralPages();
+    void textsWithBlanksAndCommasReadBack();
+    void quotesAndLineBreaksDoNotBreakTheFile();
+
+    void lineEndings();
+    void tolerantReading_data();
+    void tolerantReading();
+    void failingStages_data();
+    void failingStages();
+    void failedReadKeepsWhatWasReadBefore();
+    void missingFileChangesNothing();
+    void unreadableFileFailsBeforeAnyStage();
+
+    void unencodableTextRefusesTheSave();
+    void failedWriteLeavesOldFileIntact();
+    void mainWindowTellsTheUser();
+
+private:
+    QTemporaryDir dir;
+};
+
+void TestDataFile::resetGivesDefaults()
+{
+    Workbook workbook = workbookWithPages({});
+    QCOMPARE(workbook.pageCount(), 0);
+    QCOMPARE(workbook.ColWidths[0], 35);
+    QCOMPARE(workbook.ColWidths[1], 100);
+    for (int column = 2; column < RosterColumns; ++column)
+        QCOMPARE(workbook.ColWidths[column], 50);
+
+    workbook.TabNames = QStringList{QStringLiteral("1組")};
+    workbook.resetTables();
+    const TStudent& student = workbook.Students[0][49];
+    QCOMPARE(student.Number, -1);
+    QCOMPARE(student.Name, QString());
+    QCOMPARE(student.Total, 0.0f);
+    for (int k = 1; k <= ValueCount; ++k) {
+        QCOMPARE(student.Values[k], -1);
+        QCOMPARE(student.Weights[k], 1.0f);
+    }
+    QCOMPARE(workbook.Headers[0], Workbook::defaultHeaders());
+    QCOMPARE(workbook.Headers[0][1], QStringLiteral("氏　　名"));
+    QCOMPARE(workbook.Headers[0][11], QString());
+    QCOMPARE(workbook.Headers[0][12], QStringLiteral("重み"));
+}
+
+void TestDataFile::resetDiscardsEveryOldRoster()
+{
+    Workbook workbook = workbookWithPages({QStringLiteral("1組"), QStringLiteral("2組")});
+    workbook.Students[0][0].Name = QStringLiteral("生徒A");
+    workbook.Students[0][0].Number = 3;
+    workbook.Headers[0][3] = QStringLiteral("発表");
+    workbook.ColWidths[1] = 140;
+    workbook.TextCells[0] = QStringLiteral("問題");
+
+    workbook.TabNames =
+        QStringList{QStringLiteral("1組"), QStringLiteral("3組"), QStringLiteral("4組")};
+    workbook.resetTables();
+    QCOMPARE(workbook.pageCount(), 3);
+    QCOMPARE(workbook.Students[0][0], TStudent());
+    QCOMPARE(workbook.Headers[0][3], QString());
+    QCOMPARE(workbook.ColWidths[1], 100);
+    QCOMPARE(workbook.TextCells[0], QStringLiteral("問題"));
+}
+
+void TestDataFile::tablesStartEmpty()
+{
+    const Workbook workbook;
+    QCOMPARE(workbook.pageCount(), 0);
+    for (int column = 0; column < RosterColumns; ++column)
+        QCOMPARE(workbook.ColWidths[column], 0);
+    QVERIFY_THROWS_EXCEPTION(AppError, workbook.Students[0]);
+    QVERIFY_THROWS_EXCEPTION(AppError, workbook.ColWidths[13]);
+    QVERIFY_THROWS_EXCEPTION(AppError, workbook.TextCells[50]);
+}
+
+void TestDataFile::splitting_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("fields");
+
+    QTest::newRow("empty") << "" << QStringList();
+    QTest::newRow("blanks only") << "  \t " << QStringList();
+    QTest::newRow("plain") << "35,100,50" << QStringList{"35", "100", "50"};
+    QTest::newRow("quoted") << "\"1組\",\"2組\"" << QStringList{"1組", "2組"};
+    QTest::newRow("two commas enclose an empty field") << "a,,b" << QStringList{"a", "", "b"};
+    QTest::newRow("trailing comma adds an empty field") << "a," << QStringList{"a", ""};
+    QTest::newRow("blank splits words") << "hello world" << QStringList{"hello", "world"};
+    QTest::newRow("blanks around fields") << "  a , b  " << QStringList{"a", "b"};
+    QTest::newRow("quoted keeps blanks and commas") << "\"a, b\",c" << QStringList{"a, b", "c"};
+    QTest::newRow("doubled quote") << "\"say \"\"hi\"\"\"" << QStringList{"say \"hi\""};
+    QTest::newRow("unterminated quote takes the rest") << "\"abc,def" << QStringList{"abc,def"};
+    QTest::newRow("text after a quoted field") << "\"ab\"cd" << QStringList{"ab", "cd"};
+    QTest::newRow("full-width space is not a blank") << "生徒　A" << QStringList{"生徒　A"};
+    QTest::newRow("NUL ends the line")
+        << QStringLiteral("a,b") + QChar(0) + QStringLiteral(",c") << QStringList{"a", "b"};
+}
+
+void TestDataFile::splitting()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, fields);
+    QCOMPARE(DataFile::splitCommaText(line), fields);
+}
+
+void TestDataFile::examplesWrittenByteForByte()
+{
+    Workbook workbook = workbookWithPages({QStringLiteral("1組"), QStringLiteral("2組")});
+    TStudent& student = workbook.Students[0][0];
+    student.Number = 3;
+    student.Name = QStringLiteral("生徒A");
+    student.Total = 12.5f;
+    student.Values[1] = 10;
+    student.Values[2] = 5;
+    student.Weights[2] = 0.5f;
+    workbook.Students[0][1].Total = -1.0f;
+
+    QByteArray bytes;
+    QVERIFY(DataFile::encode(workbook, bytes).ok);
+    const QList<QByteArray> lines = bytes.split('\n');
+    QCOMPARE(lines.size(), 52 + 51 * 2 + 1); // the last line end leaves an empty piece
+    QCOMPARE(lines[0], sjis(QStringLiteral("\"1組\",\"2組\"\r")));
+    QCOMPARE(lines[1], (widthLine + u'\r').toLatin1());
+    QCOMPARE(lines[52], sjis(defaultHeadingLine + u'\r'));
+    QCOMPARE(lines[53], sjis(QStringLiteral("3,\"生徒A\",12.5,10,5,-1,-1,-1,1,0.5,1,1,1\r")));
+    QCOMPARE(lines[54], QByteArray("-1,\"\",-1,-1,-1,-1,-1,-1,1,1,1,1,1\r"));
+    QCOMPARE(lines[55], QByteArray("-1,\"\",0,-1,-1,-1,-1,-1,1,1,1,1,1\r"));
+    QVERIFY(lines.last().isEmpty());
+}
+
+void TestDataFile::emptyWorkbookIsFiftyTwoLines()
+{
+    QByteArray bytes;
+    QVERIFY(DataFile::encode(workbookWithPages({}), bytes).ok);
+    QCOMPARE(bytes, fileOf(QStringList{QString(), widthLine} + textSection()));
+
+    Workbook read;
+    QCOMPARE(DataFile::parse(bytes, read).outcome, DataFile::ReadResult::Outcome::Ok);
+    QCOMPARE(read.pageCount(), 0);
+}
+
+void TestDataFile::roundTripOfSeveralPages()
+{
+    Workbook workbook = workbookWithPages(
+        {QStringLiteral("1年1組"), QStringLiteral("2組"), QStringLiteral("選択A")});
+    workbook.ColWidths[1] = 120;
+    workbook.ColWidths[12] = 64;
+    workbook.TextCells[0] = QStringLiteral("今日のめあて");
+    workbook.TextCells[49] = QStringLiteral("最後");
+    workbook.Headers[1][3] = QStringLiteral("発表");
+    workbook.Headers[2][0] = QStringLiteral("No.");
+    const float weights[] = {0.3f, 1.0f, 0.5f, 2.25f, 1e-5f};
+    for (int page = 0; page < 3; ++page) {
+        for (int row = 0; row < RosterRows; row += 7) {
+            TStudent& student = workbook.Students[page][row];
+            student.Number = row + 1;
+            student.Name = QStringLiteral("山田　太郎%1").arg(row);
+            student.Total = 1234.5678f / float(row + 1);
+            for (int k = 1; k <= ValueCount; ++k) {
+                student.Values[k] = row * k - 3;
+                student.Weights[k] = weights[k - 1] * float(page + 1);
+            }
+        }
+    }
+
+    const QString path = dir.filePath(QStringLiteral("round.dat"));
+    QVERIFY(DataFile::write(path, workbook).ok);
+    QVERIFY(readFile(path).contains("0.300000011920929"));
+    QCOMPARE(readFile(path).count('\n'), 52 + 51 * 3);
+
+    Workbook read;
+    read.TextCells[10] = QStringLiteral("前の文書");
+    QCOMPARE(DataFile::read(path, read).outcome, DataFile::ReadResult::Outcome::Ok);
+    QCOMPARE(read.TabNames, workbook.TabNames);
+    QCOMPARE(read.ColWidths, workbook.ColWidths);
+    QCOMPARE(read.Headers, workbook.Headers);
+    QCOMPARE(read.Students, workbook.Students);
+    QCOMPARE(read.TextCells, workbook.TextCells);
+}
+
+void TestDataFile::textsWithBlanksAndCommasReadBack()
+{
+    Workbook workbook = workbookWithPages({});
+    workbook.TextCells[0] = QStringLiteral("教科書 12 ページ, 問 3");
+    workbook.TextCells[1] = QStringLiteral("a,b,c,d,e,f,g,h,i,j,k,l,m,n");
+    workbook.TextCells[2] = QStringLiteral("ひとこと");
+    QByteArray bytes;
+    QVERIFY(DataFile::encode(workbook, bytes).ok);
+
+    Workbook read;
+    read.TextCells[3] = QStringLiteral("前の文書の文");
+    QCOMPARE(DataFile::parse(bytes, read).outcome, DataFile::ReadResult::Outcome::Ok);
+    QCOMPARE(read.TextCells, workbook.TextCells);
+}
+
+void TestDataFile::quotesAndLineBreaksDoNotBreakTheFile()
+{
+    Workbook workbook = workbookWithPages({QStringLiteral("\"特別\"組")});
+    workbook.Students[0][0].Name = QStringLiteral("名前\"あだ名\"");
+    workbook.Students[0][1].Name = QStringLiteral("二行\r\nの名前");
+    workbook.Students[0][2].Number = 7;
+    workbook.Headers[0][3] = QStringLiteral("\"A\"");
+    workbook.TextCells[0] = QStringLiteral("一行目\n二行目");
+
+    QByteArray bytes;
+    QVERIFY(DataFile::encode(workbook, bytes).ok);
+    QCOMPARE(bytes.count('\n'), 52 + 51);
+
+    Workbook read;
+    QCOMPARE(DataFile::parse(bytes, read).outcome, DataFile::ReadResult::Outcome::Ok);
+    QCOMPARE(read.TabNames, workbook.TabNames);
+    QCOMPARE(read.Students[0][0].Name, QStringLiteral("名前\"あだ名\""));
+    QCOMPARE(read.Students[0][1].Name, QStringLiteral("二行 の名前"));
+    QCOMPARE(read.Students[0][2].Number, 7);
+    QCOMPARE(read.Headers[0][3], QStringLiteral("\"A\""));
+    QCOMPARE(read.TextCells[0], QStringLiteral("一行目 二行目"));
+}
+
+void TestDataFile::lineEndings()
+{
+    // LF alone, CR LF, and a lone CR (dropped) in one file.
+    QString text = QStringLiteral("\"1組\"\n") + widthLine + QStringLiteral("\r\n");
+    text += QStringLiteral("a\rb\n");
+    text += emptyLines(TextRows - 1);
+    text += defaultHeadingLine + QStringLiteral("\n");
+    text += QStringLiteral("5,\"生徒\",2,2,-1,-1,-1,-1,1,1,1,1,1\r\n");
+    Workbook read;
+    QCOMPARE(DataFile::parse(sjis(text), read).outcome, DataFile::ReadResult::Outcome::Ok);
+    QCOMPARE(read.TextCells[0], QStringLiteral("ab"));
+    QCOMPARE(read.Students[0][0].Number, 5);
+    QCOMPARE(read.Students[0][0].Name, QStringLiteral("生徒"));
+
+    // A line far longer than any buffer reads whole.
+    const QString longText(100000, u'あ');
+    Workbook longRead;
+    QCOMPARE(DataFile::parse(sjis(QStringLiteral("\n\n") + longText + u'\n'), longRead).outcome,
+             DataFile::ReadResult::Outcome::Ok);
+    QCOMPARE(longRead.TextCells[0], longText);
+}
+
+void TestDataFile::tolerantReading_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("firstWidth");
+    QTest::addColumn<QString>("heading4");
+    QTest::addColumn<int>("firstNumber");
+
+    QTest::newRow("empty file") << QByteArray() << 0 << 35 << QString() << -1;
+    QTest::newRow("names only") << sjis(QStringLiteral("\"1組\",\"2組\"")) << 2 << 35 << "重み"
+                                << -1;
+    QTest::newRow("short width line keeps the other defaults")
+        << fileOf({QStringLiteral("\"1組\""), QStringLiteral("40,120")}) << 1 << 40 << "重み" << -1;
+    QTest::newRow("short row passed over")
+        << fileOf(QStringList{QStringLiteral("\"1組\""), widthLine} + textSection() +
+                  QStringList{defaultHeadingLine, QStringLiteral("3,\"生徒\",1")})
+        << 1 << 35 << "重み" << -1;
+    QTest::newRow("row with 14 fields uses 13")
+        << fileOf(QStringList{QStringLiteral("\"1組\""), widthLine} + textSection() +
+                  QStringList{defaultHeadingLine,
+                              QStringLiteral("3,\"生徒\",1,-1,-1,-1,-1,-1,1,1,1,1,1,extra")})
+        << 1 << 35 << "重み" << 3;
+    QTest::newRow("heading of five fields")
+        << fileOf(QStringList{QStringLiteral("\"1組\""), widthLine} + textSection() +
+                  QStringList{QStringLiteral("\"a\",\"b\",\"c\",\"d\",\"e\"")})
+        << 1 << 35 << "e" << -1;
+    QTest::newRow("fewer sections than pages")
+        << fileOf(QStringList{QStringLiteral("\"1組\",\"2組\",\"3組\""), widthLine} +
+                  textSection() +
+                  QStringList{defaultHeadingLine,
+                              QStringLiteral("9,\"生徒\",1,-1,-1,-1,-1,-1,1,1,1,1,1")})
+        << 3 << 35 << "重み" << 9;
+    QTest::newRow("blank lines after the last section")
+        << fileOf(QStringList{QStringLiteral("\"1組\""), widthLine} + textSection() +
+                  QStringList{defaultHeadingLine} + emptyRows() + QStringList{QString(), QString()})
+        << 1 << 35 << "重み" << -1;
+}
+
+void TestDataFile::tolerantReading()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, pages);
+    QFETCH(int, firstWidth);
+    QFETCH(QString, heading4);
+    QFETCH(int, firstNumber);
+
+    Workbook read;
+    const DataFile::ReadResult result = DataFile::parse(file, read);
+    QCOMPARE(result.outcome, DataFile::ReadResult::Outcome::Ok);
+    QCOMPARE(read.pageCount(), pages);
+    QCOMPARE(read.ColWidths[0], firstWidth);
+    QCOMPARE(read.ColWidths[12], 50);
+    if (pages > 0) {
+        QCOMPARE(read.Headers[0][4], heading4);
+        QCOMPARE(read.Headers[0][5], QString());
+        QCOMPARE(read.Students[0][0].Number, firstNumber);
+        QCOMPARE(read.Students[pages - 1][49].Number, -1);
+        QCOMPARE(read.Students[pages - 1][49].Name, QString());
+    }
+}
+
+void TestDataFile::failingStages_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("message");
+
+    const QStringList start =
+        QStringList{QStringLiteral("\"1組\",\"2組\""), widthLine} + textSection();
+    QTest::newRow("width that is not a number")
+        << fileOf({QStringLiteral("\"1組\""), QStringLiteral("35,abc")})
+        << "セル幅の読み込みでエラーを起こしました。";
+    QTest::newRow("fourteenth width")
+        << fileOf({QStringLiteral("\"1組\""), widthLine + QStringLiteral(",50")})
+        << "セル幅の読み込みでエラーを起こしました。";
+    QTest::newRow("bad number on the first page")
+        << fileOf(start + QStringList{defaultHeadingLine,
+                                      QStringLiteral("x,\"生徒\",1,-1,-1,-1,-1,-1,1,1,1,1,1")})
+        << "0ページのデータの読み込みでエラーを起こしました。";
+    QTest::newRow("bad weight on the second page")
+        << fileOf(start + QStringList{defaultHeadingLine} + emptyRows() +
+                  QStringList{defaultHeadingLine,
+                              QStringLiteral("1,\"生徒\",1,-1,-1,-1,-1,-1,1,1,1,1,heavy")})
+        << "1ページのデータの読み込みでエラーを起こしました。";
+    QTest::newRow("heading of a page beyond the last")
+        << fileOf(start + QStringList{defaultHeadingLine} + emptyRows() +
+                  QStringList{defaultHeadingLine} + emptyRows() + QStringList{defaultHeadingLine})
+        << "2ページのヘッダーの読み込みでエラーを起こしました。";
+    QTest::newRow("full row of a page beyond the last")
+        << fileOf(QStringList{QString(), widthLine, QString()} + textSection(TextRows - 1) +
+                  QStringList{QString()} + emptyRows(1))
+        << "0ページのデータの読み込みでエラーを起こしました。";
+    QTest::newRow("total beyond single precision")
+        << fileOf(start + QStringList{defaultHeadingLine,
+                                      QStringLiteral("1,\"生徒\",1E39,-1,-1,-1,-1,-1,1,1,1,1,1")})
+        << "0ページのデータの読み込みでエラーを起こしました。";
+}
+
+void TestDataFile::failingStages()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, message);
+    Workbook read;
+    const DataFile::ReadResult result = DataFile::parse(file, read);
+    QCOMPARE(result.outcome, DataFile::ReadResult::Outcome::Failed);
+    QCOMPARE(DataFile::failureMessage(result.stage), message);
+}
+
+void TestDataFile::failedReadKeepsWhatWasReadBefore()
+{
+    const QStringList lines =
+        QStringList{QStringLiteral("\"1組\",\"2組\""), QStringLiteral("36,101")} + textSection() +
+        QStringList{defaultHeadingLine, QStringLiteral("4,\"先の生徒\",1,-1,-1,-1,-1,-1,1,1,1,1,1"),
+                    QStringLiteral("5,\"途中\",1,bad,-1,-1,-1,-1,1,1,1,1,1")};
+    Workbook read = workbookWithPages({QStringLiteral("古い組")});
+    read.Students[0][0].Name = QStringLiteral("古い生徒");
+    QCOMPARE(DataFile::parse(fileOf(lines), read).outcome, DataFile::ReadResult::Outcome::Failed);
+    QCOMPARE(read.TabNames, (QStringList{QStringLiteral("1組"), QStringLiteral("2組")}));
+    QCOMPARE(read.ColWidths[0], 36);
+    QCOMPARE(read.ColWidths[2], 50);
+    QCOMPARE(read.Students[0][0].Name, QStringLiteral("先の生徒"));
+    QCOMPARE(read.Students[0][1].Number, 5); // the failing row is partly stored
+    QCOMPARE(read.Students[1][0], TStudent());
+}
+
+void TestDataFile::missingFileChangesNothing()
+{
+    Workbook workbook = workbookWithPages({QStringLiteral("1組")});
+    workbook.Students[0][0].Name = QStringLiteral("残る");
+    const QString path = dir.filePath(QStringLiteral("none.dat"));
+    const DataFile::ReadResult result = DataFile::read(path, workbook);
+    QCOMPARE(result.outcome, DataFile::ReadResult::Outcome::NotFound);
+    QVERIFY(!result.workbookReset);
+    QCOMPARE(workbook.Students[0][0].Name, QStringLiteral("残る"));
+    QCOMPARE(DataFile::notFoundMessage(path), path + QStringLiteral(" が見つかりません。"));
+}
+
+void TestDataFile::unreadableFileFailsBeforeAnyStage()
+{
+    // A folder exists under the name but cannot be read as a file.
+    const QString path = dir.filePath(QStringLiteral("folder.dat"));
+    QVERIFY(QDir().mkpath(path));
+    Workbook workbook = workbookWithPages({QStringLiteral("1組")});
+    const DataFile::ReadResult result = DataFile::read(path, workbook);
+    QCOMPARE(result.outcome, DataFile::ReadResult::Outcome::Failed);
+    QCOMPARE(DataFile::failureMessage(result.stage), QStringLiteral("でエラーを起こしました。"));
+    QCOMPARE(workbook.TabNames, QStringList{QStringLiteral("1組")});
+}
+
+void TestDataFile::unencodableTextRefusesTheSave()
+{
+    const QString path = dir.filePath(QStringLiteral("emoji.dat"));
+    const QByteArray old = "old contents";
+    QVERIFY(writeFile(path, old));
+
+    Workbook workbook = workbookWithPages({QStringLiteral("1組"), QStringLiteral("2組")});
+    workbook.Students[1][4].Name = QStringLiteral("えがお😀さん");
+    const DataFile::WriteResult result = DataFile::write(path, workbook);
+    QVERIFY(!result.ok);
+    QVERIFY2(result.message.contains(QStringLiteral("「2組」ページの5行目")),
+             qPrintable(result.message));
+    QVERIFY(result.message.contains(QStringLiteral("😀")));
+    QCOMPARE(readFile(path), old);
+
+    workbook.Students[1][4].Name.clear();
+    workbook.TextCells[2] = QStringLiteral("🎉");
+    const DataFile::WriteResult text = DataFile::write(path, workbook);
+    QVERIFY(!text.ok);
+    QVERIFY(text.message.contains(QStringLiteral("テキストページの3行目")));
+    QCOMPARE(readFile(path), old);
+}
+
+void TestDataFile::failedWriteLeavesOldFileIntact()
+{
+    const QString path = dir.filePath(QStringLiteral("full.dat"));
+    const QByteArray old = "old contents";
+    QVERIFY(writeFile(path, old));
+
+    // A disk that fills up part-way: a file size limit makes every write past it fail.
+    struct rlimit previous
+    {
+    };
+    getrlimit(RLIMIT_FSIZE, &previous);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = previous;
+    small.rlim_cur = 1000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const DataFile::WriteResult result =
+        DataFile::write(path, workbookWithPages({QStringLiteral("1組")}));
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QVERIFY(!result.ok);
+    QVERIFY(result.message.contains(QStringLiteral("full.dat")));
+    QCOMPARE(readFile(path), old);
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("full.dat*")}, QDir::Files),
+             QStringList{QStringLiteral("full.dat")});
+
+    // A folder that does not exist.
+    QVERIFY(!DataFile::write(dir.filePath(QStringLiteral("no/such/folder.dat")), Workbook()).ok);
+}
+
+void TestDataFile::mainWindowTellsTheUser()
+{
+    UserFeedback feedback;
+    TfMain window;
+    const QString missing = dir.filePath(QStringLiteral("missing.dat"));
+    QVERIFY(!window.LoadData(missing));
+    QCOMPARE(feedback.events(), QStringList{QStringLiteral("message: ") + missing +
+                                            QStringLiteral(" が見つかりません。")});
+
+    feedback.events().clear();
+    const QString broken = dir.filePath(QStringLiteral("broken.dat"));
+    QVERIFY(writeFile(broken, fileOf({QStringLiteral("\"1組\""), QStringLiteral("wide")})));
+    QVERIFY(!window.LoadData(broken));
+    QCOMPARE(feedback.events(),
+             (QStringList{QStringLiteral("beep"),
+                          QStringLiteral("message: セル幅の読み込みでエラーを起こしました。")}));
+    QCOMPARE(window.workbook.TabNames, QStringList{QStringLiteral("1組")});
+
+    feedback.events().clear();
+    const QString good = dir.filePath(QStringLiteral("good.dat"));
+    QVERIFY(window.SaveData(good));
+    QVERIFY(window.LoadData(good));
+    QVERIFY(feedback.events().isEmpty());
+
+    window.workbook.Students[0][0].Name = QStringLiteral("😀");
+    QVERIFY(!window.SaveData(good));
+    QCOMPARE(feedback.events().size(), 1);
+    QVERIFY(feedback.events().first().startsWith(QStringLiteral("message: ")));
+}
+
+QTEST_MAIN(TestDataFile)
+#include "tst_datafile.moc"
