@@ -1,0 +1,154 @@
+#include "platform/TabStrip.h"
+
+#include <QMouseEvent>
+#include <QStyleOptionTab>
+#include <QStylePainter>
+
+TabStrip::TabStrip(QWidget* parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TabStrip::addTab(const QString& text)
+{
+    texts.append(text);
+    relayout();
+}
+
+void TabStrip::clear()
+{
+    texts.clear();
+    current = -1;
+    relayout();
+}
+
+void TabStrip::setCurrentIndex(int index)
+{
+    current = index >= 0 && index < count() ? index : -1;
+    update();
+}
+
+void TabStrip::setChangingHandler(std::function<void(bool&)> handler)
+{
+    changingHandler = std::move(handler);
+}
+
+QRect TabStrip::tabRect(int index) const { return rects.value(index); }
+
+QSize TabStrip::tabSize(int index) const
+{
+    QStyleOptionTab option;
+    option.initFrom(this);
+    option.text = texts[index];
+    option.shape = QTabBar::RoundedNorth;
+    const QFontMetrics metrics = fontMetrics();
+    const int hframe = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, this);
+    const int vframe = style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &option, this);
+    const QSize contents(metrics.horizontalAdvance(option.text) + hframe,
+                         metrics.height() + vframe);
+    return style()->sizeFromContents(QStyle::CT_TabBarTab, &option, contents, this);
+}
+
+// Tabs flow left to right and wrap to a new row where the next one would not fit.
+QList<QRect> TabStrip::layoutTabs(int width) const
+{
+    QList<QRect> result;
+    int x = 0;
+    int y = 0;
+    int rowHeight = 0;
+    for (int i = 0; i < count(); ++i) {
+        const QSize size = tabSize(i);
+        if (x > 0 && x + size.width() > width) {
+            x = 0;
+            y += rowHeight;
+            rowHeight = 0;
+        }
+        result.append(QRect(QPoint(x, y), size));
+        x += size.width();
+        rowHeight = std::max(rowHeight, size.height());
+    }
+    return result;
+}
+
+void TabStrip::relayout()
+{
+    rects = layoutTabs(width());
+    updateGeometry();
+    update();
+}
+
+int TabStrip::heightForWidth(int width) const
+{
+    int height = fontMetrics().height() + 8; // an empty strip keeps the height of one row
+    for (const QRect& rect : layoutTabs(width))
+        height = std::max(height, rect.bottom() + 1);
+    return height;
+}
+
+QSize TabStrip::sizeHint() const
+{
+    int width = 0;
+    for (int i = 0; i < count(); ++i)
+        width += tabSize(i).width();
+    return {width, heightForWidth(width)};
+}
+
+QSize TabStrip::minimumSizeHint() const { return {0, heightForWidth(width())}; }
+
+void TabStrip::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    auto drawTab = [&](int i) {
+        QStyleOptionTab option;
+        option.initFrom(this);
+        option.rect = rects[i];
+        option.text = texts[i];
+        option.shape = QTabBar::RoundedNorth;
+        option.position = QStyleOptionTab::Middle;
+        option.state.setFlag(QStyle::State_Selected, i == current);
+        option.state.setFlag(QStyle::State_HasFocus, false);
+        painter.drawControl(QStyle::CE_TabBarTab, option);
+    };
+    for (int i = 0; i < count(); ++i) {
+        if (i != current)
+            drawTab(i);
+    }
+    if (current >= 0)
+        drawTab(current); // last, over its neighbours
+}
+
+void TabStrip::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    for (int i = 0; i < count(); ++i) {
+        if (!rects[i].contains(event->position().toPoint()) || i == current)
+            continue;
+        bool allow = true;
+        if (changingHandler)
+            changingHandler(allow);
+        if (!allow)
+            return;
+        current = i;
+        update();
+        emit currentChanged(i);
+        return;
+    }
+}
+
+void TabStrip::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const QList<QRect> before = rects;
+    rects = layoutTabs(width());
+    if (rects != before)
+        updateGeometry();
+}
+
+void TabStrip::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        relayout();
+    QWidget::changeEvent(event);
+}

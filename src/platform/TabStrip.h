@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+// A tab strip that shows every tab at once, wrapping onto as many rows as the width needs
+// (QTabBar scrolls instead). Tabs are drawn by the style, like QTabBar's. Before the selection
+// changes, the changing handler may refuse it.
+class TabStrip : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TabStrip(QWidget* parent = nullptr);
+
+    int count() const { return int(texts.size()); }
+    QString tabText(int index) const { return texts.value(index); }
+    void addTab(const QString& text);
+    void clear();
+
+    int currentIndex() const { return current; }
+    // Selects a tab without asking the changing handler and without emitting currentChanged,
+    // as setting the index of a tab control from the program does; -1 selects nothing.
+    void setCurrentIndex(int index);
+
+    // Asked before the user's click changes the selection; set allow to false to refuse.
+    void setChangingHandler(std::function<void(bool& allow)> handler);
+
+    QRect tabRect(int index) const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+signals:
+    void currentChanged(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QSize tabSize(int index) const;
+    QList<QRect> layoutTabs(int width) const;
+    void relayout();
+
+    QStringList texts;
+    QList<QRect> rects;
+    int current = -1;
+    std::function<void(bool&)> changingHandler;
+};
