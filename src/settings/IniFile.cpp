@@ -1,0 +1,485 @@
+#include "settings/IniFile.h"
+
+#include "platform/Conversions.h"
+#include "platform/ShiftJis.h"
+#include "shell/func.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+QStringView trimBlanks(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// Names fold only ASCII letters: a full-width letter or a kanji must match exactly.
+QChar foldAscii(QChar c)
+{
+    return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c;
+}
+
+bool sameName(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (foldAscii(a[i]) != foldAscii(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// The name of a section header line, or nothing for any other line.
+std::optional<QStringView> sectionName(QStringView line)
+{
+    const QStringView trimmed = trimBlanks(line);
+    if (!trimmed.startsWith(u'['))
+        return std::nullopt;
+    const QStringView inside = trimmed.mid(1);
+    const qsizetype close = inside.indexOf(u']');
+    return trimBlanks(close < 0 ? inside : inside.left(close));
+}
+
+bool isKeyLine(QStringView line)
+{
+    return !sectionName(line) && line.contains(u'=');
+}
+
+QStringView keyName(QStringView line)
+{
+    return trimBlanks(line.left(line.indexOf(u'=')));
+}
+
+QStringView keyValue(QStringView line)
+{
+    return trimBlanks(line.mid(line.indexOf(u'=') + 1));
+}
+
+QStringView cutToReadLength(QStringView value)
+{
+    if (value.size() <= ProfileFile::maxValueLength)
+        return value;
+    qsizetype length = ProfileFile::maxValueLength;
+    // Never keep half of a surrogate pair.
+    if (value[length - 1].isHighSurrogate())
+        --length;
+    return value.left(length);
+}
+
+bool isDecimalDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool isHexDigit(QChar c)
+{
+    return isDecimalDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+bool consistsOf(QStringView text, bool (*isAllowed)(QChar))
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), isAllowed);
+}
+
+std::optional<qint32> parseHexadecimal(QStringView digits)
+{
+    if (!consistsOf(digits, isHexDigit))
+        return std::nullopt;
+    // Leading zeros do not make a number bigger.
+    while (digits.size() > 1 && digits.front() == u'0')
+        digits = digits.mid(1);
+    return Conversions::tryStrToInt(QString(u'$' + digits.toString()));
+}
+
+// Values come trimmed, so no blanks precede the sign.
+std::optional<qint32> parseDecimal(QStringView text)
+{
+    const bool hasSign = text.startsWith(u'+') || text.startsWith(u'-');
+    if (!consistsOf(text.mid(hasSign ? 1 : 0), isDecimalDigit))
+        return std::nullopt;
+    return Conversions::tryStrToInt(text);
+}
+
+std::optional<qint32> parseProfileInteger(QStringView text)
+{
+    if ((text.startsWith(u"0x") || text.startsWith(u"0X")) && text.size() > 2)
+        return parseHexadecimal(text.mid(2));
+    if (text.startsWith(u'$'))
+        return parseHexadecimal(text.mid(1));
+    return parseDecimal(text);
+}
+
+} // namespace
+
+// ---- ProfileFile ----------------------------------------------------------------------------
+
+ProfileFile::LoadResult ProfileFile::load(const QString& path)
+{
+    lines.clear();
+    QFile file(path);
+    if (!file.exists())
+        return LoadResult::Missing;
+    if (!file.open(QIODevice::ReadOnly))
+        return LoadResult::Unreadable;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return LoadResult::Unreadable;
+    *this = fromBytes(bytes);
+    return LoadResult::Loaded;
+}
+
+ProfileFile ProfileFile::fromBytes(const QByteArray& bytes)
+{
+    ProfileFile file;
+    QList<QByteArray> pieces = bytes.split('\n');
+    if (pieces.last().isEmpty())
+        pieces.removeLast(); // the end of the last line, not a line of its own
+    file.lines.reserve(pieces.size());
+    for (QByteArray& piece : pieces) {
+        if (piece.endsWith('\r'))
+            piece.chop(1);
+        file.lines.append({piece, ShiftJis::decode(piece)});
+    }
+    return file;
+}
+
+QByteArray ProfileFile::toBytes() const
+{
+    QByteArray bytes;
+    for (const Line& line : lines)
+        bytes += line.bytes + "\r\n";
+    return bytes;
+}
+
+bool ProfileFile::save(const QString& path) const
+{
+    QSaveFile file(path);
+    // Unbuffered, so that a short write (a full disk, a size limit) shows in write()'s count:
+    // a buffered save file can commit a cut-off file and report success.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray bytes = toBytes();
+    if (file.write(bytes) != bytes.size())
+        return false; // the save file discards its temporary copy
+    return file.commit();
+}
+
+QString ProfileFile::readString(QStringView section, QStringView key,
+                                const QString& defaultValue) const
+{
+    const qsizetype index = findKey(section, key);
+    if (index < 0)
+        return defaultValue;
+    return cutToReadLength(keyValue(lines[index].text)).toString();
+}
+
+qint32 ProfileFile::readInteger(QStringView section, QStringView key, qint32 defaultValue) const
+{
+    const qsizetype index = findKey(section, key);
+    if (index < 0)
+        return defaultValue;
+    const QStringView value = cutToReadLength(keyValue(lines[index].text));
+    return parseProfileInteger(value).value_or(defaultValue);
+}
+
+bool ProfileFile::readBool(QStringView section, QStringView key, bool defaultValue) const
+{
+    return readInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+QColor ProfileFile::readColor(QStringView section, QStringView key,
+                              const QColor& defaultValue) const
+{
+    return colorFromRgbInteger(readInteger(section, key, rgbIntegerFromColor(defaultValue)));
+}
+
+bool ProfileFile::canHold(QStringView value)
+{
+    if (value.size() > maxValueLength)
+        return false;
+    if (value.contains(u'\n') || value.contains(u'\r'))
+        return false;
+    if (!value.isEmpty() && (isBlank(value.front()) || isBlank(value.back())))
+        return false;
+    return ShiftJis::firstUnencodable(value) < 0;
+}
+
+bool ProfileFile::writeString(const QString& section, const QString& key, const QString& value)
+{
+    if (!canHold(value))
+        return false;
+    const Line keyLine = makeLine(key + u'=' + value);
+
+    const qsizetype existing = findKey(section, key);
+    if (existing >= 0) {
+        lines[existing] = keyLine;
+        return true;
+    }
+
+    const qsizetype header = findSection(section);
+    if (header >= 0) {
+        // After the section's last key, so that blank lines before the next section stay there.
+        qsizetype insertAt = header + 1;
+        const qsizetype end = sectionEnd(header);
+        for (qsizetype i = header + 1; i < end; ++i) {
+            if (isKeyLine(lines[i].text))
+                insertAt = i + 1;
+        }
+        lines.insert(insertAt, keyLine);
+        return true;
+    }
+
+    if (!lines.isEmpty() && !trimBlanks(lines.last().text).isEmpty())
+        lines.append(makeLine(QString()));
+    lines.append(makeLine(u'[' + section + u']'));
+    lines.append(keyLine);
+    return true;
+}
+
+void ProfileFile::writeInteger(const QString& section, const QString& key, qint32 value)
+{
+    writeString(section, key, QString::number(value));
+}
+
+void ProfileFile::writeBool(const QString& section, const QString& key, bool value)
+{
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void ProfileFile::writeColor(const QString& section, const QString& key, const QColor& value)
+{
+    writeInteger(section, key, rgbIntegerFromColor(value));
+}
+
+ProfileFile::Line ProfileFile::makeLine(const QString& text)
+{
+    return {ShiftJis::encode(text), text};
+}
+
+qsizetype ProfileFile::findSection(QStringView section) const
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const auto name = sectionName(lines[i].text);
+        if (name && sameName(*name, section))
+            return i;
+    }
+    return -1;
+}
+
+qsizetype ProfileFile::sectionEnd(qsizetype headerIndex) const
+{
+    for (qsizetype i = headerIndex + 1; i < lines.size(); ++i) {
+        if (sectionName(lines[i].text))
+            return i;
+    }
+    return lines.size();
+}
+
+qsizetype ProfileFile::findKey(QStringView section, QStringView key) const
+{
+    const qsizetype header = findSection(section);
+    if (header < 0)
+        return -1;
+    const qsizetype end = sectionEnd(header);
+    for (qsizetype i = header + 1; i < end; ++i) {
+        if (isKeyLine(lines[i].text) && sameName(keyName(lines[i].text), key))
+            return i;
+    }
+    return -1;
+}
+
+// ---- The settings ---------------------------------------------------------------------------
+
+namespace {
+
+const QString windowSection = QStringLiteral("Window");
+const QString dataSection = QStringLiteral("Data");
+const QString tabSection = QStringLiteral("Tab");
+const QString fontSection = QStringLiteral("Font");
+
+const QString leftKey = QStringLiteral("Left");
+const QString topKey = QStringLiteral("Top");
+const QString heightKey = QStringLiteral("Height");
+const QString fileNameKey = QStringLiteral("FileName");
+const QString pageKey = QStringLiteral("Page");
+const QString backKey = QStringLiteral("Back");
+const QString continuousKey = QStringLiteral("連続");
+const QString colorKey = QStringLiteral("Color");
+const QString nameKey = QStringLiteral("Name");
+const QString sizeKey = QStringLiteral("Size");
+const QString boldKey = QStringLiteral("Bold");
+const QString italicKey = QStringLiteral("Italic");
+const QString underKey = QStringLiteral("Under");
+const QString strikeKey = QStringLiteral("Strike");
+
+void readBoardFont(const ProfileFile& file, BoardFontObject& boardFont)
+{
+    const BoardFontObject defaultBoardFont = BoardFontObject::defaults();
+    const QFont& defaultFont = defaultBoardFont.font;
+    boardFont.color = file.readColor(fontSection, colorKey, defaultBoardFont.color);
+    boardFont.font.setFamily(file.readString(fontSection, nameKey, defaultFont.family()));
+    // A size of zero or below is no point size; the font would refuse it and keep any size.
+    const qint32 size = file.readInteger(fontSection, sizeKey, defaultFont.pointSize());
+    boardFont.font.setPointSize(size > 0 ? size : defaultFont.pointSize());
+
+    boardFont.font.setBold(file.readBool(fontSection, boldKey, false));
+    boardFont.font.setItalic(file.readBool(fontSection, italicKey, false));
+    boardFont.font.setUnderline(file.readBool(fontSection, underKey, false));
+    boardFont.font.setStrikeOut(file.readBool(fontSection, strikeKey, false));
+}
+
+void writeBoardFont(ProfileFile& file, const BoardFontObject& boardFont)
+{
+    file.writeColor(fontSection, colorKey, boardFont.color);
+    file.writeString(fontSection, nameKey, boardFont.font.family());
+    file.writeInteger(fontSection, sizeKey, boardFont.font.pointSize());
+    file.writeBool(fontSection, boldKey, boardFont.font.bold());
+    file.writeBool(fontSection, italicKey, boardFont.font.italic());
+    file.writeBool(fontSection, underKey, boardFont.font.underline());
+    file.writeBool(fontSection, strikeKey, boardFont.font.strikeOut());
+}
+
+} // namespace
+
+QString untitledFileName(const QString& folder)
+{
+    return AddPathDelimiter(folder) + QStringLiteral("新規.dat");
+}
+
+void readSettings(const QString& path, const QString& defaultFolder, Settings& settings)
+{
+    // An unreadable file reads as a missing one: every setting takes its default.
+    const Settings defaults;
+    ProfileFile file;
+    file.load(path);
+
+    settings.WindowLeft = file.readInteger(windowSection, leftKey, defaults.WindowLeft);
+    settings.WindowTop = file.readInteger(windowSection, topKey, defaults.WindowTop);
+    settings.WindowHeight = file.readInteger(windowSection, heightKey, defaults.WindowHeight);
+    settings.DataFileName = file.readString(dataSection, fileNameKey, QString());
+    settings.CurrentPage = file.readInteger(tabSection, pageKey, defaults.CurrentPage);
+    settings.BoardColor = file.readColor(fontSection, backKey, defaults.BoardColor);
+    settings.ContinuousNumbering =
+        file.readBool(dataSection, continuousKey, defaults.ContinuousNumbering);
+    readBoardFont(file, settings.BoardFont);
+
+    if (settings.DataFileName.isEmpty())
+        settings.DataFileName = untitledFileName(defaultFolder);
+    settings.DataDir = AddPathDelimiter(folderPart(settings.DataFileName));
+}
+
+Settings readSettings(const QString& path, const QString& defaultFolder)
+{
+    Settings settings;
+    readSettings(path, defaultFolder, settings);
+    return settings;
+}
+
+bool writeSettings(const QString& path, const Settings& settings)
+{
+    ProfileFile file;
+    // Writing over a file that could not be read would lose whatever else it holds.
+    if (file.load(path) == ProfileFile::LoadResult::Unreadable)
+        return false;
+
+    file.writeInteger(windowSection, leftKey, settings.WindowLeft);
+    file.writeInteger(windowSection, topKey, settings.WindowTop);
+    file.writeInteger(windowSection, heightKey, settings.WindowHeight);
+    if (!file.writeString(dataSection, fileNameKey, settings.DataFileName))
+        file.writeString(dataSection, fileNameKey, QString());
+    file.writeInteger(tabSection, pageKey, settings.CurrentPage);
+    file.writeColor(fontSection, backKey, settings.BoardColor);
+    file.writeBool(dataSection, continuousKey, settings.ContinuousNumbering);
+    writeBoardFont(file, settings.BoardFont);
+
+    const QString folder = folderPart(path);
+    if (!folder.isEmpty() && !QDir().mkpath(folder))
+        return false;
+    return file.save(path);
+}
+
+// ---- Where the files live -------------------------------------------------------------------
+
+namespace SettingsLocation {
+
+bool isFolderWritable(const QString& folder)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return false;
+    QTemporaryFile probe(AddPathDelimiter(folder) + QStringLiteral(".tobirako-probe-XXXXXX"));
+    return probe.open(); // removed again when the probe goes
+}
+
+QString settingsPathFor(const QString& executablePath, bool executableFolderWritable,
+                        const QString& configFolder)
+{
+    const QString besideExecutable = withExtension(executablePath, QStringLiteral(".ini"));
+    if (executableFolderWritable)
+        return besideExecutable;
+    return AddPathDelimiter(configFolder) + fileNamePart(besideExecutable);
+}
+
+QString untitledFolderFor(const QString& executablePath, bool executableFolderWritable,
+                          const QString& documentsFolder)
+{
+    if (executableFolderWritable)
+        return folderPart(executablePath);
+    return AddPathDelimiter(documentsFolder);
+}
+
+} // namespace SettingsLocation
+
+namespace {
+
+QString executablePath()
+{
+    const QString path = QCoreApplication::applicationFilePath();
+    return path.isEmpty() ? QCoreApplication::applicationName() : path;
+}
+
+// Probed once: both the settings file and the untitled document ask.
+bool executableFolderWritable()
+{
+    static const bool writable = SettingsLocation::isFolderWritable(folderPart(executablePath()));
+    return writable;
+}
+
+} // namespace
+
+QString SettingsPath()
+{
+    return SettingsLocation::settingsPathFor(
+        executablePath(), executableFolderWritable(),
+        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+}
+
+QString untitledFolder()
+{
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // The save dialog opens in this folder, so it has to exist.
+    if (!QFileInfo(documents).isDir())
+        documents = QDir::homePath();
+    return SettingsLocation::untitledFolderFor(executablePath(), executableFolderWritable(),
+                                               documents);
+}

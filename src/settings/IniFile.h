@@ -1,0 +1,113 @@
+#pragma once
+
+#include "settings/BoardFont.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QList>
+#include <QString>
+
+// An INI profile file kept in memory: Shift-JIS text of section lines ("[Name]") and key lines
+// ("Key=value"). Section and key names match without regard to the case of ASCII letters; a
+// value is the text after the first "=" with the blanks around it removed. Writing a key replaces
+// its line in place and leaves every other line byte for byte as it was, so keys, sections and
+// comments that this program does not know survive a save.
+class ProfileFile
+{
+public:
+    enum class LoadResult { Loaded, Missing, Unreadable };
+
+    // A missing file reads as an empty one.
+    LoadResult load(const QString& path);
+    static ProfileFile fromBytes(const QByteArray& bytes);
+
+    // Lines end in CR LF.
+    QByteArray toBytes() const;
+    // Replaces the file atomically: when anything fails, the old file stays whole.
+    bool save(const QString& path) const;
+
+    static constexpr qsizetype maxValueLength = 2047;
+
+    // The value, or the default when the section or the key is missing.
+    QString readString(QStringView section, QStringView key, const QString& defaultValue) const;
+    // Decimal with leading blanks and a sign, or hexadecimal after "0x"/"0X" or "$"; any other
+    // text, and a number beyond 32 bits, gives the default.
+    qint32 readInteger(QStringView section, QStringView key, qint32 defaultValue) const;
+    // An integer, non-zero meaning true; a text that is not an integer gives the default.
+    bool readBool(QStringView section, QStringView key, bool defaultValue) const;
+    // An integer with red in the low byte.
+    QColor readColor(QStringView section, QStringView key, const QColor& defaultValue) const;
+
+    // Whether a value reads back exactly as written: Shift-JIS must hold it, it must fit the
+    // read length, and it must not hold a line break or begin or end with a blank.
+    static bool canHold(QStringView value);
+
+    // Writes nothing and returns false for a value that would not read back as written.
+    bool writeString(const QString& section, const QString& key, const QString& value);
+    void writeInteger(const QString& section, const QString& key, qint32 value);
+    void writeBool(const QString& section, const QString& key, bool value);
+    void writeColor(const QString& section, const QString& key, const QColor& value);
+
+private:
+    struct Line
+    {
+        QByteArray bytes; // as read, without its line end: unknown lines are written back as is
+        QString text;
+    };
+    QList<Line> lines;
+
+    static Line makeLine(const QString& text);
+    qsizetype findSection(QStringView section) const;
+    qsizetype sectionEnd(qsizetype headerIndex) const;
+    qsizetype findKey(QStringView section, QStringView key) const;
+};
+
+// Everything the program keeps between runs.
+struct Settings
+{
+    qint32 WindowLeft = 0;
+    qint32 WindowTop = 0;
+    qint32 WindowHeight = 400; // the outer height
+    QString DataFileName;
+    QString DataDir;         // the folder of DataFileName, ending in "/"; set on reading
+    qint32 CurrentPage = -1; // -1: the text page
+    QColor BoardColor = Qt::white;
+    bool ContinuousNumbering = false;
+    BoardFontObject BoardFont = BoardFontObject::defaults();
+
+    friend bool operator==(const Settings&, const Settings&) = default;
+};
+
+// The untitled document's file name in a folder.
+QString untitledFileName(const QString& folder);
+
+// Reads every setting into `settings`, each from its key or else its key's default; the font's
+// styles are replaced as a whole. An empty file name becomes the untitled document in
+// `defaultFolder`; DataDir follows the file name.
+void readSettings(const QString& path, const QString& defaultFolder, Settings& settings);
+Settings readSettings(const QString& path, const QString& defaultFolder);
+
+// Writes every setting into the file, keeping whatever else it holds. Returns false, with the
+// old file left as it was, when the file cannot be read or written. A file name that the file
+// cannot hold is written empty (the next start is untitled rather than pointing at a wrong
+// file); a face name it cannot hold keeps the one the file has.
+bool writeSettings(const QString& path, const Settings& settings);
+
+// Where the settings file and the untitled document live: beside the executable when its folder
+// is writable, so that the program can be carried on a stick; otherwise in the user's folders.
+namespace SettingsLocation {
+
+// Probes by creating and removing a file: permission bits alone do not tell on every file system.
+bool isFolderWritable(const QString& folder);
+
+QString settingsPathFor(const QString& executablePath, bool executableFolderWritable,
+                        const QString& configFolder);
+QString untitledFolderFor(const QString& executablePath, bool executableFolderWritable,
+                          const QString& documentsFolder);
+
+} // namespace SettingsLocation
+
+// The settings file of this run: the executable's name with ".ini" in place of its extension.
+QString SettingsPath();
+// The folder, ending in "/", of an untitled document.
+QString untitledFolder();

@@ -1,0 +1,639 @@
+#include "platform/ShiftJis.h"
+#include "settings/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+
+Q_DECLARE_METATYPE(Settings)
+
+namespace {
+
+const QString defaultFolder = QStringLiteral("/school/");
+
+QByteArray sjis(const QString& text)
+{
+    return ShiftJis::encode(text);
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// What a start without any settings file reads.
+Settings startDefaults()
+{
+    Settings settings;
+    settings.DataFileName = defaultFolder + QStringLiteral("新規.dat");
+    settings.DataDir = defaultFolder;
+    return settings;
+}
+
+Settings startDefaultsWith(const std::function<void(Settings&)>& change)
+{
+    Settings settings = startDefaults();
+    change(settings);
+    return settings;
+}
+
+QString describe(const Settings& s)
+{
+    const QFont& font = s.BoardFont.font;
+    return QStringLiteral("left %1 top %2 height %3 file '%4' dir '%5' page %6 back %7 "
+                          "continuous %8 colour %9 face '%10' size %11 b%12 i%13 u%14 s%15")
+        .arg(s.WindowLeft)
+        .arg(s.WindowTop)
+        .arg(s.WindowHeight)
+        .arg(s.DataFileName.left(60), s.DataDir)
+        .arg(s.CurrentPage)
+        .arg(s.BoardColor.name())
+        .arg(s.ContinuousNumbering)
+        .arg(s.BoardFont.color.name(), font.family())
+        .arg(font.pointSize())
+        .arg(font.bold())
+        .arg(font.italic())
+        .arg(font.underline())
+        .arg(font.strikeOut());
+}
+
+// Writes, runs and restores: a file-size limit makes every write that passes it fail.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved{};
+    void (*previousHandler)(int) = nullptr;
+};
+
+} // namespace
+
+// The settings file: reading every key with its defaults, writing it back in place, and where it
+// lives.
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void readsSettings_data();
+    void readsSettings();
+    void readsStylesAsAWhole();
+    void profileNamesAndValues_data();
+    void profileNamesAndValues();
+    void writesKeysInPlace_data();
+    void writesKeysInPlace();
+    void freshFileBytes();
+    void keepsWhatItDoesNotKnow();
+    void valuesTheFileCannotHold_data();
+    void valuesTheFileCannotHold();
+    void faceNameTheFileCannotHoldKeepsTheOldOne();
+    void failedWriteLeavesOldFile();
+    void unwritablePlaceGivesFalse();
+    void unreadableFileIsNotOverwritten();
+    void folderDecision_data();
+    void folderDecision();
+    void folderProbe();
+
+private:
+    QTemporaryDir temporary;
+    QString pathIn(const QString& name) const { return temporary.filePath(name); }
+};
+
+void TestSettings::init()
+{
+    // The program prints nothing: a font or file warning on the terminal is a fault too.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+}
+
+void TestSettings::readsSettings_data()
+{
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Settings>("expected");
+
+    const QString longName = QStringLiteral("/d/") + QString(3000, u'a');
+
+    QTest::newRow("no file") << false << QString() << startDefaults();
+    QTest::newRow("empty file") << true << QString() << startDefaults();
+    QTest::newRow("every key") << true
+                               << QStringLiteral(
+                                      "[Window]\r\nLeft=10\r\nTop=-20\r\nHeight=500\r\n"
+                                      "[Data]\r\nFileName=/home/先生/組.dat\r\n連続=1\r\n"
+                                      "[Tab]\r\nPage=2\r\n"
+                                      "[Font]\r\nBack=255\r\nColor=16711680\r\n"
+                                      "Name=IPAGothic\r\nSize=36\r\nBold=1\r\n"
+                                      "Italic=1\r\nUnder=1\r\nStrike=1\r\n")
+                               << startDefaultsWith([](Settings& s) {
+                                      s.WindowLeft = 10;
+                                      s.WindowTop = -20;
+                                      s.WindowHeight = 500;
+                                      s.DataFileName = QStringLiteral("/home/先生/組.dat");
+                                      s.DataDir = QStringLiteral("/home/先生/");
+                                      s.ContinuousNumbering = true;
+                                      s.CurrentPage = 2;
+                                      s.BoardColor = Qt::red;
+                                      s.BoardFont.color = Qt::blue;
+                                      s.BoardFont.font.setFamily(QStringLiteral("IPAGothic"));
+                                      s.BoardFont.font.setPointSize(36);
+                                      s.BoardFont.font.setBold(true);
+                                      s.BoardFont.font.setItalic(true);
+                                      s.BoardFont.font.setUnderline(true);
+                                      s.BoardFont.font.setStrikeOut(true);
+                                  });
+    QTest::newRow("LF line ends") << true << QStringLiteral("[Window]\nLeft=10\n[Tab]\nPage=3\n")
+                                  << startDefaultsWith([](Settings& s) {
+                                         s.WindowLeft = 10;
+                                         s.CurrentPage = 3;
+                                     });
+    QTest::newRow("hexadecimal 0x") << true << QStringLiteral("[Window]\r\nHeight=0x190\r\n")
+                                    << startDefaultsWith([](Settings& s) { s.WindowHeight = 400; });
+    QTest::newRow("hexadecimal 0X and $")
+        << true << QStringLiteral("[Window]\r\nLeft=0X1f\r\nTop=$1A\r\nHeight=$190\r\n")
+        << startDefaultsWith([](Settings& s) {
+               s.WindowLeft = 31;
+               s.WindowTop = 26;
+           });
+    QTest::newRow("hexadecimal with leading zeros")
+        << true << QStringLiteral("[Window]\r\nLeft=$0000000010\r\n")
+        << startDefaultsWith([](Settings& s) { s.WindowLeft = 16; });
+    QTest::newRow("hexadecimal all ones is -1")
+        << true << QStringLiteral("[Window]\r\nLeft=$FFFFFFFF\r\n")
+        << startDefaultsWith([](Settings& s) { s.WindowLeft = -1; });
+    QTest::newRow("0x alone") << true << QStringLiteral("[Window]\r\nHeight=0x\r\n")
+                              << startDefaults();
+    QTest::newRow("$ alone") << true << QStringLiteral("[Window]\r\nHeight=$\r\n")
+                             << startDefaults();
+    QTest::newRow("sign before hexadecimal")
+        << true << QStringLiteral("[Window]\r\nLeft=-$10\r\nTop=-0x10\r\n") << startDefaults();
+    QTest::newRow("trailing text")
+        << true << QStringLiteral("[Window]\r\nHeight=300px\r\nTop=12px\r\n") << startDefaults();
+    QTest::newRow("not a number") << true
+                                  << QStringLiteral("[Window]\r\nLeft=abc\r\n[Tab]\r\nPage=x\r\n")
+                                  << startDefaults();
+    QTest::newRow("decimal fraction")
+        << true << QStringLiteral("[Window]\r\nHeight=300.0\r\n") << startDefaults();
+    QTest::newRow("empty values") << true
+                                  << QStringLiteral("[Window]\r\nHeight=\r\n[Tab]\r\nPage=\r\n")
+                                  << startDefaults();
+    QTest::newRow("signs") << true << QStringLiteral("[Window]\r\nLeft=+7\r\nTop=-5\r\n")
+                           << startDefaultsWith([](Settings& s) {
+                                  s.WindowLeft = 7;
+                                  s.WindowTop = -5;
+                              });
+    QTest::newRow("32-bit limits")
+        << true << QStringLiteral("[Window]\r\nLeft=-2147483648\r\nTop=2147483647\r\n")
+        << startDefaultsWith([](Settings& s) {
+               s.WindowLeft = -2147483648;
+               s.WindowTop = 2147483647;
+           });
+    QTest::newRow("beyond 32 bits")
+        << true
+        << QStringLiteral("[Window]\r\nHeight=2147483648\r\nLeft=-2147483649\r\nTop=$100000001\r\n")
+        << startDefaults();
+    QTest::newRow("Bold 2 is true")
+        << true << QStringLiteral("[Font]\r\nBold=2\r\n")
+        << startDefaultsWith([](Settings& s) { s.BoardFont.font.setBold(true); });
+    QTest::newRow("Bold yes is the default")
+        << true << QStringLiteral("[Font]\r\nBold=yes\r\n[Data]\r\n連続=true\r\n")
+        << startDefaults();
+    QTest::newRow("names in other letter case")
+        << true
+        << QStringLiteral("[window]\r\nleft=5\r\nHEIGHT=500\r\n[FONT]\r\nnAmE=IPAGothic\r\n")
+        << startDefaultsWith([](Settings& s) {
+               s.WindowLeft = 5;
+               s.WindowHeight = 500;
+               s.BoardFont.font.setFamily(QStringLiteral("IPAGothic"));
+           });
+    QTest::newRow("blanks around names and values")
+        << true
+        << QStringLiteral("[ Window ]\r\n  Left =  5 \t\r\n[Data]\r\nFileName = /a b/c d.dat  \r\n")
+        << startDefaultsWith([](Settings& s) {
+               s.WindowLeft = 5;
+               s.DataFileName = QStringLiteral("/a b/c d.dat");
+               s.DataDir = QStringLiteral("/a b/");
+           });
+    QTest::newRow("value after the first =")
+        << true << QStringLiteral("[Font]\r\nName=a=b\r\n") << startDefaultsWith([](Settings& s) {
+               s.BoardFont.font.setFamily(QStringLiteral("a=b"));
+           });
+    QTest::newRow("empty file name")
+        << true << QStringLiteral("[Data]\r\nFileName=\r\n") << startDefaults();
+    QTest::newRow("file name without a folder")
+        << true << QStringLiteral("[Data]\r\nFileName=組.dat\r\n")
+        << startDefaultsWith([](Settings& s) {
+               s.DataFileName = QStringLiteral("組.dat");
+               s.DataDir = QStringLiteral("/");
+           });
+    QTest::newRow("value cut after 2047 characters")
+        << true << QStringLiteral("[Data]\r\nFileName=") + longName + QStringLiteral("\r\n")
+        << startDefaultsWith([&](Settings& s) {
+               s.DataFileName = longName.left(2047);
+               s.DataDir = QStringLiteral("/d/");
+           });
+    QTest::newRow("first of two sections and keys")
+        << true << QStringLiteral("[Window]\r\nLeft=1\r\nLeft=2\r\n[Window]\r\nLeft=3\r\nTop=4\r\n")
+        << startDefaultsWith([](Settings& s) { s.WindowLeft = 1; });
+    QTest::newRow("keys outside their section")
+        << true << QStringLiteral("Left=9\r\n[Tab]\r\nTop=9\r\nHeight=9\r\n") << startDefaults();
+    QTest::newRow("point size not above zero")
+        << true << QStringLiteral("[Font]\r\nSize=0\r\n") << startDefaults();
+}
+
+void TestSettings::readsSettings()
+{
+    QFETCH(bool, fileExists);
+    QFETCH(QString, text);
+    QFETCH(Settings, expected);
+
+    const QString path = pathIn(QStringLiteral("read.ini"));
+    QFile::remove(path);
+    if (fileExists)
+        QVERIFY(writeBytes(path, sjis(text)));
+
+    const Settings actual = readSettings(path, defaultFolder);
+    QVERIFY2(actual == expected,
+             qPrintable(describe(actual) + "\nexpected\n" + describe(expected)));
+}
+
+void TestSettings::readsStylesAsAWhole()
+{
+    const QString path = pathIn(QStringLiteral("styles.ini"));
+    QVERIFY(writeBytes(path, "[Font]\r\nItalic=1\r\n"));
+
+    Settings settings;
+    settings.BoardFont.font.setBold(true);
+    settings.BoardFont.font.setUnderline(true);
+    settings.WindowLeft = 77;
+    readSettings(path, defaultFolder, settings);
+
+    QVERIFY(settings.BoardFont.font.italic());
+    QVERIFY(!settings.BoardFont.font.bold());
+    QVERIFY(!settings.BoardFont.font.underline());
+    QCOMPARE(settings.WindowLeft, 0); // a missing key gives its default, not what was there
+}
+
+void TestSettings::profileNamesAndValues_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+
+    const QString file = QStringLiteral("[Data]\r\n連続=1\r\nＳＩＺＥ=2\r\nKey=\r\n");
+    QTest::newRow("kanji key") << file << "data"
+                               << "連続"
+                               << "1";
+    QTest::newRow("other kanji") << file << "Data"
+                                 << "連結"
+                                 << "missing";
+    QTest::newRow("full-width letters do not fold") << file << "Data"
+                                                    << "ｓｉｚｅ"
+                                                    << "missing";
+    QTest::newRow("full-width letters match exactly") << file << "Data"
+                                                      << "ＳＩＺＥ"
+                                                      << "2";
+    QTest::newRow("empty value is not missing") << file << "Data"
+                                                << "key"
+                                                << "";
+    QTest::newRow("missing section") << file << "Font"
+                                     << "Key"
+                                     << "missing";
+    QTest::newRow("section without closing bracket")
+        << QStringLiteral("[Data\r\nKey=1\r\n") << "Data"
+        << "Key"
+        << "1";
+    QTest::newRow("comment lines are not keys")
+        << QStringLiteral("[Data]\r\n; Key\r\nKey=1\r\n") << "Data"
+        << "Key"
+        << "1";
+}
+
+void TestSettings::profileNamesAndValues()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+
+    const ProfileFile file = ProfileFile::fromBytes(sjis(text));
+    QCOMPARE(file.readString(section, key, QStringLiteral("missing")), expected);
+}
+
+void TestSettings::writesKeysInPlace_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("replaced in place") << QByteArray("[A]\r\nx=1\r\nK = old \r\ny=2\r\n") << "a"
+                                       << "k" << QByteArray("[A]\r\nx=1\r\nk=V\r\ny=2\r\n");
+    QTest::newRow("only the first of two keys") << QByteArray("[A]\r\nK=1\r\nK=2\r\n") << "A"
+                                                << "K" << QByteArray("[A]\r\nK=V\r\nK=2\r\n");
+    QTest::newRow("new key after the last key, before blank lines")
+        << QByteArray("[A]\r\nx=1\r\n\r\n\r\n[B]\r\ny=2\r\n") << "A"
+        << "K" << QByteArray("[A]\r\nx=1\r\nK=V\r\n\r\n\r\n[B]\r\ny=2\r\n");
+    QTest::newRow("new key after the last key, before a comment")
+        << QByteArray("[A]\r\nx=1\r\n; note\r\n") << "A"
+        << "K" << QByteArray("[A]\r\nx=1\r\nK=V\r\n; note\r\n");
+    QTest::newRow("new key in an empty section") << QByteArray("[A]\r\n\r\n[B]\r\n") << "A"
+                                                 << "K" << QByteArray("[A]\r\nK=V\r\n\r\n[B]\r\n");
+    QTest::newRow("new section at the end")
+        << QByteArray("[A]\r\nx=1\r\n") << "B"
+        << "K" << QByteArray("[A]\r\nx=1\r\n\r\n[B]\r\nK=V\r\n");
+    QTest::newRow("new section after a blank line")
+        << QByteArray("[A]\r\nx=1\r\n\r\n") << "B"
+        << "K" << QByteArray("[A]\r\nx=1\r\n\r\n[B]\r\nK=V\r\n");
+    QTest::newRow("new section into an empty file") << QByteArray() << "B"
+                                                    << "K" << QByteArray("[B]\r\nK=V\r\n");
+    QTest::newRow("last line without line end") << QByteArray("[A]\r\nx=1") << "A"
+                                                << "K" << QByteArray("[A]\r\nx=1\r\nK=V\r\n");
+    QTest::newRow("LF lines come back as CR LF") << QByteArray("[A]\nx=1\n") << "A"
+                                                 << "x" << QByteArray("[A]\r\nx=V\r\n");
+    QTest::newRow("bytes that are not Shift-JIS kept as they were")
+        << QByteArray("; \x81\x20\xff\r\n[A]\r\n") << "A"
+        << "K" << QByteArray("; \x81\x20\xff\r\n[A]\r\nK=V\r\n");
+}
+
+void TestSettings::writesKeysInPlace()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QByteArray, after);
+
+    ProfileFile file = ProfileFile::fromBytes(before);
+    QVERIFY(file.writeString(section, key, QStringLiteral("V")));
+    QCOMPARE(file.toBytes(), after);
+}
+
+void TestSettings::freshFileBytes()
+{
+    Settings settings = startDefaults();
+    settings.WindowLeft = 12;
+    settings.WindowTop = -3;
+    settings.WindowHeight = 500;
+    settings.DataFileName = QStringLiteral("/home/先生/クラス.dat");
+    settings.DataDir = QStringLiteral("/home/先生/");
+    settings.CurrentPage = 2;
+    settings.BoardColor = Qt::red;
+    settings.ContinuousNumbering = true;
+    settings.BoardFont.color = Qt::blue;
+    settings.BoardFont.font.setPointSize(36);
+    settings.BoardFont.font.setBold(true);
+    settings.BoardFont.font.setUnderline(true);
+
+    const QString path = pathIn(QStringLiteral("fresh.ini"));
+    QFile::remove(path);
+    QVERIFY(writeSettings(path, settings));
+
+    const QByteArray expected =
+        sjis(QStringLiteral("[Window]\r\nLeft=12\r\nTop=-3\r\nHeight=500\r\n"
+                            "\r\n"
+                            "[Data]\r\nFileName=/home/先生/クラス.dat\r\n"
+                            "連続=1\r\n"
+                            "\r\n"
+                            "[Tab]\r\nPage=2\r\n"
+                            "\r\n"
+                            "[Font]\r\nBack=255\r\nColor=16711680\r\n"
+                            "Name=ＭＳ Ｐゴシック\r\nSize=36\r\nBold=1\r\n"
+                            "Italic=0\r\nUnder=1\r\nStrike=0\r\n"));
+    const QByteArray written = readBytes(path);
+    QCOMPARE(written, expected);
+    QVERIFY(written.contains("\r\n\x98\x41\x91\xb1=1\r\n")); // the key in Shift-JIS
+
+    const Settings readBack = readSettings(path, defaultFolder);
+    QVERIFY2(readBack == settings, qPrintable(describe(readBack)));
+}
+
+void TestSettings::keepsWhatItDoesNotKnow()
+{
+    const QString path = pathIn(QStringLiteral("known.ini"));
+    QVERIFY(writeBytes(path, sjis(QStringLiteral("; トビラコの設定\r\n"
+                                                 "\r\n"
+                                                 "[window]\r\n"
+                                                 "left = 5\r\n"
+                                                 "Width=999\r\n"
+                                                 "\r\n"
+                                                 "[Extra]\r\n"
+                                                 "Key=value\r\n"
+                                                 "\r\n"
+                                                 "[Font]\r\n"
+                                                 "Name=IPAGothic\r\n"
+                                                 "; 背景\r\n"
+                                                 "Back=0\r\n"
+                                                 "\r\n"))));
+
+    Settings settings = startDefaults();
+    settings.WindowLeft = 10;
+    settings.DataFileName = QStringLiteral("/d/a.dat");
+    settings.CurrentPage = 0;
+    QVERIFY(writeSettings(path, settings));
+
+    QCOMPARE(readBytes(path), sjis(QStringLiteral("; トビラコの設定\r\n"
+                                                  "\r\n"
+                                                  "[window]\r\n"
+                                                  "Left=10\r\n"
+                                                  "Width=999\r\n"
+                                                  "Top=0\r\n"
+                                                  "Height=400\r\n"
+                                                  "\r\n"
+                                                  "[Extra]\r\n"
+                                                  "Key=value\r\n"
+                                                  "\r\n"
+                                                  "[Font]\r\n"
+                                                  "Name=ＭＳ Ｐゴシック\r\n"
+                                                  "; 背景\r\n"
+                                                  "Back=16777215\r\n"
+                                                  "Color=0\r\n"
+                                                  "Size=24\r\n"
+                                                  "Bold=0\r\n"
+                                                  "Italic=0\r\n"
+                                                  "Under=0\r\n"
+                                                  "Strike=0\r\n"
+                                                  "\r\n"
+                                                  "[Data]\r\n"
+                                                  "FileName=/d/a.dat\r\n"
+                                                  "連続=0\r\n"
+                                                  "\r\n"
+                                                  "[Tab]\r\n"
+                                                  "Page=0\r\n")));
+}
+
+void TestSettings::valuesTheFileCannotHold_data()
+{
+    QTest::addColumn<QString>("fileName");
+
+    QTest::newRow("emoji") << QStringLiteral("/home/t/組😀.dat");
+    QTest::newRow("letter outside code page 932") << QStringLiteral("/home/t/한국.dat");
+    QTest::newRow("line break") << QStringLiteral("/home/t/a\nb.dat");
+    QTest::newRow("trailing blank") << QStringLiteral("/home/t/a.dat ");
+    QTest::newRow("longer than read") << QStringLiteral("/home/t/") + QString(2100, u'a');
+}
+
+void TestSettings::valuesTheFileCannotHold()
+{
+    QFETCH(QString, fileName);
+
+    const QString path = pathIn(QStringLiteral("unheld.ini"));
+    QVERIFY(writeBytes(path, "[Data]\r\nFileName=/home/t/old.dat\r\n"));
+
+    Settings settings = startDefaults();
+    settings.DataFileName = fileName;
+    QVERIFY(writeSettings(path, settings));
+
+    const QByteArray written = readBytes(path);
+    QVERIFY(written.startsWith("[Data]\r\nFileName=\r\n"));
+    QVERIFY(!written.contains("?"));
+    // The next start is untitled, rather than pointing at a mangled or an older file.
+    QCOMPARE(readSettings(path, defaultFolder).DataFileName, defaultFolder + "新規.dat");
+}
+
+void TestSettings::faceNameTheFileCannotHoldKeepsTheOldOne()
+{
+    const QString path = pathIn(QStringLiteral("face.ini"));
+    QVERIFY(writeBytes(path, "[Font]\r\nName=IPAGothic\r\n"));
+
+    Settings settings = startDefaults();
+    settings.BoardFont.font.setFamily(QStringLiteral("나눔고딕"));
+    QVERIFY(writeSettings(path, settings));
+
+    QCOMPARE(readSettings(path, defaultFolder).BoardFont.font.family(), "IPAGothic");
+}
+
+void TestSettings::failedWriteLeavesOldFile()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("tobirako.ini"));
+    const QByteArray old = "[Window]\r\nLeft=1\r\n";
+    QVERIFY(writeBytes(path, old));
+
+    Settings settings = startDefaults();
+    settings.WindowLeft = 99;
+    bool written = true;
+    {
+        const FileSizeLimit limit(old.size());
+        written = writeSettings(path, settings);
+    }
+
+    QVERIFY(!written);
+    QCOMPARE(readBytes(path), old);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("tobirako.ini")});
+}
+
+void TestSettings::unwritablePlaceGivesFalse()
+{
+    // Permission bits do not stop every user; a folder that is a plain file stops them all.
+    const QString notAFolder = pathIn(QStringLiteral("plain-file"));
+    QVERIFY(writeBytes(notAFolder, "x"));
+
+    QVERIFY(!writeSettings(notAFolder + QStringLiteral("/tobirako.ini"), startDefaults()));
+    QCOMPARE(readBytes(notAFolder), QByteArray("x"));
+}
+
+void TestSettings::unreadableFileIsNotOverwritten()
+{
+    const QString missing = pathIn(QStringLiteral("missing.ini"));
+    const QString existing = pathIn(QStringLiteral("existing.ini"));
+    const QString unreadable = pathIn(QStringLiteral("folder.ini"));
+    QVERIFY(writeBytes(existing, "[A]\r\n"));
+    QVERIFY(QDir().mkpath(unreadable));
+    QVERIFY(writeBytes(unreadable + QStringLiteral("/inside"), "x"));
+
+    ProfileFile file;
+    QCOMPARE(file.load(missing), ProfileFile::LoadResult::Missing);
+    QCOMPARE(file.load(existing), ProfileFile::LoadResult::Loaded);
+    QCOMPARE(file.load(unreadable), ProfileFile::LoadResult::Unreadable);
+
+    QVERIFY(!writeSettings(unreadable, startDefaults()));
+    QVERIFY(QFileInfo(unreadable).isDir());
+    QCOMPARE(readBytes(unreadable + QStringLiteral("/inside")), QByteArray("x"));
+}
+
+void TestSettings::folderDecision_data()
+{
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<QString>("settingsPath");
+    QTest::addColumn<QString>("untitledFolder");
+
+    const QString config = QStringLiteral("/home/t/.config/tobirako");
+    const QString documents = QStringLiteral("/home/t/文書");
+
+    QTest::newRow("beside the executable")
+        << "/opt/tobirako/tobirako" << true << "/opt/tobirako/tobirako.ini"
+        << "/opt/tobirako/";
+    QTest::newRow("extension replaced")
+        << "/opt/v1.2/tobirako.bin" << true << "/opt/v1.2/tobirako.ini"
+        << "/opt/v1.2/";
+    QTest::newRow("dot in the folder only")
+        << "/opt/v1.2/tobirako" << true << "/opt/v1.2/tobirako.ini"
+        << "/opt/v1.2/";
+    QTest::newRow("folder not writable")
+        << "/usr/bin/tobirako" << false << config + "/tobirako.ini" << documents + "/";
+    QTest::newRow("folder not writable, extension replaced")
+        << "/usr/bin/tobirako.bin" << false << config + "/tobirako.ini" << documents + "/";
+}
+
+void TestSettings::folderDecision()
+{
+    QFETCH(QString, executable);
+    QFETCH(bool, writable);
+    QFETCH(QString, settingsPath);
+    QFETCH(QString, untitledFolder);
+
+    const QString config = QStringLiteral("/home/t/.config/tobirako");
+    const QString documents = QStringLiteral("/home/t/文書");
+    QCOMPARE(SettingsLocation::settingsPathFor(executable, writable, config), settingsPath);
+    QCOMPARE(SettingsLocation::untitledFolderFor(executable, writable, documents), untitledFolder);
+}
+
+void TestSettings::folderProbe()
+{
+    QTemporaryDir folder;
+    QVERIFY(SettingsLocation::isFolderWritable(folder.path()));
+    QVERIFY(SettingsLocation::isFolderWritable(folder.path() + QStringLiteral("/")));
+    QVERIFY2(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             "the probe left a file behind");
+
+    const QString plainFile = folder.filePath(QStringLiteral("tobirako"));
+    QVERIFY(writeBytes(plainFile, "x"));
+    QVERIFY(!SettingsLocation::isFolderWritable(plainFile));
+    QVERIFY(!SettingsLocation::isFolderWritable(folder.filePath(QStringLiteral("missing"))));
+    QVERIFY(!SettingsLocation::isFolderWritable(plainFile + QStringLiteral("/below")));
+    QVERIFY(!SettingsLocation::isFolderWritable(QString()));
+}
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
