@@ -1,0 +1,244 @@
+#pragma once
+
+#include <QPoint>
+#include <QTableView>
+
+#include <functional>
+#include <vector>
+
+class StringGridEditor;
+class StringGridModel;
+
+// A grid of text cells, as a view over a StringGridModel. Cells are addressed column first,
+// then row: cell(col, row).
+//
+// Geometry. colWidth() and rowHeight() are the cells' own sizes; grid lines of gridLineWidth()
+// pixels run before the first column and after every column, above the first row and below
+// every row. C columns therefore take sum(colWidth) + gridLineWidth() x (C + 1) pixels. The
+// widget's width is that cell area plus the frame on both sides (together contentWidth()),
+// plus the vertical scroll bar while the rows do not fit the height. The base class's
+// section-based setColumnWidth()/rowHeight()/setRowHeight() are not meant for this grid: the
+// ones here hide them and work in cell sizes.
+//
+// Fixed cells. The first fixedRows() rows and fixedCols() columns are titles: shaded in the
+// palette's button colour, their texts centred, kept in view while the other cells scroll,
+// and never current, selected or edited. With setFixAutoNum(true) an empty fixed cell of the
+// fixed columns below the title rows shows the running number 1, 2, 3 ... (only shown; the
+// cell stays empty).
+//
+// Current cell. Exactly one non-fixed cell is current; it carries a focus rectangle while the
+// grid has the focus. Before every move of the current cell - mouse, arrow keys, Tab, Enter,
+// Page Up/Down, Home/End, and setCol(), setRow() and setSelection() - the select-cell handler
+// is asked and may refuse; then the current cell stays where it was. Moves that only follow a
+// change of the table's shape (fewer rows, other fixed counts) do not ask.
+//
+// Selection. A rectangle between the current cell and the anchor cell. Without range
+// selection the anchor always is the current cell. With it, a mouse drag leaves the current
+// cell where the press was and moves the anchor with the mouse (only while editing is off;
+// Shift+click does the same), and Shift with an arrow key moves the current cell and leaves
+// the anchor.
+//
+// Editing (while editingEnabled()): typing a character opens an in-place editor that starts
+// with that character; F2 or a double-click opens it with the cell's text and the caret at the
+// end; an input-method composition starting in the cell opens it as typing does. What is typed
+// goes into the cell at once. Esc puts back the text the cell had when the editor opened. The
+// editor closes when the current cell moves or the focus leaves the grid, unless
+// alwaysShowEditor(), which keeps it open on the current cell. Shortcuts of the window still
+// reach their actions while the editor has the focus.
+class StringGrid : public QTableView
+{
+    Q_OBJECT
+
+public:
+    using SelectCellHandler = std::function<void(int col, int row, bool& canSelect)>;
+
+    // A 5 x 5 grid with one fixed row and column; no range selection, no editing.
+    explicit StringGrid(QWidget* parent = nullptr);
+    ~StringGrid() override;
+
+    // Both throw AppError::rangeCheck() for a cell outside the grid.
+    QString cell(int col, int row) const;
+    void setCell(int col, int row, const QString& text);
+
+    // Growing adds empty cells, shrinking drops those beyond; there is always at least one row
+    // and one column, and at least one of them is not fixed (fewer rows or columns reduce the
+    // fixed ones).
+    int colCount() const;
+    void setColCount(int count);
+    int rowCount() const;
+    void setRowCount(int count);
+
+    // Must be less than the column or row count, or AppError::rangeCheck() is thrown. A change
+    // makes the first non-fixed cell current and scrolls to the top left.
+    int fixedCols() const;
+    void setFixedCols(int count);
+    int fixedRows() const;
+    void setFixedRows(int count);
+
+    // Sizes in pixels, without grid lines. New columns are 64 pixels wide, new rows 20 high.
+    int colWidth(int col) const;
+    void setColWidth(int col, int width);
+    int rowHeight(int row) const;
+    void setRowHeight(int row, int height);
+    int defaultRowHeight() const { return defaultCellHeight; }
+    int gridLineWidth() const { return lineWidth; }
+    // The frame and the cell area: 2 x frame + gridLineWidth() x (C + 1) + sum(colWidth).
+    int contentWidth() const;
+    // The shade of the fixed cells.
+    QColor fixedColor() const;
+
+    // The current cell. setCol() and setRow() move it (asking the select-cell handler, unless
+    // it is already there); a fixed or missing column or row throws AppError::rangeCheck().
+    int col() const { return current.x(); }
+    int row() const { return current.y(); }
+    void setCol(int col);
+    void setRow(int row);
+
+    // The selected cells as QRect(QPoint(left, top), QPoint(right, bottom)).
+    QRect selection() const;
+    // Anchors the selection at the top left and makes the bottom right cell current (asking the
+    // handler; a refusal changes nothing). Without range selection only that cell is selected.
+    void setSelection(const QRect& cells);
+
+    void setSelectCellHandler(SelectCellHandler handler);
+
+    bool rangeSelect() const { return rangeSelectOn; }
+    void setRangeSelect(bool on);
+    bool editingEnabled() const { return editingOn; }
+    void setEditingEnabled(bool on); // off closes an open editor
+    bool alwaysShowEditor() const { return alwaysShowEditorOn; }
+    void setAlwaysShowEditor(bool on); // on opens the editor at once while editing is enabled
+    // Whether the current cell is also drawn in the selection colour while the grid has the focus.
+    bool drawFocusSelected() const { return drawFocusSelectedOn; }
+    void setDrawFocusSelected(bool on);
+    // Tab and Shift+Tab move to the next and previous cell with setTabKeyNavigation(true),
+    // wrapping to the first non-fixed cell of the next row.
+
+    // Per-column settings of the non-fixed cells. Default: left-aligned, input method on.
+    Qt::Alignment columnAlignment(int col) const;
+    void setColumnAlignment(int col, Qt::Alignment alignment);
+    bool columnInputMethod(int col) const;
+    // true leaves the input method on (names, texts); false asks for Latin digits.
+    void setColumnInputMethod(int col, bool japaneseInput);
+
+    bool fixAutoNum() const;
+    void setFixAutoNum(bool on);
+
+    bool isEditing() const { return editedCell.x() >= 0; }
+    void closeEditor();
+
+    // QAbstractItemView API that works on this grid's geometry.
+    QRect visualRect(const QModelIndex& index) const override;
+    QModelIndex indexAt(const QPoint& point) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+signals:
+    // The input focus came to the grid from another control of its window.
+    void entered();
+    // A key went down in the grid or its editor, before the grid handles it. A composition of
+    // the input method starting in the grid counts as a key press of Qt::Key_unknown.
+    void keyDown(int key, Qt::KeyboardModifiers modifiers);
+    // A mouse button went down on the grid, after the grid has handled it.
+    void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& position);
+
+protected:
+    using QTableView::closeEditor;
+    using QTableView::setSelection;
+
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
+
+private:
+    friend class StringGridEditor;
+
+    enum class EditorStart { ReplaceText, CaretAtEnd, SelectAll };
+
+    static constexpr int lineWidth = 1;
+    static constexpr int defaultCellWidth = 64;
+    static constexpr int defaultCellHeight = 20;
+
+    // Geometry, in the viewport's coordinates unless said otherwise.
+    int colLeft(int col) const; // of the unscrolled cell area
+    int rowTop(int row) const;
+    int pinnedWidth() const { return colLeft(fixedCols()); }
+    int pinnedHeight() const { return rowTop(fixedRows()); }
+    QRect cellRect(QPoint cell) const;
+    QRect scrollingArea() const;
+    QPoint cellAt(QPoint position) const;
+    QPoint nearestCellForDrag(QPoint position) const;
+    int pageRows() const;
+    void scrollToCell(QPoint cell);
+    void syncSections();
+    void relayout();
+
+    void paintCell(QPainter& painter, QPoint cell, const QRect& rect) const;
+    void paintBand(QPainter& painter, const QRect& area, const QRect& dirty, int firstCol,
+                   int lastCol, int firstRow, int lastRow) const;
+
+    bool isSelectable(QPoint cell) const;
+    QPoint clampedToSelectable(QPoint cell) const;
+    void checkSelectable(QPoint cell) const;
+    bool askSelectCell(QPoint cell);
+    bool moveCurrent(QPoint to, bool moveAnchor);
+    bool moveBy(int cols, int rows, bool extend);
+    bool tabTo(bool forward);
+    void setAnchor(QPoint cell);
+    void afterSelectionMoved();
+    void resetCurrentToTopLeft();
+    void clampCurrentToTable();
+
+    void dispatchKey(QKeyEvent* event);
+    void gridKey(QKeyEvent* event);
+    void editorKey(QKeyEvent* event);
+    bool leavesEditor(const QKeyEvent* event) const;
+
+    bool openEditor(EditorStart start, const QString& typed = {});
+    void cancelEditing();
+    void placeEditor();
+    void configureEditorForColumn();
+    void editorTextChanged(const QString& text);
+    void cellsChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+    void updateInputMethod();
+
+    bool hasFocusInside() const;
+    void trackFocus(QWidget* now);
+
+    // Runs an input handler; a failure of the program's own checks is shown in the standard
+    // error box and ends the handling, as for any command.
+    void reportingErrors(const std::function<void()>& handling);
+
+    StringGridModel* cells;
+    StringGridEditor* editor;
+    std::vector<int> widths;
+    std::vector<int> heights;
+    std::vector<bool> japaneseInput;
+
+    QPoint current; // QPoint(col, row), as every cell position here
+    QPoint anchor;
+    QPoint editedCell{-1, -1};
+    QString textBeforeEditing;
+    SelectCellHandler selectCellHandler;
+    QMetaObject::Connection focusTracking;
+
+    bool rangeSelectOn = false;
+    bool editingOn = false;
+    bool alwaysShowEditorOn = false;
+    bool drawFocusSelectedOn = false;
+    bool selectingWithMouse = false;
+    bool compositionPending =
+        false; // the editor shows a composition while the grid keeps the focus
+    bool focusWasInside = false;
+    bool updatingEditor = false;
+};
