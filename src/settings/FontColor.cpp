@@ -2,8 +2,11 @@
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
-#include <QFormLayout>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -86,6 +89,17 @@ std::vector<ColorList::Entry> textColors()
             {QStringLiteral("白"), QColor(255, 255, 255)}};
 }
 
+// The dialog lists installed faces only; a face that is not installed here is shown as the
+// one that stands in for it.
+QFont installedFace(const QFont& font)
+{
+    if (QFontDatabase::families().contains(font.family()))
+        return font;
+    QFont shown = font;
+    shown.setFamily(QFontInfo(font).family());
+    return shown;
+}
+
 // Qt's font dialog set inside our own, so that the colour can sit beside its effects. As a
 // dialog of its own it would close itself on Esc; here the keys belong to the outer dialog.
 class EmbeddedFontDialog : public QFontDialog
@@ -94,6 +108,7 @@ public:
     explicit EmbeddedFontDialog(QWidget* parent) : QFontDialog(parent)
     {
         setWindowFlags(Qt::Widget);
+        setSizeGripEnabled(false);
         setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     }
 
@@ -173,11 +188,18 @@ BoardFontDialog::BoardFontDialog(const BoardFontObject& initial, QWidget* parent
       colorPart(new ColorList(customEntryName, textColors(), this))
 {
     setWindowTitle(QStringLiteral("フォント"));
-    fontPart->setCurrentFont(initial.font);
+    fontPart->setCurrentFont(installedFace(initial.font));
     colorPart->setColor(initial.color);
 
-    auto* colorRow = new QFormLayout;
-    colorRow->addRow(QStringLiteral("色(&C):"), colorPart);
+    auto* colorLabel = new QLabel(QStringLiteral("色(&C):"), this);
+    colorLabel->setBuddy(colorPart);
+    auto* colorRow = new QHBoxLayout;
+    colorRow->addWidget(colorLabel);
+    colorRow->addWidget(colorPart, 1);
+    // The colour belongs with the other effects; should Qt's dialog ever lack its effects box,
+    // it stands below it.
+    auto* effects = fontPart->findChild<QGroupBox*>();
+    auto* effectsLayout = effects ? qobject_cast<QBoxLayout*>(effects->layout()) : nullptr;
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
@@ -188,7 +210,10 @@ BoardFontDialog::BoardFontDialog(const BoardFontObject& initial, QWidget* parent
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(fontPart);
-    layout->addLayout(colorRow);
+    if (effectsLayout)
+        effectsLayout->addLayout(colorRow);
+    else
+        layout->addLayout(colorRow);
     layout->addWidget(buttons);
 }
 
@@ -223,6 +248,8 @@ TfFontColor::TfFontColor(BoardFontObject& boardFont, QColor& boardColor, QWidget
     labelFont.setUnderline(true);
     labelFont.setPixelSize(16);
     Label1->setFont(labelFont);
+    // Tall enough for the underline whatever face stands in for the dialog's font.
+    Label1->resize(Label1->sizeHint().expandedTo(Label1->size()));
 
     ColorBox1->setObjectName(QStringLiteral("ColorBox1"));
     ColorBox1->setGeometry(32, 64, 153, 22);
