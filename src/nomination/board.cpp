@@ -4,6 +4,7 @@
 #include "platform/ShiftJis.h"
 #include "settings/FontColor.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -265,16 +266,24 @@ void TfBoard::Spin()
     const QScopedValueRollback holdInput(spinning, true);
     const qint32 total = lastTicket();
     const Pause& pause = currentPause();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 stepsEndNs = 0;
     for (const int delay : SpinDelays) {
         const qint32 r = NextRandom(total) + 1;
         Label1->setText(QString::number(Tickets[r]));
         // Painted now: nothing paints while the roulette pauses.
         Label1->repaint();
         Beep::play();
-        if (pause)
+        if (pause) {
             pause(delay);
-        else
-            pauseHoldingInput(delay);
+            continue;
+        }
+        // Each step ends when the pauses so far add up: putting a full screen on the display
+        // takes a few milliseconds, which would otherwise stretch the roulette by some 3 %.
+        stepsEndNs += qint64(delay) * 1000000;
+        const qint64 remainingNs = stepsEndNs - clock.nsecsElapsed();
+        pauseHoldingInput(int(qMax<qint64>(0, (remainingNs + 500000) / 1000000)));
     }
     Beep::play();
     Label1->setText(ShownText);
