@@ -1,0 +1,101 @@
+// The wall time of one whole roulette (30 painted steps with their beeps and pauses, then the
+// drawn number) in a real full-screen board, against the 3033 ms its pauses add up to. Needs a
+// display: run it by hand, for example under Xvfb :8 -screen 0 1920x1080x24 with a window
+// manager, as DISPLAY=:8 bench_roulette.
+#include "ratio.h"
+
+#include "nomination/board.h"
+#include "platform/Fonts.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
+
+#include <cstdio>
+#include <numeric>
+
+using namespace Nomination;
+
+namespace {
+
+TfBoard* board = nullptr;
+const int allPauses = std::accumulate(TfBoard::SpinDelays.begin(), TfBoard::SpinDelays.end(), 0);
+double rouletteMilliseconds = 0;
+double pausesMilliseconds = 0;
+
+double averageMilliseconds(qint64 nanoseconds, benchmark::IterationCount iterations)
+{
+    return double(nanoseconds) / 1e6 / double(iterations);
+}
+
+void roulette(benchmark::State& state)
+{
+    QElapsedTimer clock;
+    qint64 spent = 0;
+    for (auto _ : state) {
+        clock.start();
+        board->go1Click();
+        spent += clock.nsecsElapsed();
+    }
+    rouletteMilliseconds = averageMilliseconds(spent, state.iterations());
+}
+
+// The same pauses without painting or beeping: what the wait itself costs.
+void pausesAlone(benchmark::State& state)
+{
+    QElapsedTimer clock;
+    qint64 spent = 0;
+    for (auto _ : state) {
+        clock.start();
+        for (const int delay : TfBoard::SpinDelays)
+            TfBoard::pauseHoldingInput(delay);
+        spent += clock.nsecsElapsed();
+    }
+    pausesMilliseconds = averageMilliseconds(spent, state.iterations());
+}
+
+bool waitUntilExposed(QWidget& widget)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!(widget.windowHandle() && widget.windowHandle()->isExposed())) {
+        if (waited.elapsed() > 5000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+} // namespace
+
+BENCHMARK(roulette)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(pausesAlone)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    Fonts::installSubstitutions();
+    // A class's worth of tickets with two-digit numbers, the common case.
+    TicketList tickets;
+    tickets.assign(501, 0);
+    for (qsizetype i = 1; i < tickets.size(); ++i)
+        tickets[i] = qint32(i % 40 + 1);
+    BoardFontObject font = BoardFontObject::defaults();
+    QColor color = Qt::white;
+    TfBoard theBoard(tickets, {}, font, color);
+    board = &theBoard;
+    theBoard.show();
+    if (!waitUntilExposed(theBoard)) {
+        std::fprintf(stderr, "the board was never shown: is there a display?\n");
+        return 1;
+    }
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("\nOne roulette: %.1f ms, %.3fx its %d ms of pauses (goal: at most 1.02x); "
+                "the pauses alone: %.1f ms\n",
+                rouletteMilliseconds, rouletteMilliseconds / allPauses, allPauses,
+                pausesMilliseconds);
+    return 0;
+}

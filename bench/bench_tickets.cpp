@@ -1,0 +1,66 @@
+// BuildTickets for ten million tickets (50 rows of 200,000) against a bare fill of a plain
+// array and the same exchange loop over it, in the same run.
+#include "ratio.h"
+
+#include "nomination/Tickets.h"
+
+#include <memory>
+
+using namespace Nomination;
+
+namespace {
+
+constexpr int rows = 50;
+constexpr qint32 ticketsPerRow = 200000;
+constexpr qint32 total = rows * ticketsPerRow;
+constexpr quint32 seed = 12345;
+
+QString gridCell(int col, int row)
+{
+    if (col == NumberColumn)
+        return QString::number(row);
+    return QStringLiteral("20000"); // ten tickets per point
+}
+
+void buildTickets(benchmark::State& state)
+{
+    TicketList tickets;
+    for (auto _ : state) {
+        setRandomSeed(seed);
+        if (!BuildTickets(gridCell, tickets, nullptr) || tickets.size() != total + 1)
+            state.SkipWithError("the list was not built");
+        benchmark::DoNotOptimize(tickets[1]);
+    }
+}
+
+void bareFillAndExchanges(benchmark::State& state)
+{
+    for (auto _ : state) {
+        setRandomSeed(seed);
+        const auto list = std::unique_ptr<qint32[]>(new qint32[total + 1]);
+        list[0] = 0;
+        qint32 index = 0;
+        for (int row = 1; row <= rows; ++row) {
+            for (qint32 i = 0; i < ticketsPerRow; ++i)
+                list[++index] = row;
+        }
+        const qint32 exchanges = 2 * (total + 1);
+        for (qint32 e = 0; e < exchanges; ++e) {
+            const qint32 j = NextRandom(total) + 1;
+            const qint32 k = NextRandom(total) + 1;
+            std::swap(list[j], list[k]);
+        }
+        benchmark::DoNotOptimize(list[1]);
+    }
+}
+
+} // namespace
+
+BENCHMARK(buildTickets)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(bareFillAndExchanges)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char** argv)
+{
+    return runWithRatio(argc, argv, "buildTickets", "bareFillAndExchanges",
+                        "BuildTickets, ten million tickets", 1.2);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/CheckedArray.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// The weighted draw: every student gets ten tickets per point of total, the tickets are
+// shuffled once, and the board walks through them one draw at a time.
+namespace Nomination {
+
+// Entry 0 is 0 and never drawn; entries 1..T hold attendance numbers.
+using TicketList = CheckedList<qint32>;
+
+// A cell of the roster page as the grid shows it (column, row). The draw reads the number
+// column and the total column of rows 1..50.
+using GridCells = std::function<QString(int col, int row)>;
+
+inline constexpr int NumberColumn = 0;
+inline constexpr int TotalColumn = 2;
+inline constexpr int FirstRosterRow = 1;
+inline constexpr int LastRosterRow = 50;
+
+// Builds and shuffles the ticket list from the grid's number and total columns. Returns false
+// after the beep and the message when no student has a ticket. A total that is not a number,
+// a ticket count beyond 32 bits, a count of tickets or exchanges beyond 32 bits and a list
+// larger than the memory available throw AppError. In every case but success, Tickets stays
+// as it was.
+bool BuildTickets(const GridCells& grid, TicketList& Tickets, QWidget* parent);
+
+// The number of tickets a total cell gives: ten times the total, cut toward zero. An empty
+// cell gives 0 unconverted; a text that is not a number and a count beyond 32 bits throw.
+qint32 ticketCount(const QString& totalText);
+
+// The attendance number of a number cell; text that is not a whole number gives 0.
+qint32 attendanceNumber(const QString& numberText);
+
+// The bytes of memory the machine has available, if known. Tests replace the probe.
+using MemoryProbe = std::function<std::optional<qint64>()>;
+std::optional<qint64> availableMemory();
+void setMemoryProbe(MemoryProbe probe);
+
+// The one random-number generator of the program: a 32-bit linear congruential generator.
+// NextRandom(n), n >= 1, returns 0..n-1.
+qint32 NextRandom(qint32 n);
+// Seeds from the time of day in UTC, in milliseconds since midnight.
+void SeedRandom();
+quint32 randomSeed();
+void setRandomSeed(quint32 seed);
+
+} // namespace Nomination

@@ -1,0 +1,324 @@
+#include "settings/FontColor.h"
+
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString customEntryName = QStringLiteral("カスタム...");
+
+ColorList::ColorChooser& colorChooser()
+{
+    static ColorList::ColorChooser chooser;
+    return chooser;
+}
+
+TfFontColor::FontChooser& fontChooser()
+{
+    static TfFontColor::FontChooser chooser;
+    return chooser;
+}
+
+std::optional<QColor> askColorDialog(QWidget* parent, const QColor& initial)
+{
+    const QColor chosen = QColorDialog::getColor(initial, parent, QStringLiteral("色の設定"));
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen;
+}
+
+std::optional<BoardFontObject> askFontDialog(QWidget* parent, const BoardFontObject& initial)
+{
+    BoardFontDialog dialog(initial, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.selectedFont();
+}
+
+// Colours are told apart by their red, green and blue alone, as the settings file keeps them.
+bool sameColor(const QColor& a, const QColor& b)
+{
+    return rgbIntegerFromColor(a) == rgbIntegerFromColor(b);
+}
+
+QIcon swatch(const QColor& color)
+{
+    QPixmap pixmap(24, 14);
+    pixmap.fill(color);
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::black);
+    painter.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
+    return QIcon(pixmap);
+}
+
+QIcon themedIcon(const QString& themeName, QStyle::StandardPixmap fallback, const QWidget* widget)
+{
+    return QIcon::fromTheme(themeName, widget->style()->standardIcon(fallback, nullptr, widget));
+}
+
+// The colours of the characters offered in the font dialog: the sixteen standard ones.
+std::vector<ColorList::Entry> textColors()
+{
+    return {{QStringLiteral("黒"), QColor(0, 0, 0)},
+            {QStringLiteral("栗色"), QColor(128, 0, 0)},
+            {QStringLiteral("緑"), QColor(0, 128, 0)},
+            {QStringLiteral("オリーブ"), QColor(128, 128, 0)},
+            {QStringLiteral("濃紺"), QColor(0, 0, 128)},
+            {QStringLiteral("紫"), QColor(128, 0, 128)},
+            {QStringLiteral("青緑"), QColor(0, 128, 128)},
+            {QStringLiteral("灰色"), QColor(128, 128, 128)},
+            {QStringLiteral("銀色"), QColor(192, 192, 192)},
+            {QStringLiteral("赤"), QColor(255, 0, 0)},
+            {QStringLiteral("ライム"), QColor(0, 255, 0)},
+            {QStringLiteral("黄"), QColor(255, 255, 0)},
+            {QStringLiteral("青"), QColor(0, 0, 255)},
+            {QStringLiteral("赤紫"), QColor(255, 0, 255)},
+            {QStringLiteral("水色"), QColor(0, 255, 255)},
+            {QStringLiteral("白"), QColor(255, 255, 255)}};
+}
+
+// The dialog lists installed faces only; a face that is not installed here is shown as the
+// one that stands in for it.
+QFont installedFace(const QFont& font)
+{
+    if (QFontDatabase::families().contains(font.family()))
+        return font;
+    QFont shown = font;
+    shown.setFamily(QFontInfo(font).family());
+    return shown;
+}
+
+// Qt's font dialog set inside our own, so that the colour can sit beside its effects. As a
+// dialog of its own it would close itself on Esc; here the keys belong to the outer dialog.
+class EmbeddedFontDialog : public QFontDialog
+{
+public:
+    explicit EmbeddedFontDialog(QWidget* parent) : QFontDialog(parent)
+    {
+        setWindowFlags(Qt::Widget);
+        setSizeGripEnabled(false);
+        setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
+};
+
+} // namespace
+
+// ColorList
+
+ColorList::ColorList(const QString& customName, std::vector<Entry> entries, QWidget* parent)
+    : QComboBox(parent)
+{
+    setIconSize(QSize(24, 14));
+    addItem(customName);
+    for (const Entry& entry : entries)
+        addItem(swatch(entry.color), entry.name, entry.color);
+    setCustomColor(Qt::black);
+    connect(this, &QComboBox::activated, this, &ColorList::entryActivated);
+}
+
+void ColorList::setColor(const QColor& color)
+{
+    for (int index = 1; index < count(); ++index) {
+        if (sameColor(itemData(index).value<QColor>(), color)) {
+            setCurrentIndex(index);
+            lastIndex = index;
+            return;
+        }
+    }
+    setCustomColor(color);
+    setCurrentIndex(0);
+    lastIndex = 0;
+}
+
+QColor ColorList::color() const
+{
+    return currentIndex() == 0 ? customColor : currentData().value<QColor>();
+}
+
+void ColorList::setColorChooser(ColorChooser chooser)
+{
+    colorChooser() = std::move(chooser);
+}
+
+void ColorList::entryActivated(int index)
+{
+    if (index != 0) {
+        lastIndex = index;
+        emit colorChosen(color());
+        return;
+    }
+    const QColor initial = lastIndex == 0 ? customColor : itemData(lastIndex).value<QColor>();
+    const auto& chooser = colorChooser();
+    const auto chosen = chooser ? chooser(window(), initial) : askColorDialog(window(), initial);
+    if (!chosen) {
+        // Cancelled: the colour shown before stays chosen.
+        setCurrentIndex(lastIndex);
+        return;
+    }
+    setCustomColor(*chosen);
+    lastIndex = 0;
+    emit colorChosen(*chosen);
+}
+
+void ColorList::setCustomColor(const QColor& color)
+{
+    customColor = color;
+    setItemIcon(0, swatch(color));
+}
+
+// BoardFontDialog
+
+BoardFontDialog::BoardFontDialog(const BoardFontObject& initial, QWidget* parent)
+    : QDialog(parent), fontPart(new EmbeddedFontDialog(this)),
+      colorPart(new ColorList(customEntryName, textColors(), this))
+{
+    setWindowTitle(QStringLiteral("フォント"));
+    fontPart->setCurrentFont(installedFace(initial.font));
+    colorPart->setColor(initial.color);
+
+    auto* colorLabel = new QLabel(QStringLiteral("色(&C):"), this);
+    colorLabel->setBuddy(colorPart);
+    auto* colorRow = new QHBoxLayout;
+    colorRow->addWidget(colorLabel);
+    colorRow->addWidget(colorPart, 1);
+    // The colour belongs with the other effects; should Qt's dialog ever lack its effects box,
+    // it stands below it.
+    auto* effects = fontPart->findChild<QGroupBox*>();
+    auto* effectsLayout = effects ? qobject_cast<QBoxLayout*>(effects->layout()) : nullptr;
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    ok->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(fontPart);
+    if (effectsLayout)
+        effectsLayout->addLayout(colorRow);
+    else
+        layout->addLayout(colorRow);
+    layout->addWidget(buttons);
+}
+
+BoardFontObject BoardFontDialog::selectedFont() const
+{
+    return {fontPart->currentFont(), colorPart->color()};
+}
+
+// TfFontColor
+
+TfFontColor::TfFontColor(BoardFontObject& boardFont, QColor& boardColor, QWidget* parent)
+    : QDialog(parent), BoardFont(boardFont), BoardColor(boardColor), WorkFont(boardFont),
+      WorkColor(boardColor), BitBtn1(new QPushButton(QStringLiteral("表示フォントの指定"), this)),
+      Label1(new QLabel(QStringLiteral("背景色の指定"), this)),
+      ColorBox1(new ColorList(customEntryName, backgroundColors(), this)),
+      BitBtn3(new QPushButton(QStringLiteral("OK"), this)),
+      BitBtn4(new QPushButton(QStringLiteral("キャンセル"), this))
+{
+    setWindowTitle(QStringLiteral("表示フォントと背景色の変更"));
+    setFixedSize(227, 153);
+
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setGeometry(32, 8, 153, 25);
+    BitBtn1->setIcon(themedIcon(QStringLiteral("preferences-desktop-font"),
+                                QStyle::SP_FileDialogDetailedView, this));
+    connect(BitBtn1, &QPushButton::clicked, this, &TfFontColor::BitBtn1Click);
+
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(24, 46, 102, 16);
+    QFont labelFont = Label1->font();
+    labelFont.setBold(true);
+    labelFont.setUnderline(true);
+    labelFont.setPixelSize(16);
+    Label1->setFont(labelFont);
+    // Tall enough for the underline whatever face stands in for the dialog's font.
+    Label1->resize(Label1->sizeHint().expandedTo(Label1->size()));
+
+    ColorBox1->setObjectName(QStringLiteral("ColorBox1"));
+    ColorBox1->setGeometry(32, 64, 153, 22);
+    ColorBox1->setColor(WorkColor);
+    connect(ColorBox1, &ColorList::colorChosen, this, &TfFontColor::ColorBox1Change);
+
+    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    BitBtn3->setGeometry(16, 96, 91, 25);
+    BitBtn3->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton, nullptr, this));
+    BitBtn3->setDefault(true);
+    connect(BitBtn3, &QPushButton::clicked, this, &TfFontColor::BitBtn3Click);
+
+    BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
+    BitBtn4->setGeometry(112, 96, 89, 25);
+    BitBtn4->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton, nullptr, this));
+    connect(BitBtn4, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfFontColor::setFontChooser(FontChooser chooser)
+{
+    fontChooser() = std::move(chooser);
+}
+
+const std::vector<ColorList::Entry>& TfFontColor::backgroundColors()
+{
+    static const std::vector<ColorList::Entry> colors = [] {
+        const struct
+        {
+            const char16_t* name;
+            qint32 value;
+        } table[] = {
+            {u"clBlack", 0},        {u"clMaroon", 128},          {u"clGreen", 32768},
+            {u"clOlive", 32896},    {u"clNavy", 8388608},        {u"clPurple", 8388736},
+            {u"clTeal", 8421376},   {u"clGray", 8421504},        {u"clSilver", 12632256},
+            {u"clRed", 255},        {u"clLime", 65280},          {u"clYellow", 65535},
+            {u"clBlue", 16711680},  {u"clFuchsia", 16711935},    {u"clAqua", 16776960},
+            {u"clWhite", 16777215}, {u"clMoneyGreen", 12639424}, {u"clSkyBlue", 15780518},
+            {u"clCream", 15793151}, {u"clMedGray", 10789024},
+        };
+        std::vector<ColorList::Entry> entries;
+        for (const auto& [name, value] : table)
+            entries.push_back({QString::fromUtf16(name), colorFromRgbInteger(value)});
+        return entries;
+    }();
+    return colors;
+}
+
+void TfFontColor::BitBtn1Click()
+{
+    const auto& chooser = fontChooser();
+    const auto chosen = chooser ? chooser(this, WorkFont) : askFontDialog(this, WorkFont);
+    if (chosen)
+        WorkFont = *chosen;
+}
+
+void TfFontColor::ColorBox1Change(const QColor& color)
+{
+    WorkColor = color;
+}
+
+void TfFontColor::BitBtn3Click()
+{
+    BoardFont = WorkFont;
+    BoardColor = WorkColor;
+    accept();
+}
+
+bool runFontColorDialog(QWidget* parent, BoardFontObject& BoardFont, QColor& BoardColor)
+{
+    TfFontColor dialog(BoardFont, BoardColor, parent);
+    return dialog.exec() == QDialog::Accepted;
+}

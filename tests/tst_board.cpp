@@ -1,0 +1,510 @@
+#include "nomination/board.h"
+#include "platform/Fonts.h"
+#include "settings/FontColor.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+using namespace Nomination;
+
+namespace {
+
+// The pauses the roulette must make, in order: 3033 ms in all.
+const QList<int> rouletteDelays{1,  2,  3,  4,  5,  6,  8,  10,  12,  14,  16,  18,  22,  26,  30,
+                                34, 42, 50, 58, 66, 82, 98, 114, 146, 178, 210, 274, 338, 466, 700};
+
+TicketList listOf(const std::vector<qint32>& entries)
+{
+    TicketList list;
+    list.assign(qsizetype(entries.size()), 0);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        list[qsizetype(i)] = entries[i];
+    return list;
+}
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// One pause of the roulette as the board made it.
+struct PauseSeen
+{
+    int ms;
+    QString caption;
+    QString shownText;
+    int beepsSoFar;
+    int paintsSinceLastPause;
+};
+
+int widthAt(const QString& text, const QFont& font, int pixels)
+{
+    QFont sized = font;
+    sized.setPixelSize(pixels);
+    return QFontMetrics(sized).horizontalAdvance(text);
+}
+
+int pixelsFor(int points, qreal dpi)
+{
+    return qRound(points * dpi / 72.0);
+}
+
+void clickInModalDialog(const QString& buttonName)
+{
+    QTimer::singleShot(0, [buttonName] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        dialog->findChild<QPushButton*>(buttonName)->click();
+    });
+}
+
+} // namespace
+
+class TestBoard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void createdBoardSeedsAndCoversTheScreen();
+    void startHintInTicketMode();
+    void textModeShowsItsTextAtTheFontsOwnSize();
+    void drawsWalkTheListAndWrap_data();
+    void drawsWalkTheListAndWrap();
+    void rouletteShowsRandomTicketsThenTheDraw();
+    void keys_data();
+    void keys();
+    void doubleClickCloses();
+    void contextMenu();
+    void textModeCountsPastTheLastRow();
+    void fontAndColourDialogBlanksTheBoard_data();
+    void fontAndColourDialogBlanksTheBoard();
+    void fitFont_data();
+    void fitFont();
+    void keysDuringTheRouletteComeAfterwardsInOrder();
+    void pauseLetsTimersRun();
+
+private:
+    std::unique_ptr<TfBoard> makeBoard(TfBoard::BoardMode mode = TfBoard::BoardMode::Tickets);
+    QLabel* label() const { return board->findChild<QLabel*>(QStringLiteral("Label1")); }
+
+    TicketList tickets;
+    BoardFontObject boardFont;
+    QColor boardColor;
+    QStringList textPage;
+    QList<QPair<int, int>> textCellsRead;
+    std::unique_ptr<TfBoard> board;
+    std::unique_ptr<UserFeedback> feedback;
+    PaintCounter paintCounter;
+    QList<PauseSeen> pauses;
+    std::function<void()> duringFirstPause;
+};
+
+void TestBoard::initTestCase()
+{
+    Fonts::installSubstitutions();
+}
+
+void TestBoard::init()
+{
+    tickets = listOf({0, 11, 22, 33});
+    boardFont = BoardFontObject::defaults();
+    boardColor = QColor(255, 251, 240);
+    textPage.clear();
+    for (int row = 0; row <= 50; ++row)
+        textPage.append(QStringLiteral("行%1").arg(row));
+    textCellsRead.clear();
+    pauses.clear();
+    duringFirstPause = nullptr;
+    feedback = std::make_unique<UserFeedback>();
+    TfBoard::setPause([this](int ms) {
+        const int beeps = int(UserFeedback::events().count(QStringLiteral("beep")));
+        pauses.append({ms, label()->text(), board->ShownText, beeps, paintCounter.paints});
+        paintCounter.paints = 0;
+        if (pauses.size() == 1 && duringFirstPause)
+            duringFirstPause();
+    });
+}
+
+void TestBoard::cleanup()
+{
+    board.reset();
+    TfBoard::setPause(nullptr);
+    feedback.reset();
+}
+
+std::unique_ptr<TfBoard> TestBoard::makeBoard(TfBoard::BoardMode mode)
+{
+    auto cells = [this](int col, int row) {
+        textCellsRead.append({col, row});
+        return textPage.value(row);
+    };
+    auto created = std::make_unique<TfBoard>(tickets, cells, boardFont, boardColor);
+    created->Mode = mode;
+    created->setScreenMetrics(QSize(1920, 1080), 96);
+    created->findChild<QLabel*>(QStringLiteral("Label1"))->installEventFilter(&paintCounter);
+    return created;
+}
+
+void TestBoard::createdBoardSeedsAndCoversTheScreen()
+{
+    setRandomSeed(0xFFFFFFFFu); // no time of day
+    board = makeBoard();
+    QVERIFY(randomSeed() < 24u * 60 * 60 * 1000);
+    QCOMPARE(board->ticketPos(), 1);
+    QVERIFY(board->windowFlags() & Qt::FramelessWindowHint);
+
+    board->show();
+    QVERIFY(QTest::qWaitForWindowExposed(board.get()));
+    QCOMPARE(board->geometry(), QGuiApplication::primaryScreen()->geometry());
+    QCOMPARE(label()->geometry(), board->rect());
+    QCOMPARE(board->palette().color(QPalette::Window), boardColor);
+    QCOMPARE(label()->palette().color(QPalette::WindowText), boardFont.color);
+    QCOMPARE(label()->alignment(), Qt::AlignCenter);
+    QVERIFY(label()->wordWrap());
+}
+
+void TestBoard::startHintInTicketMode()
+{
+    board = makeBoard();
+    board->show();
+    QCOMPARE(board->ShownText, "終了は、[F5]です。");
+    QCOMPARE(label()->text(), "スタートは、[F10]\n\n終了は、[F5]です。");
+    // Fitted to its one-line form: the screen's height at first, lowered until it fits.
+    const int points = label()->font().pointSize();
+    QVERIFY(points < 810);
+    QVERIFY(widthAt(board->ShownText, boardFont.font, pixelsFor(points, 96)) < 1920);
+    QVERIFY(widthAt(board->ShownText, boardFont.font, pixelsFor(points + 1, 96)) >= 1920);
+}
+
+void TestBoard::textModeShowsItsTextAtTheFontsOwnSize()
+{
+    board = makeBoard(TfBoard::BoardMode::Text);
+    board->ShownText = QStringLiteral("今日の課題は、教科書の三十二ページを読むことです。");
+    board->show();
+    QCOMPARE(label()->text(), board->ShownText);
+    QCOMPARE(label()->font(), boardFont.font);
+    QCOMPARE(label()->font().pointSize(), 24);
+}
+
+void TestBoard::drawsWalkTheListAndWrap_data()
+{
+    QTest::addColumn<std::vector<qint32>>("list");
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("from entry 2, round to entry 1")
+        << std::vector<qint32>{0, 11, 22, 33} << QStringList{"22", "33", "11", "22", "33", "11"};
+    QTest::newRow("one ticket") << std::vector<qint32>{0, 7} << QStringList{"7", "7", "7"};
+    QTest::newRow("repeats and negative numbers")
+        << std::vector<qint32>{0, 5, 5, -3} << QStringList{"5", "-3", "5", "5"};
+}
+
+void TestBoard::drawsWalkTheListAndWrap()
+{
+    QFETCH(std::vector<qint32>, list);
+    QFETCH(QStringList, shown);
+    tickets = listOf(list);
+    board = makeBoard();
+    board->show();
+    for (const QString& expected : shown) {
+        QTest::keyClick(board.get(), Qt::Key_F10);
+        QCOMPARE(board->ShownText, expected);
+        QCOMPARE(label()->text(), expected);
+    }
+}
+
+void TestBoard::rouletteShowsRandomTicketsThenTheDraw()
+{
+    tickets = listOf({0, 11, 22, 33, 44, 55});
+    board = makeBoard();
+    board->show();
+    QVERIFY(QTest::qWaitForWindowExposed(board.get()));
+    const quint32 seed = 4242;
+    setRandomSeed(seed);
+    UserFeedback::events().clear();
+    paintCounter.paints = 0;
+    board->go1Click();
+
+    quint32 reference = seed;
+    auto next = [&reference](quint32 n) {
+        reference = reference * 134775813u + 1u;
+        return quint32((quint64(reference) * n) >> 32);
+    };
+    QList<int> delays;
+    int sum = 0;
+    for (int i = 0; i < pauses.size(); ++i) {
+        const PauseSeen& pause = pauses[i];
+        delays.append(pause.ms);
+        sum += pause.ms;
+        QCOMPARE(pause.caption, QString::number(tickets[qsizetype(next(5) + 1)]));
+        QCOMPARE(pause.beepsSoFar, i + 1);
+        QVERIFY2(pause.paintsSinceLastPause > 0, "a step was not painted before its pause");
+    }
+    QCOMPARE(delays, rouletteDelays);
+    QCOMPARE(sum, 3033);
+    QCOMPARE(UserFeedback::events().count(QStringLiteral("beep")), 31);
+    QCOMPARE(board->ShownText, "22");
+    QCOMPARE(label()->text(), "22");
+    QCOMPARE(board->ticketPos(), 2);
+}
+
+void TestBoard::keys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("effect");
+
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    QTest::newRow("F10") << int(Qt::Key_F10) << none << "draw";
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                               << "draw";
+    QTest::newRow("Ctrl+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                              << "draw";
+    QTest::newRow("Alt+Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers(Qt::AltModifier)
+                               << "draw";
+    QTest::newRow("Space") << int(Qt::Key_Space) << none << "draw";
+    QTest::newRow("Enter") << int(Qt::Key_Return) << none << "draw";
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier)
+                                  << "draw";
+    QTest::newRow("F5") << int(Qt::Key_F5) << none << "close";
+    QTest::newRow("Ctrl+F5") << int(Qt::Key_F5) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                             << "close";
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << none << "close";
+    QTest::newRow("Shift+Esc") << int(Qt::Key_Escape) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                               << "close";
+    QTest::newRow("F3") << int(Qt::Key_F3) << none << "font and colour";
+    QTest::newRow("Alt+F3") << int(Qt::Key_F3) << Qt::KeyboardModifiers(Qt::AltModifier)
+                            << "font and colour";
+    QTest::newRow("F9") << int(Qt::Key_F9) << none << "nothing";
+    QTest::newRow("F4") << int(Qt::Key_F4) << none << "nothing";
+    QTest::newRow("letter") << int(Qt::Key_A) << none << "nothing";
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << none << "nothing";
+}
+
+void TestBoard::keys()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, effect);
+    board = makeBoard();
+    int fontColorRuns = 0;
+    board->setFontColorCommand([&] { ++fontColorRuns; });
+    board->show();
+
+    QTest::keyClick(board.get(), Qt::Key(key), modifiers);
+
+    QCOMPARE(board->ticketPos() == 2, effect == "draw");
+    QCOMPARE(!board->isVisible(), effect == "close");
+    QCOMPARE(fontColorRuns == 1, effect == "font and colour");
+}
+
+void TestBoard::doubleClickCloses()
+{
+    board = makeBoard();
+    board->show();
+    QTest::mouseDClick(label(), Qt::LeftButton);
+    QVERIFY(!board->isVisible());
+    QCOMPARE(board->result(), QDialog::Rejected);
+}
+
+void TestBoard::contextMenu()
+{
+    board = makeBoard();
+    int fontColorRuns = 0;
+    board->setFontColorCommand([&] { ++fontColorRuns; });
+    board->show();
+    QCOMPARE(label()->contextMenuPolicy(), Qt::CustomContextMenu);
+    const QList<QAction*> items = board->findChild<QMenu*>(QStringLiteral("PopupMenu1"))->actions();
+    QCOMPARE(items.size(), 3);
+    QCOMPARE(items[0]->text(), "トビラコ\tF10");
+    QCOMPARE(items[0]->toolTip(), "トビラコスタート！！");
+    QCOMPARE(items[1]->text(), "指名終了\tF5");
+    QCOMPARE(items[2]->text(), "フォント・背景色変更\tF3");
+    for (const QAction* item : items) {
+        QVERIFY(!item->icon().isNull());
+        QVERIFY(item->shortcut().isEmpty()); // labels only: the keys are the board's own
+    }
+
+    items[0]->trigger();
+    QCOMPARE(board->ticketPos(), 2);
+    items[2]->trigger();
+    QCOMPARE(fontColorRuns, 1);
+    items[1]->trigger();
+    QVERIFY(!board->isVisible());
+}
+
+void TestBoard::textModeCountsPastTheLastRow()
+{
+    board = makeBoard(TfBoard::BoardMode::Text);
+    board->TextRow = 48;
+    board->ShownText = textPage[48];
+    board->show();
+    const QStringList expected{"行49", "行50", "", "", ""};
+    for (const QString& text : expected) {
+        QTest::keyClick(board.get(), Qt::Key_F10);
+        QCOMPARE(label()->text(), text);
+    }
+    QCOMPARE(board->TextRow, 53);
+    QCOMPARE(board->ShownText, "行48");
+    for (const auto& [col, row] : textCellsRead) {
+        QCOMPARE(col, 1);
+        QVERIFY(row <= 50);
+    }
+    QVERIFY(pauses.isEmpty()); // no roulette for texts
+}
+
+void TestBoard::fontAndColourDialogBlanksTheBoard_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("changes");
+
+    QTest::newRow("Cancel") << "BitBtn4" << false;
+    QTest::newRow("OK") << "BitBtn3" << true;
+}
+
+void TestBoard::fontAndColourDialogBlanksTheBoard()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, changes);
+    board = makeBoard();
+    board->show();
+    QTest::keyClick(board.get(), Qt::Key_F10);
+    const int fittedPoints = label()->font().pointSize();
+    QCOMPARE(fittedPoints, 810);
+
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<TfFontColor*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto* colors = dialog->findChild<QComboBox*>(QStringLiteral("ColorBox1"));
+        const int navy = colors->findText(QStringLiteral("clNavy"));
+        colors->setCurrentIndex(navy);
+        emit colors->activated(navy);
+    });
+    clickInModalDialog(button);
+    QTest::keyClick(board.get(), Qt::Key_F3);
+
+    const QColor expectedColor = changes ? QColor(0, 0, 128) : QColor(255, 251, 240);
+    QCOMPARE(boardColor, expectedColor);
+    QCOMPARE(board->palette().color(QPalette::Window), expectedColor);
+    QCOMPARE(board->ShownText, "");
+    QCOMPARE(label()->text(), "");
+    QCOMPARE(label()->font(), boardFont.font);
+    QCOMPARE(board->ticketPos(), 2);
+
+    QTest::keyClick(board.get(), Qt::Key_F10);
+    QCOMPARE(board->ShownText, "33");
+    QCOMPARE(label()->font().pointSize(), fittedPoints);
+}
+
+void TestBoard::fitFont_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<qreal>("dpi");
+
+    const QSize fullHd(1920, 1080);
+    QTest::newRow("one digit") << "7" << fullHd << 96.0;
+    QTest::newRow("two digits") << "42" << fullHd << 96.0;
+    QTest::newRow("three digits") << "100" << fullHd << 96.0;
+    QTest::newRow("negative two digits") << "-10" << fullHd << 96.0;
+    QTest::newRow("five digits") << "12345" << fullHd << 96.0;
+    QTest::newRow("two digits, narrow screen") << "88" << QSize(1000, 1080) << 96.0;
+    QTest::newRow("one digit, very narrow screen") << "8" << QSize(400, 1080) << 96.0;
+    QTest::newRow("three digits at 120 dpi") << "100" << fullHd << 120.0;
+    QTest::newRow("two digits at 144 dpi, narrow") << "88" << QSize(1000, 1080) << 144.0;
+}
+
+// The size found is the screen's height while the text fits; otherwise the largest size below
+// it at which the measure string ("WW" below three bytes) is narrower than the screen.
+void TestBoard::fitFont()
+{
+    QFETCH(QString, text);
+    QFETCH(QSize, screen);
+    QFETCH(qreal, dpi);
+    board = makeBoard();
+    board->setScreenMetrics(screen, dpi);
+    board->ShownText = text;
+    board->FitFont();
+    const int points = label()->font().pointSize();
+
+    const QFont& font = boardFont.font;
+    const int heightPoints = qRound(screen.height() * 72.0 / dpi);
+    if (widthAt(text, font, screen.height()) <= screen.width()) {
+        QCOMPARE(points, heightPoints);
+        return;
+    }
+    const QString measure = text.size() >= 3 ? text : QStringLiteral("WW");
+    QVERIFY(points < heightPoints);
+    QVERIFY(widthAt(measure, font, pixelsFor(points, dpi)) < screen.width());
+    if (points + 1 < heightPoints)
+        QVERIFY(widthAt(measure, font, pixelsFor(points + 1, dpi)) >= screen.width());
+    // Only the size changes.
+    QFont expected = font;
+    expected.setPointSize(points);
+    QCOMPARE(label()->font(), expected);
+}
+
+void TestBoard::keysDuringTheRouletteComeAfterwardsInOrder()
+{
+    board = makeBoard();
+    board->show();
+    QStringList shownWhileHeld;
+    duringFirstPause = [&] {
+        QTest::keyClick(board.get(), Qt::Key_F10);
+        QTest::keyClick(board.get(), Qt::Key_Space, Qt::ShiftModifier);
+        QTest::keyClick(board.get(), Qt::Key_Escape);
+        QTest::keyClick(board.get(), Qt::Key_F10); // after Esc: the board is gone by then
+        shownWhileHeld.append(board->ShownText);
+        QVERIFY(board->isVisible());
+    };
+
+    QTest::keyClick(board.get(), Qt::Key_F10);
+
+    QCOMPARE(shownWhileHeld, QStringList{"22"});
+    QCOMPARE(pauses.size(), 3 * 30);
+    QList<int> delays;
+    QStringList drawn;
+    for (const PauseSeen& pause : pauses) {
+        delays.append(pause.ms);
+        if (drawn.isEmpty() || drawn.back() != pause.shownText)
+            drawn.append(pause.shownText);
+    }
+    QCOMPARE(delays, rouletteDelays + rouletteDelays + rouletteDelays);
+    QCOMPARE(drawn, (QStringList{"22", "33", "11"}));
+    QVERIFY(!board->isVisible());
+    QCOMPARE(board->ticketPos(), 1);
+}
+
+void TestBoard::pauseLetsTimersRun()
+{
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    TfBoard::pauseHoldingInput(30);
+    QVERIFY(fired);
+}
+
+QTEST_MAIN(TestBoard)
+#include "tst_board.moc"

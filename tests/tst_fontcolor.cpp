@@ -1,0 +1,319 @@
+#include "settings/FontColor.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// A font that differs from the defaults in every attribute the board keeps.
+BoardFontObject unusualFont()
+{
+    BoardFontObject font;
+    font.font = QFont(QFontDatabase::families().value(0), 37);
+    font.font.setBold(true);
+    font.font.setItalic(true);
+    font.font.setUnderline(true);
+    font.color = QColor(0, 0, 128);
+    return font;
+}
+
+ColorList* colorBoxOf(const QDialog& dialog)
+{
+    return dialog.findChild<ColorList*>(QStringLiteral("ColorBox1"));
+}
+
+QPushButton* buttonOf(const QDialog& dialog, const char* name)
+{
+    return dialog.findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+void chooseEntry(QComboBox* box, int index)
+{
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+int indexOfName(const QComboBox* box, const QString& name)
+{
+    const int index = box->findText(name);
+    Q_ASSERT(index > 0);
+    return index;
+}
+
+} // namespace
+
+class TestFontColor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void colourListOffersTheNamedColours_data();
+    void colourListOffersTheNamedColours();
+    void opensOnTheBoardColour_data();
+    void opensOnTheBoardColour();
+    void onlyOkChangesTheBoard_data();
+    void onlyOkChangesTheBoard();
+    void okWithoutChangesKeepsEverything();
+    void fontDialogStartsFromTheWorkingCopy();
+    void customColourComesFromTheColourDialog();
+    void cancelledColourDialogKeepsTheColourShown();
+    void fontDialogKeepsEffectsAndColour();
+    void escapeInTheFontPartCancelsTheFontDialog();
+    void commandReportsHowTheDialogClosed_data();
+    void commandReportsHowTheDialogClosed();
+};
+
+void TestFontColor::cleanup()
+{
+    TfFontColor::setFontChooser(nullptr);
+    ColorList::setColorChooser(nullptr);
+}
+
+void TestFontColor::colourListOffersTheNamedColours_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("value");
+
+    const struct
+    {
+        const char* name;
+        int value;
+    } expected[] = {
+        {"clBlack", 0},        {"clMaroon", 128},          {"clGreen", 32768},
+        {"clOlive", 32896},    {"clNavy", 8388608},        {"clPurple", 8388736},
+        {"clTeal", 8421376},   {"clGray", 8421504},        {"clSilver", 12632256},
+        {"clRed", 255},        {"clLime", 65280},          {"clYellow", 65535},
+        {"clBlue", 16711680},  {"clFuchsia", 16711935},    {"clAqua", 16776960},
+        {"clWhite", 16777215}, {"clMoneyGreen", 12639424}, {"clSkyBlue", 15780518},
+        {"clCream", 15793151}, {"clMedGray", 10789024},
+    };
+    int index = 1; // after the custom entry
+    for (const auto& [name, value] : expected) {
+        QTest::newRow(name) << index << QString::fromLatin1(name) << value;
+        ++index;
+    }
+}
+
+void TestFontColor::colourListOffersTheNamedColours()
+{
+    QFETCH(int, index);
+    QFETCH(QString, name);
+    QFETCH(int, value);
+    BoardFontObject font = BoardFontObject::defaults();
+    QColor color = Qt::white;
+    TfFontColor dialog(font, color);
+    const ColorList* box = colorBoxOf(dialog);
+    QCOMPARE(box->count(), 21);
+    QCOMPARE(box->itemText(0), "カスタム...");
+    QCOMPARE(box->itemText(index), name);
+    QCOMPARE(rgbIntegerFromColor(box->itemData(index).value<QColor>()), value);
+    QVERIFY(!box->itemIcon(index).isNull());
+}
+
+void TestFontColor::opensOnTheBoardColour_data()
+{
+    QTest::addColumn<int>("boardColor");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("black") << 0 << "clBlack";
+    QTest::newRow("teal") << 8421376 << "clTeal";
+    QTest::newRow("cream") << 15793151 << "clCream";
+    QTest::newRow("not in the list") << 0x123456 << "カスタム...";
+    QTest::newRow("one off a listed colour") << 8421377 << "カスタム...";
+}
+
+void TestFontColor::opensOnTheBoardColour()
+{
+    QFETCH(int, boardColor);
+    QFETCH(QString, shown);
+    BoardFontObject font = unusualFont();
+    QColor color = colorFromRgbInteger(boardColor);
+    TfFontColor dialog(font, color);
+    QCOMPARE(colorBoxOf(dialog)->currentText(), shown);
+    QCOMPARE(rgbIntegerFromColor(colorBoxOf(dialog)->color()), boardColor);
+    QCOMPARE(dialog.workFont(), font);
+    QCOMPARE(rgbIntegerFromColor(dialog.workColor()), boardColor);
+}
+
+void TestFontColor::onlyOkChangesTheBoard_data()
+{
+    QTest::addColumn<QString>("closing");
+    QTest::addColumn<bool>("changes");
+
+    QTest::newRow("OK") << "ok" << true;
+    QTest::newRow("Cancel") << "cancel" << false;
+    QTest::newRow("Esc") << "escape" << false;
+    QTest::newRow("close box") << "close" << false;
+}
+
+void TestFontColor::onlyOkChangesTheBoard()
+{
+    QFETCH(QString, closing);
+    QFETCH(bool, changes);
+    const BoardFontObject chosenFont = unusualFont();
+    TfFontColor::setFontChooser([&](QWidget*, const BoardFontObject&) { return chosenFont; });
+
+    BoardFontObject font = BoardFontObject::defaults();
+    QColor color = Qt::white;
+    const BoardFontObject fontBefore = font;
+    TfFontColor dialog(font, color);
+    dialog.show();
+    buttonOf(dialog, "BitBtn1")->click();
+    chooseEntry(colorBoxOf(dialog), indexOfName(colorBoxOf(dialog), "clRed"));
+    QCOMPARE(dialog.workFont(), chosenFont);
+    QCOMPARE(dialog.workColor(), QColor(Qt::red));
+
+    if (closing == "ok")
+        buttonOf(dialog, "BitBtn3")->click();
+    else if (closing == "cancel")
+        buttonOf(dialog, "BitBtn4")->click();
+    else if (closing == "escape")
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    else
+        dialog.close();
+
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result() == QDialog::Accepted, changes);
+    QCOMPARE(font, changes ? chosenFont : fontBefore);
+    QCOMPARE(color, changes ? QColor(Qt::red) : QColor(Qt::white));
+}
+
+void TestFontColor::okWithoutChangesKeepsEverything()
+{
+    BoardFontObject font = unusualFont();
+    QColor color = colorFromRgbInteger(0x123456);
+    const BoardFontObject fontBefore = font;
+    TfFontColor dialog(font, color);
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    QCOMPARE(dialog.result(), QDialog::Accepted);
+    QCOMPARE(font, fontBefore);
+    QCOMPARE(rgbIntegerFromColor(color), 0x123456);
+}
+
+void TestFontColor::fontDialogStartsFromTheWorkingCopy()
+{
+    QList<BoardFontObject> offered;
+    std::optional<BoardFontObject> answer = unusualFont();
+    TfFontColor::setFontChooser([&](QWidget*, const BoardFontObject& initial) {
+        offered.append(initial);
+        return answer;
+    });
+    BoardFontObject font = BoardFontObject::defaults();
+    QColor color = Qt::white;
+    TfFontColor dialog(font, color);
+    QPushButton* fontButton = buttonOf(dialog, "BitBtn1");
+
+    fontButton->click();
+    answer = std::nullopt; // the font dialog cancelled
+    fontButton->click();
+    fontButton->click();
+
+    QCOMPARE(offered.size(), 3);
+    QCOMPARE(offered[0], BoardFontObject::defaults());
+    QCOMPARE(offered[1], unusualFont());
+    QCOMPARE(offered[2], unusualFont());
+    QCOMPARE(dialog.workFont(), unusualFont());
+    QCOMPARE(font, BoardFontObject::defaults());
+}
+
+void TestFontColor::customColourComesFromTheColourDialog()
+{
+    QColor offered;
+    ColorList::setColorChooser([&](QWidget*, const QColor& initial) {
+        offered = initial;
+        return std::optional<QColor>(QColor(0x12, 0x34, 0x56));
+    });
+    BoardFontObject font = BoardFontObject::defaults();
+    QColor color = QColor(0, 0, 128);
+    TfFontColor dialog(font, color);
+    chooseEntry(colorBoxOf(dialog), 0);
+
+    QCOMPARE(offered, QColor(0, 0, 128)); // starts from the colour shown
+    QCOMPARE(colorBoxOf(dialog)->currentIndex(), 0);
+    QCOMPARE(dialog.workColor(), QColor(0x12, 0x34, 0x56));
+    buttonOf(dialog, "BitBtn3")->click();
+    QCOMPARE(color, QColor(0x12, 0x34, 0x56));
+}
+
+void TestFontColor::cancelledColourDialogKeepsTheColourShown()
+{
+    ColorList::setColorChooser([](QWidget*, const QColor&) { return std::optional<QColor>(); });
+    BoardFontObject font = BoardFontObject::defaults();
+    QColor color = QColor(0, 0, 128);
+    TfFontColor dialog(font, color);
+    ColorList* box = colorBoxOf(dialog);
+    chooseEntry(box, indexOfName(box, "clYellow"));
+    chooseEntry(box, 0);
+
+    QCOMPARE(box->currentText(), "clYellow");
+    QCOMPARE(dialog.workColor(), QColor(255, 255, 0));
+}
+
+void TestFontColor::fontDialogKeepsEffectsAndColour()
+{
+    BoardFontObject initial = unusualFont();
+    initial.font.setStrikeOut(true);
+    BoardFontDialog dialog(initial);
+    const BoardFontObject shown = dialog.selectedFont();
+    QCOMPARE(shown.font.family(), initial.font.family());
+    QCOMPARE(shown.font.pointSize(), 37);
+    QVERIFY(shown.font.underline());
+    QVERIFY(shown.font.strikeOut());
+    QCOMPARE(shown.color, initial.color);
+
+    ColorList* colorPart = dialog.findChild<ColorList*>();
+    chooseEntry(colorPart, colorPart->findText("赤"));
+    QCOMPARE(dialog.selectedFont().color, QColor(Qt::red));
+}
+
+void TestFontColor::escapeInTheFontPartCancelsTheFontDialog()
+{
+    BoardFontDialog dialog(unusualFont());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QListView* familyList = dialog.findChild<QListView*>();
+    QVERIFY(familyList);
+    familyList->setFocus();
+    QTest::keyClick(familyList, Qt::Key_Escape);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), QDialog::Rejected);
+}
+
+void TestFontColor::commandReportsHowTheDialogClosed_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("OK") << "BitBtn3" << true;
+    QTest::newRow("Cancel") << "BitBtn4" << false;
+}
+
+void TestFontColor::commandReportsHowTheDialogClosed()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, accepted);
+    BoardFontObject font = BoardFontObject::defaults();
+    QColor color = Qt::white;
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TfFontColor*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        caption = dialog->windowTitle();
+        chooseEntry(colorBoxOf(*dialog), indexOfName(colorBoxOf(*dialog), "clBlue"));
+        dialog->findChild<QPushButton*>(button)->click();
+    });
+    QCOMPARE(runFontColorDialog(nullptr, font, color), accepted);
+    QCOMPARE(caption, "表示フォントと背景色の変更");
+    QCOMPARE(color, accepted ? QColor(Qt::blue) : QColor(Qt::white));
+}
+
+QTEST_MAIN(TestFontColor)
+#include "tst_fontcolor.moc"

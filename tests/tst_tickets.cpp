@@ -1,0 +1,408 @@
+#include "nomination/Tickets.h"
+#include "platform/AppError.h"
+#include "testsupport.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QTest>
+
+#include <ctime>
+#include <vector>
+
+using namespace Nomination;
+
+namespace {
+
+// A roster page as the grid shows it: only the rows given hold anything.
+struct RosterGrid
+{
+    struct Row
+    {
+        QString number;
+        QString total;
+    };
+    QMap<int, Row> rows;
+    // Every cell the draw reads, in order, to show what it looks at.
+    mutable QList<QPair<int, int>> reads;
+
+    QString operator()(int col, int row) const
+    {
+        reads.append({col, row});
+        const Row entry = rows.value(row);
+        if (col == NumberColumn)
+            return entry.number;
+        if (col == TotalColumn)
+            return entry.total;
+        return QStringLiteral("not a column the draw may read");
+    }
+};
+
+// The generator written out from its definition, apart from the program's own.
+struct ReferenceGenerator
+{
+    quint32 seed;
+    quint32 next(quint32 n)
+    {
+        seed = seed * 134775813u + 1u;
+        return quint32((quint64(seed) * n) >> 32);
+    }
+};
+
+TicketList listOf(const std::vector<qint32>& entries)
+{
+    TicketList list;
+    list.assign(qsizetype(entries.size()), 0);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        list[qsizetype(i)] = entries[i];
+    return list;
+}
+
+std::vector<qint32> entriesOf(const TicketList& list)
+{
+    return {list.begin(), list.end()};
+}
+
+QString errorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const AppError& error) {
+        return error.message();
+    }
+    return {};
+}
+
+} // namespace
+
+class TestTickets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void ticketCountOfATotal_data();
+    void ticketCountOfATotal();
+    void ticketCountErrors_data();
+    void ticketCountErrors();
+    void attendanceNumber_data();
+    void attendanceNumber();
+
+    void everyRowGetsItsTicketsAndEntryZeroIsZero();
+    void onlyNumberAndTotalOfRows1To50AreRead();
+    void shuffleFollowsTheGenerator();
+    void singleTicketSwapsWithItself();
+    void nothingToDraw_data();
+    void nothingToDraw();
+    void abandonedBuildKeepsTheOldList_data();
+    void abandonedBuildKeepsTheOldList();
+    void firstBadTotalIsNamed();
+    void listWithinAvailableMemoryIsBuilt();
+    void machineReportsAvailableMemory();
+
+    void generatorFollowsItsFormula_data();
+    void generatorFollowsItsFormula();
+    void seedIsTheTimeOfDayInUtc();
+};
+
+void TestTickets::cleanup()
+{
+    setMemoryProbe(nullptr);
+}
+
+void TestTickets::ticketCountOfATotal_data()
+{
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<qint32>("count");
+
+    QTest::newRow("one decimal") << "2.3" << 23;
+    QTest::newRow("half") << "0.5" << 5;
+    QTest::newRow("second decimal cut off") << "1.25" << 12;
+    QTest::newRow("cut to nothing") << "0.05" << 0;
+    QTest::newRow("whole") << "12" << 120;
+    QTest::newRow("exponent") << "1.23E3" << 12300;
+    QTest::newRow("small exponent") << "5e-1" << 5;
+    QTest::newRow("blanks around") << " 2.3 " << 23;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("zero") << "0" << 0;
+    QTest::newRow("negative cut toward zero") << "-1.25" << -12;
+    QTest::newRow("largest count") << "214748364.7" << 2147483647;
+    QTest::newRow("smallest count") << "-214748364.8" << -2147483647 - 1;
+}
+
+void TestTickets::ticketCountOfATotal()
+{
+    QFETCH(QString, total);
+    QFETCH(qint32, count);
+    QCOMPARE(ticketCount(total), count);
+}
+
+void TestTickets::ticketCountErrors_data()
+{
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("word") << "abc"
+                          << "'abc' は浮動小数点数ではありません";
+    QTest::newRow("blank only") << " "
+                                << "' ' は浮動小数点数ではありません";
+    QTest::newRow("comma") << "2,3"
+                           << "'2,3' は浮動小数点数ではありません";
+    QTest::newRow("one past 32 bits") << "214748364.8"
+                                      << "範囲チェックエラー";
+    QTest::newRow("far past 32 bits") << "3E8"
+                                      << "範囲チェックエラー";
+    QTest::newRow("below 32 bits") << "-214748364.9"
+                                   << "範囲チェックエラー";
+}
+
+void TestTickets::ticketCountErrors()
+{
+    QFETCH(QString, total);
+    QFETCH(QString, error);
+    QCOMPARE(errorOf([&] { ticketCount(total); }), error);
+}
+
+void TestTickets::attendanceNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint32>("number");
+
+    QTest::newRow("plain") << "12" << 12;
+    QTest::newRow("leading blanks and sign") << "  -3" << -3;
+    QTest::newRow("hexadecimal") << "$1F" << 31;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("name") << "abc" << 0;
+    QTest::newRow("decimal") << "1.5" << 0;
+    QTest::newRow("trailing blank") << "7 " << 0;
+}
+
+void TestTickets::attendanceNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(qint32, number);
+    QCOMPARE(Nomination::attendanceNumber(text), number);
+}
+
+void TestTickets::everyRowGetsItsTicketsAndEntryZeroIsZero()
+{
+    UserFeedback feedback;
+    RosterGrid grid;
+    grid.rows[1] = {"1", "2.3"};
+    grid.rows[2] = {"2", ""};    // a number without a total adds nothing
+    grid.rows[3] = {"3", "-1"};  // a negative total neither adds nor takes away
+    grid.rows[4] = {"", "0.5"};  // an empty number draws as 0
+    grid.rows[5] = {"x", "0.2"}; // so does one that is not a number
+    grid.rows[9] = {"9", "1.25"};
+    grid.rows[50] = {"50", "0.1"};
+
+    TicketList tickets;
+    setRandomSeed(1);
+    QVERIFY(BuildTickets(std::cref(grid), tickets, nullptr));
+
+    QCOMPARE(tickets.size(), 23 + 5 + 2 + 12 + 1 + 1);
+    QCOMPARE(tickets[0], 0);
+    QMap<qint32, int> drawn;
+    for (qsizetype i = 1; i < tickets.size(); ++i)
+        ++drawn[tickets[i]];
+    const QMap<qint32, int> expected{{1, 23}, {0, 7}, {9, 12}, {50, 1}};
+    QCOMPARE(drawn, expected);
+    QVERIFY(feedback.events().isEmpty());
+}
+
+void TestTickets::onlyNumberAndTotalOfRows1To50AreRead()
+{
+    RosterGrid grid;
+    grid.rows[0] = {"番号", "合計"}; // the heading row would not even convert
+    grid.rows[51] = {"51", "abc"};
+    grid.rows[7] = {"7", "1"};
+    TicketList tickets;
+    QVERIFY(BuildTickets(std::cref(grid), tickets, nullptr));
+    QCOMPARE(tickets.size(), 11);
+    for (const auto& [col, row] : grid.reads) {
+        QVERIFY2(col == NumberColumn || col == TotalColumn, qPrintable(QString::number(col)));
+        QVERIFY2(row >= 1 && row <= 50, qPrintable(QString::number(row)));
+    }
+}
+
+void TestTickets::shuffleFollowsTheGenerator()
+{
+    RosterGrid grid;
+    grid.rows[1] = {"4", "0.3"};
+    grid.rows[2] = {"8", "0.2"};
+    grid.rows[3] = {"15", "0.4"};
+    const quint32 seed = 20240401;
+
+    // Row order before the shuffle, then 2 x (T + 1) exchanges of entries j and k, both drawn
+    // from 1..T.
+    std::vector<qint32> expected{0, 4, 4, 4, 8, 8, 15, 15, 15, 15};
+    const quint32 total = 9;
+    ReferenceGenerator reference{seed};
+    for (quint32 e = 0; e < 2 * (total + 1); ++e) {
+        const quint32 j = reference.next(total) + 1;
+        const quint32 k = reference.next(total) + 1;
+        std::swap(expected[j], expected[k]);
+    }
+
+    TicketList tickets;
+    setRandomSeed(seed);
+    QVERIFY(BuildTickets(std::cref(grid), tickets, nullptr));
+    QCOMPARE(entriesOf(tickets), expected);
+    QCOMPARE(randomSeed(), reference.seed);
+}
+
+void TestTickets::singleTicketSwapsWithItself()
+{
+    RosterGrid grid;
+    grid.rows[30] = {"30", "0.1"};
+    TicketList tickets;
+    setRandomSeed(99);
+    QVERIFY(BuildTickets(std::cref(grid), tickets, nullptr));
+    QCOMPARE(entriesOf(tickets), (std::vector<qint32>{0, 30}));
+
+    // 2 x (1 + 1) exchanges of two draws each.
+    ReferenceGenerator reference{99};
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(reference.next(1), 0u);
+    QCOMPARE(randomSeed(), reference.seed);
+}
+
+void TestTickets::nothingToDraw_data()
+{
+    QTest::addColumn<QStringList>("totals");
+
+    QTest::newRow("empty page") << QStringList{};
+    QTest::newRow("zeros") << QStringList{"0", "0"};
+    QTest::newRow("negatives") << QStringList{"-1", "-0.5"};
+    QTest::newRow("cut to zero") << QStringList{"0.05", "0.09"};
+}
+
+void TestTickets::nothingToDraw()
+{
+    QFETCH(QStringList, totals);
+    UserFeedback feedback;
+    RosterGrid grid;
+    for (int i = 0; i < totals.size(); ++i)
+        grid.rows[i + 1] = {QString::number(i + 1), totals[i]};
+
+    TicketList tickets = listOf({0, 42});
+    QVERIFY(!BuildTickets(std::cref(grid), tickets, nullptr));
+    QCOMPARE(feedback.events(),
+             (QStringList{"beep", "message: 名簿に１人以上の生徒を登録してください。"}));
+    QCOMPARE(entriesOf(tickets), (std::vector<qint32>{0, 42}));
+}
+
+void TestTickets::abandonedBuildKeepsTheOldList_data()
+{
+    QTest::addColumn<QStringList>("totals");
+    QTest::addColumn<qint64>("memoryLimit");
+    QTest::addColumn<QString>("error");
+
+    const qint64 plenty = 64 * 1024 * 1024;
+    QTest::newRow("total not a number")
+        << QStringList{"1", "1..2"} << plenty << "'1..2' は浮動小数点数ではありません";
+    QTest::newRow("ticket count past 32 bits")
+        << QStringList{"1", "3E8"} << plenty << "範囲チェックエラー";
+    QTest::newRow("negative ticket count past 32 bits")
+        << QStringList{"1", "-3E8"} << plenty << "範囲チェックエラー";
+    QTest::newRow("tickets past 32 bits")
+        << QStringList{"1E8", "1E8", "1E8"} << plenty << "整数のオーバーフロー";
+    QTest::newRow("list length past 32 bits")
+        << QStringList{"214748364", "0.7"} << plenty << "整数のオーバーフロー";
+    QTest::newRow("exchanges past 32 bits")
+        << QStringList{"107374182.3"} << plenty << "整数のオーバーフロー";
+    // 1,001 entries of four bytes.
+    QTest::newRow("more than the memory available")
+        << QStringList{"50", "50"} << qint64(4003) << "メモリが足りません";
+}
+
+void TestTickets::abandonedBuildKeepsTheOldList()
+{
+    QFETCH(QStringList, totals);
+    QFETCH(qint64, memoryLimit);
+    QFETCH(QString, error);
+    UserFeedback feedback;
+    setMemoryProbe([memoryLimit] { return std::optional<qint64>(memoryLimit); });
+    RosterGrid grid;
+    for (int i = 0; i < totals.size(); ++i)
+        grid.rows[i + 1] = {QString::number(i + 1), totals[i]};
+
+    TicketList tickets = listOf({0, 5, 6});
+    QCOMPARE(errorOf([&] { BuildTickets(std::cref(grid), tickets, nullptr); }), error);
+    QCOMPARE(entriesOf(tickets), (std::vector<qint32>{0, 5, 6}));
+    QVERIFY(feedback.events().isEmpty());
+}
+
+void TestTickets::firstBadTotalIsNamed()
+{
+    RosterGrid grid;
+    grid.rows[2] = {"2", "1"};
+    grid.rows[4] = {"4", "first"};
+    grid.rows[5] = {"5", "3E8"};
+    grid.rows[6] = {"6", "second"};
+    TicketList tickets;
+    QCOMPARE(errorOf([&] { BuildTickets(std::cref(grid), tickets, nullptr); }),
+             "'first' は浮動小数点数ではありません");
+}
+
+void TestTickets::listWithinAvailableMemoryIsBuilt()
+{
+    setMemoryProbe([] { return std::optional<qint64>(4004); });
+    RosterGrid grid;
+    grid.rows[1] = {"1", "100"};
+    TicketList tickets;
+    QVERIFY(BuildTickets(std::cref(grid), tickets, nullptr));
+    QCOMPARE(tickets.size(), 1001);
+}
+
+void TestTickets::machineReportsAvailableMemory()
+{
+    const auto available = availableMemory();
+    QVERIFY(available.has_value());
+    QVERIFY(*available > 0);
+}
+
+void TestTickets::generatorFollowsItsFormula_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<qint32>("n");
+
+    QTest::newRow("zero seed, one") << 0u << 1;
+    QTest::newRow("small range") << 12345u << 10;
+    QTest::newRow("a class") << 4000000000u << 50;
+    QTest::newRow("widest range") << 777u << 2147483647;
+}
+
+void TestTickets::generatorFollowsItsFormula()
+{
+    QFETCH(quint32, seed);
+    QFETCH(qint32, n);
+    setRandomSeed(seed);
+    ReferenceGenerator reference{seed};
+    for (int i = 0; i < 1000; ++i) {
+        const qint32 value = NextRandom(n);
+        QCOMPARE(value, qint32(reference.next(quint32(n))));
+        QVERIFY(value >= 0 && value < n);
+    }
+    QCOMPARE(randomSeed(), reference.seed);
+}
+
+void TestTickets::seedIsTheTimeOfDayInUtc()
+{
+    // Far from UTC, so that the local time of day would show.
+    qputenv("TZ", "JST-9");
+    tzset();
+    const int before = QDateTime::currentDateTimeUtc().time().msecsSinceStartOfDay();
+    SeedRandom();
+    const int after = QDateTime::currentDateTimeUtc().time().msecsSinceStartOfDay();
+    const auto seed = qint64(randomSeed());
+    if (after >= before)
+        QVERIFY2(seed >= before && seed <= after, qPrintable(QString::number(seed)));
+    else // midnight passed in between
+        QVERIFY(seed >= before || seed <= after);
+    qunsetenv("TZ");
+    tzset();
+}
+
+QTEST_GUILESS_MAIN(TestTickets)
+#include "tst_tickets.moc"
