@@ -34,7 +34,10 @@ void TabStrip::setChangingHandler(std::function<void(bool&)> handler)
     changingHandler = std::move(handler);
 }
 
-QRect TabStrip::tabRect(int index) const { return rects.value(index); }
+QRect TabStrip::tabRect(int index) const
+{
+    return rects.value(index);
+}
 
 QSize TabStrip::tabSize(int index) const
 {
@@ -94,7 +97,10 @@ QSize TabStrip::sizeHint() const
     return {width, heightForWidth(width)};
 }
 
-QSize TabStrip::minimumSizeHint() const { return {0, heightForWidth(width())}; }
+QSize TabStrip::minimumSizeHint() const
+{
+    return {0, heightForWidth(width())};
+}
 
 void TabStrip::paintEvent(QPaintEvent*)
 {

@@ -33,9 +33,10 @@ TfInit::TfInit(const QStringList& tabNames, QWidget* parent) : QDialog(parent)
     editFont.setPixelSize(16);
     Edit1->setFont(editFont);
 
-    auto* deleteButton = new QPushButton(
-        QIcon::fromTheme(QStringLiteral("edit-delete"), style()->standardIcon(QStyle::SP_TrashIcon)),
-        QStringLiteral("削除"), this);
+    auto* deleteButton =
+        new QPushButton(QIcon::fromTheme(QStringLiteral("edit-delete"),
+                                         style()->standardIcon(QStyle::SP_TrashIcon)),
+                        QStringLiteral("削除"), this);
     deleteButton->setGeometry(136, 58, 75, 25);
     deleteButton->setAutoDefault(false);
     connect(deleteButton, &QPushButton::clicked, this, &TfInit::BitBtn3Click);

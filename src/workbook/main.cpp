@@ -1,14 +1,259 @@
 #include "workbook/main.h"
 
 #include "platform/MessageBoxes.h"
+#include "platform/StringGrid.h"
+#include "platform/TabStrip.h"
+#include "settings/IniFile.h"
+#include "settings/init.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLayout>
+#include <QMenuBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+struct ActionSpec
+{
+    QAction* TfMain::*member;
+    const char* name;
+    const char16_t* caption;
+    const char16_t* hint;
+    QKeySequence shortcut;
+    const char16_t* category;
+    const char* iconName;
+    QStyle::StandardPixmap fallback;
+};
+
+} // namespace
 
 TfMain::TfMain(QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle(MessageBoxes::applicationTitle);
+    QFont windowFont(QStringLiteral("ＭＳ Ｐゴシック"));
+    windowFont.setPixelSize(12);
+    setFont(windowFont);
     resize(673, 539);
+
+    runTabNameDialog = [this](QStringList& names) {
+        TfInit dialog(names, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        names = dialog.names();
+        return true;
+    };
+
+    installDocumentDialogs();
+    settingsPath = SettingsPath();
+    untitledDocumentFolder = untitledFolder();
+
+    createActions();
+    createMenus();
+    createToolBar();
+    createPageArea();
+    rebuildTabStrip();
+}
+
+TfMain::~TfMain() = default;
+
+void TfMain::createActions()
+{
+    const ActionSpec specs[] = {
+        {&TfMain::newfile1, "newfile1", u"新規作成(&N)", u"新規作製",
+         QKeySequence(Qt::CTRL | Qt::Key_N), u"ファイル", "document-new", QStyle::SP_FileIcon},
+        {&TfMain::fileopen1, "fileopen1", u"開く(&O)...", u"ファイルを開く",
+         QKeySequence(Qt::CTRL | Qt::Key_O), u"ファイル", "document-open",
+         QStyle::SP_DialogOpenButton},
+        {&TfMain::save2, "save2", u"上書き保存(&S)...", u"ファイルを上書き保存",
+         QKeySequence(Qt::CTRL | Qt::Key_S), u"ファイル", "document-save",
+         QStyle::SP_DialogSaveButton},
+        {&TfMain::saveas2, "saveas2", u"名前をつけて保存(&A)...", u"ファイルに名前をつけて保存",
+         QKeySequence(), u"ファイル", "document-save-as", QStyle::SP_DriveFDIcon},
+        {&TfMain::print2, "print2", u"印刷(&P)", u"データを印刷する",
+         QKeySequence(Qt::CTRL | Qt::Key_P), u"ファイル", "document-print",
+         QStyle::SP_FileDialogDetailedView},
+        {&TfMain::PageSet1, "PageSet1", u"ページ設定(&U)...", u"プリンタの設定", QKeySequence(),
+         u"ファイル", "document-page-setup", QStyle::SP_FileDialogListView},
+        {&TfMain::end1, "end1", u"終了(&X)", u"終了", QKeySequence(), u"ファイル",
+         "application-exit", QStyle::SP_DialogCloseButton},
+        {&TfMain::cut2, "cut2", u"切り取り(&T)", u"切り取り", QKeySequence(Qt::CTRL | Qt::Key_X),
+         u"編集", "edit-cut", QStyle::SP_DialogDiscardButton},
+        {&TfMain::copy2, "copy2", u"コピー(&C)", u"コピー", QKeySequence(Qt::CTRL | Qt::Key_C),
+         u"編集", "edit-copy", QStyle::SP_FileLinkIcon},
+        {&TfMain::paste2, "paste2", u"貼り付け(&P)", u"貼り付け",
+         QKeySequence(Qt::CTRL | Qt::Key_V), u"編集", "edit-paste", QStyle::SP_DialogApplyButton},
+        {&TfMain::del2, "del2", u"削除(&D)", u"削除", QKeySequence(Qt::Key_Delete), u"編集",
+         "edit-delete", QStyle::SP_TrashIcon},
+        {&TfMain::start1, "start1", u"トビラコ", u"トビラコスタート！！", QKeySequence(Qt::Key_F10),
+         u"表", "media-playback-start", QStyle::SP_MediaPlay},
+        {&TfMain::hyodai1, "hyodai1", u"表題の固定・解除(&H)", u"表題の固定・解除", QKeySequence(),
+         u"表", "object-locked", QStyle::SP_TitleBarShadeButton},
+        {&TfMain::numbering1, "numbering1", u"自動番号入力(&N)", u"出席番号の自動入力",
+         QKeySequence(), u"表", "format-list-numbered", QStyle::SP_ArrowDown},
+        {&TfMain::aInit, "aInit", u"初期設定(&I)", u"タブ名の設定を行う", QKeySequence(),
+         u"オプション", "document-properties", QStyle::SP_FileDialogContentsView},
+        {&TfMain::fontcolor, "fontcolor", u"文字・背景(&C)", u"フォントと背景の変更",
+         QKeySequence(Qt::Key_F3), u"オプション", "preferences-desktop-font",
+         QStyle::SP_DesktopIcon},
+        {&TfMain::aHelp, "aHelp", u"目次(&H)", u"ヘルプ", QKeySequence(), u"ヘルプ",
+         "help-contents", QStyle::SP_DialogHelpButton},
+        {&TfMain::version, "version", u"バージョン情報(&A)", u"ヘルプ", QKeySequence(), u"ヘルプ",
+         "help-about", QStyle::SP_MessageBoxInformation},
+    };
+    for (const ActionSpec& spec : specs) {
+        auto* action = new QAction(QIcon::fromTheme(QString::fromLatin1(spec.iconName),
+                                                    style()->standardIcon(spec.fallback)),
+                                   QString::fromUtf16(spec.caption), this);
+        action->setObjectName(QString::fromLatin1(spec.name));
+        const QString hint = QString::fromUtf16(spec.hint);
+        action->setStatusTip(hint);
+        action->setToolTip(hint);
+        action->setShortcut(spec.shortcut);
+        action->setProperty("category", QString::fromUtf16(spec.category));
+        this->*spec.member = action;
+        addAction(action); // shortcuts work whichever control has the focus
+    }
+    hyodai1->setCheckable(true);
+
+    connect(end1, &QAction::triggered, this, &QWidget::close);
+    connect(aInit, &QAction::triggered, this, &TfMain::aInitExecute);
+    connect(newfile1, &QAction::triggered, this, &TfMain::newfile1Execute);
+    connect(fileopen1, &QAction::triggered, this, &TfMain::fileopen1Execute);
+    connect(save2, &QAction::triggered, this, &TfMain::save2Execute);
+    connect(saveas2, &QAction::triggered, this, &TfMain::saveas2Execute);
+}
+
+void TfMain::createMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    file->addActions({newfile1, fileopen1, save2, saveas2});
+    file->addSeparator();
+    file->addActions({print2, PageSet1});
+    file->addSeparator();
+    file->addAction(end1);
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
+    edit->addActions({cut2, copy2, paste2});
+    edit->addSeparator();
+    edit->addAction(del2);
+
+    QMenu* table = menuBar()->addMenu(QStringLiteral("表(&T)"));
+    table->addAction(start1);
+    table->addSeparator();
+    table->addActions({hyodai1, numbering1});
+
+    QMenu* options = menuBar()->addMenu(QStringLiteral("オプション(&O)"));
+    options->addActions({aInit, fontcolor});
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    help->addActions({aHelp, version});
+}
+
+void TfMain::createToolBar()
+{
+    QToolBar* ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
+    ToolBar1->setContentsMargins(5, 0, 0, 0); // the tool bar's indent
+    ToolBar1->addActions({end1, start1});
+    ToolBar1->addSeparator(); // the divider
+    ToolBar1->addActions({newfile1, fileopen1, save2, saveas2});
+    ToolBar1->addSeparator();
+    ToolBar1->addActions({cut2, copy2, paste2, del2});
+    ToolBar1->addSeparator();
+    ToolBar1->addActions({hyodai1, numbering1});
+    ToolBar1->addSeparator();
+    ToolBar1->addAction(fontcolor);
+}
+
+void TfMain::createPageArea()
+{
+    TabControl1 = new QWidget(this);
+    TabControl1->setObjectName(QStringLiteral("TabControl1"));
+    auto* layout = new QVBoxLayout(TabControl1);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(0);
+
+    TabControl1Tabs = new TabStrip(TabControl1);
+    layout->addWidget(TabControl1Tabs);
+
+    MOStringGrid1 = new StringGrid(TabControl1);
+    MOStringGrid1->setObjectName(QStringLiteral("MOStringGrid1"));
+    layout->addWidget(MOStringGrid1, 1);
+    StringGrid1 = new StringGrid(TabControl1);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    layout->addWidget(StringGrid1, 1);
+    StringGrid1->hide();
+
+    MOStringGrid1->setRowCount(RosterRows + 1);
+    MOStringGrid1->setFixedRows(1);
+    MOStringGrid1->setRangeSelect(false);
+    MOStringGrid1->setSelectCellHandler([this](int col, int row, bool& canSelect) {
+        MOStringGrid1SelectCell(col, row, canSelect);
+    });
+    connect(MOStringGrid1, &StringGrid::entered, this, &TfMain::MOStringGrid1Enter);
+
+    TabControl1Tabs->setChangingHandler([this](bool& allow) { TabControl1Changing(allow); });
+    connect(TabControl1Tabs, &TabStrip::currentChanged, this, &TfMain::TabControl1Change);
+
+    setCentralWidget(TabControl1);
+}
+
+StringGrid* TfMain::visibleGrid() const
+{
+    return MOStringGrid1->isHidden() ? StringGrid1 : MOStringGrid1;
 }
 
 void TfMain::ResetWorkbook()
 {
     workbook.resetTables();
+    rebuildTabStrip();
+}
+
+// Tab 0 is always the text page, tab p+1 roster page p; the text tab ends up selected.
+void TfMain::rebuildTabStrip()
+{
+    TabControl1Tabs->clear();
+    TabControl1Tabs->addTab(QStringLiteral("テキスト"));
+    for (const QString& name : workbook.TabNames)
+        TabControl1Tabs->addTab(name);
+    TabControl1Tabs->setCurrentIndex(0);
+}
+
+bool TfMain::aInitExecute()
+{
+    QStringList names = workbook.TabNames;
+    if (!runTabNameDialog(names))
+        return false;
+    workbook.TabNames = names;
+    ResetWorkbook();
+    // On the text page the grid keeps what it shows: the reset does not touch the text page.
+    if (CurrentPage >= 0)
+        refreshView();
+    return true;
+}
+
+// The client width that shows the grid's every column without a horizontal scroll bar: the
+// tab control's margins around the grid, the grid's frame and cells, and its vertical scroll
+// bar. (The window frame then adds its own width outside.)
+int TfMain::fittedWidth() const
+{
+    const QMargins margins = TabControl1->layout()->contentsMargins();
+    const StringGrid* grid = visibleGrid();
+    const int scrollBar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+    return margins.left() + margins.right() + grid->contentWidth() + scrollBar;
+}
+
+// Fitted once, then locked: the teacher can change the height only, and maximising keeps the
+// width.
+void TfMain::fitWidth()
+{
+    WidthFixed = false;
+    setFixedWidth(fittedWidth());
+    WidthFixed = true;
 }

@@ -6,9 +6,10 @@
 
 bool TfMain::LoadData(const QString& fileName)
 {
-    const DataFile::ReadResult result = DataFile::read(fileName, workbook);
+    lastRead = DataFile::read(fileName, workbook);
+    const DataFile::ReadResult& result = lastRead;
     if (result.workbookReset)
-        ResetWorkbook(); // only the tab strip: the reader has already reset the tables
+        rebuildTabStrip(); // the reader has reset the tables itself
     switch (result.outcome) {
     case DataFile::ReadResult::Outcome::Ok:
         return true;

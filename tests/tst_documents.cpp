@@ -1,0 +1,456 @@
+#include "testsupport.h"
+
+#include "platform/ShiftJis.h"
+#include "platform/StringGrid.h"
+#include "platform/TabStrip.h"
+#include "settings/IniFile.h"
+#include "workbook/main.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+using Answer = TfMain::Answer;
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A main window whose settings and untitled documents live in a temporary folder, and whose
+// dialogs answer from scripts instead of waiting for a click.
+struct Program
+{
+    explicit Program(const QString& folder)
+    {
+        main.settingsPath = folder + QStringLiteral("/tobirako.ini");
+        main.untitledDocumentFolder = folder + u'/';
+        main.runTabNameDialog = [this](QStringList& names) {
+            dialogs << QStringLiteral("tab names");
+            if (tabNames.isEmpty())
+                return false;
+            names = tabNames;
+            return true;
+        };
+        main.runSaveDialog = [this](const QString& dir, const QString& proposed) {
+            dialogs << QStringLiteral("save as %1 in %2").arg(proposed, dir);
+            return savePath;
+        };
+        main.runOpenDialog = [this](const QString&) {
+            dialogs << QStringLiteral("open");
+            return openPath;
+        };
+        main.askOverwrite = [this](const QString& name) {
+            dialogs << QStringLiteral("ask ") + name;
+            return answer;
+        };
+    }
+
+    StringGrid& grid() { return *main.MOStringGrid1; }
+    void clickTab(int index)
+    {
+        QTest::mouseClick(main.TabControl1Tabs, Qt::LeftButton, {},
+                          main.TabControl1Tabs->tabRect(index).center());
+    }
+
+    TfMain main;
+    QStringList dialogs;
+    QStringList tabNames;
+    QString savePath;
+    QString openPath;
+    Answer answer = Answer::Yes;
+};
+
+// Makes every write past `bytes` fail, as a full disk does, while it lives.
+class FullDisk
+{
+public:
+    explicit FullDisk(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &previous);
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = previous;
+        small.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FullDisk()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+
+private:
+    struct rlimit previous
+    {
+    };
+    void (*previousHandler)(int) = nullptr;
+};
+
+} // namespace
+
+// Opening, saving, the question before leaving a document, and the program coming back where
+// it was left.
+class TestDocuments : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void firstStartAsksForTabNames();
+    void fullCycleComesBackWhereItWasLeft();
+    void closingUntitledOpensTheSaveDialog();
+    void saveOnTitledAlwaysAsks();
+    void cancelInTheQuestionKeepsTheDocument();
+    void openShowsTheSamePageOrTheTextPage();
+    void failedOpenKeepsThePreviousDocument();
+    void failedSaveKeepsFileAndEdits();
+    void partialReadAtStartUpSavesOnlyThroughTheDialog();
+    void missingRecordedFileStartsWithDefaults();
+    void newDocumentIsUntitled();
+    void windowOutsideEveryScreenOpensOnThePrimaryOne();
+    void unconvertibleCellAbandonsTheCommand();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    QString folder() const { return dir->path(); }
+    QString file(const QString& name) const { return dir->filePath(name); }
+};
+
+void TestDocuments::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+}
+
+void TestDocuments::firstStartAsksForTabNames()
+{
+    UserFeedback feedback;
+    Program program(folder());
+    program.tabNames = {"1組", "2組"};
+    program.main.FormCreate();
+    QCOMPARE(program.dialogs, QStringList{"tab names"});
+    QVERIFY(program.main.isUntitled());
+    QCOMPARE(program.main.DataFileName, folder() + QStringLiteral("/新規.dat"));
+    QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -新規.dat-"));
+    QCOMPARE(program.main.CurrentPage, -1);
+    QCOMPARE(program.main.TabControl1Tabs->count(), 3);
+    QVERIFY(program.main.WidthFixed);
+
+    // Cancelled, the program still starts, with the default widths.
+    Program cancelled(folder());
+    cancelled.main.FormCreate();
+    QCOMPARE(cancelled.main.TabControl1Tabs->count(), 1);
+    QCOMPARE(cancelled.main.workbook.ColWidths[1], 100);
+    QCOMPARE(cancelled.grid().colWidth(1), 100 + 11 * 50 + 11);
+    QVERIFY(feedback.events().isEmpty());
+}
+
+void TestDocuments::fullCycleComesBackWhereItWasLeft()
+{
+    UserFeedback feedback;
+    const QString path = file(QStringLiteral("クラス.dat"));
+    {
+        Program program(folder());
+        program.tabNames = {"1組", "2組"};
+        program.main.FormCreate();
+        program.main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&program.main));
+        program.clickTab(2);
+        program.grid().setCell(0, 3, QStringLiteral("3"));
+        program.grid().setCell(1, 3, QStringLiteral("生徒C"));
+        program.grid().setCell(5, 3, QStringLiteral("4"));
+        program.main.BoardColor = QColor(0, 0, 255);
+        program.main.move(120, 80);
+        program.savePath = path;
+        QVERIFY(program.main.close());
+        QCOMPARE(program.dialogs.last(), QStringLiteral("save as 新規.dat in %1/").arg(folder()));
+    }
+    QVERIFY(QFile::exists(path));
+    {
+        Program program(folder());
+        program.main.FormCreate();
+        program.main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&program.main));
+        QVERIFY(program.dialogs.isEmpty());
+        QCOMPARE(program.main.DataFileName, path);
+        QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -クラス.dat-"));
+        QCOMPARE(program.main.CurrentPage, 1);
+        QCOMPARE(program.main.TabControl1Tabs->currentIndex(), 2);
+        QCOMPARE(program.grid().cell(1, 3), QStringLiteral("生徒C"));
+        QCOMPARE(program.grid().cell(5, 3), QStringLiteral("4"));
+        QCOMPARE(program.main.BoardColor, QColor(0, 0, 255));
+        QCOMPARE(program.main.frameGeometry().topLeft(), QPoint(120, 80));
+
+        // Closing a titled document asks; No closes without writing.
+        program.grid().setCell(1, 3, QStringLiteral("書き換え"));
+        program.answer = Answer::No;
+        QVERIFY(program.main.close());
+        QCOMPARE(program.dialogs, QStringList{"ask クラス.dat"});
+    }
+    QVERIFY(!readFile(path).contains("書き換え"));
+    QVERIFY(feedback.events().isEmpty());
+}
+
+void TestDocuments::closingUntitledOpensTheSaveDialog()
+{
+    Program program(folder());
+    program.tabNames = {"1組"};
+    program.main.FormCreate();
+    program.main.show();
+    QVERIFY(program.main.close()); // the save dialog is cancelled: closes, writes nothing
+    QCOMPARE(program.dialogs,
+             (QStringList{"tab names", QStringLiteral("save as 新規.dat in %1/").arg(folder())}));
+    QVERIFY(!QFile::exists(file(QStringLiteral("新規.dat"))));
+    QVERIFY(QFile::exists(program.main.settingsPath));
+}
+
+void TestDocuments::saveOnTitledAlwaysAsks()
+{
+    UserFeedback feedback;
+    Program program(folder());
+    program.tabNames = {"1組"};
+    program.main.FormCreate();
+    program.savePath = file(QStringLiteral("a.dat"));
+    program.main.save2Execute(); // untitled: the save dialog, no question
+    QCOMPARE(program.main.DataFileName, program.savePath);
+    QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -a.dat-"));
+    program.dialogs.clear();
+    const QByteArray saved = readFile(program.savePath);
+
+    program.main.save2Execute(); // nothing changed, still asked
+    program.main.save2Execute();
+    QCOMPARE(program.dialogs, (QStringList{"ask a.dat", "ask a.dat"}));
+    QCOMPARE(readFile(program.savePath), saved);
+
+    // A document saved as 新規.dat in its own folder is untitled again.
+    program.savePath = file(QStringLiteral("新規.dat"));
+    program.main.saveas2Execute();
+    QVERIFY(program.main.isUntitled());
+    program.dialogs.clear();
+    program.main.save2Execute();
+    QVERIFY(program.dialogs.first().startsWith(QStringLiteral("save as")));
+    QVERIFY(feedback.events().isEmpty());
+}
+
+void TestDocuments::cancelInTheQuestionKeepsTheDocument()
+{
+    Program program(folder());
+    program.tabNames = {"1組"};
+    program.main.FormCreate();
+    program.savePath = file(QStringLiteral("a.dat"));
+    program.main.saveas2Execute();
+    program.answer = Answer::Cancel;
+    program.main.show();
+    QVERIFY(!program.main.close());
+    QVERIFY(program.main.isVisible());
+    program.main.newfile1Execute();
+    QCOMPARE(program.main.DataFileName, program.savePath);
+    program.openPath = file(QStringLiteral("other.dat"));
+    program.main.fileopen1Execute();
+    QCOMPARE(program.main.DataFileName, program.savePath);
+    QVERIFY(!program.dialogs.contains(QStringLiteral("open")));
+}
+
+void TestDocuments::openShowsTheSamePageOrTheTextPage()
+{
+    UserFeedback feedback;
+    Workbook small;
+    small.TabNames = QStringList{"A組"};
+    small.resetTables();
+    small.Students[0][0].Name = QStringLiteral("新しい生徒");
+    small.Students[0][0].Number = 1;
+    QVERIFY(DataFile::write(file(QStringLiteral("small.dat")), small).ok);
+
+    Program program(folder());
+    program.tabNames = {"1組", "2組", "3組"};
+    program.main.FormCreate();
+    program.main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&program.main));
+    program.clickTab(3);
+    program.grid().setCell(1, 1, QStringLiteral("古い生徒"));
+    program.answer = Answer::No;
+    program.savePath.clear(); // untitled: the save dialog is cancelled, which answers No
+    program.openPath = file(QStringLiteral("small.dat"));
+    program.main.fileopen1Execute();
+    QCOMPARE(program.main.CurrentPage, -1);
+    QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -small.dat-"));
+    QCOMPARE(program.main.DataDir, folder() + u'/');
+    program.clickTab(1);
+    QCOMPARE(program.grid().cell(1, 1), QStringLiteral("新しい生徒"));
+    QVERIFY(feedback.events().isEmpty());
+}
+
+void TestDocuments::failedOpenKeepsThePreviousDocument()
+{
+    UserFeedback feedback;
+    QFile broken(file(QStringLiteral("broken.dat")));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("\"X\",\"Y\"\r\n35,wide\r\n");
+    broken.close();
+
+    Program program(folder());
+    program.tabNames = {"1組", "2組"};
+    program.main.FormCreate();
+    program.main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&program.main));
+    program.clickTab(2);
+    program.grid().setCell(0, 1, QStringLiteral("1"));
+    program.grid().setCell(1, 1, QStringLiteral("残る生徒"));
+    const QString before = program.main.DataFileName;
+
+    program.openPath = broken.fileName();
+    program.main.fileopen1Execute();
+    QCOMPARE(feedback.events(),
+             (QStringList{"beep", "message: セル幅の読み込みでエラーを起こしました。"}));
+    QCOMPARE(program.main.DataFileName, before);
+    QCOMPARE(program.main.workbook.TabNames, (QStringList{"1組", "2組"}));
+    QCOMPARE(program.main.CurrentPage, 1);
+    QCOMPARE(program.grid().cell(1, 1), QStringLiteral("残る生徒"));
+    QCOMPARE(readFile(broken.fileName()), QByteArray("\"X\",\"Y\"\r\n35,wide\r\n"));
+
+    feedback.events().clear();
+    program.openPath = file(QStringLiteral("nowhere.dat"));
+    program.main.fileopen1Execute();
+    QCOMPARE(feedback.events(), QStringList{QStringLiteral("message: ") + program.openPath +
+                                            QStringLiteral(" が見つかりません。")});
+    QCOMPARE(program.main.DataFileName, before);
+    QCOMPARE(program.grid().cell(1, 1), QStringLiteral("残る生徒"));
+}
+
+void TestDocuments::failedSaveKeepsFileAndEdits()
+{
+    UserFeedback feedback;
+    Program program(folder());
+    program.tabNames = {"1組"};
+    program.main.FormCreate();
+    program.savePath = file(QStringLiteral("kept.dat"));
+    program.main.save2Execute();
+    const QByteArray saved = readFile(program.savePath);
+    program.main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&program.main));
+    program.clickTab(1);
+    program.grid().setCell(0, 1, QStringLiteral("1"));
+    program.grid().setCell(1, 1, QStringLiteral("未保存の生徒"));
+
+    {
+        FullDisk full(100);
+        QVERIFY(!program.main.close()); // Yes, but the write fails: the program stays
+    }
+    QCOMPARE(feedback.events().size(), 1);
+    QVERIFY(feedback.events().first().contains(QStringLiteral("kept.dat")));
+    QCOMPARE(readFile(program.savePath), saved);
+    QCOMPARE(program.grid().cell(1, 1), QStringLiteral("未保存の生徒"));
+
+    // Save as into a failing place keeps the old name and title.
+    feedback.events().clear();
+    program.savePath = file(QStringLiteral("no/such/folder.dat"));
+    program.main.saveas2Execute();
+    QCOMPARE(feedback.events().size(), 1);
+    QCOMPARE(program.main.DataFileName, file(QStringLiteral("kept.dat")));
+    QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -kept.dat-"));
+
+    program.answer = Answer::Yes;
+    QVERIFY(program.main.close());
+    QVERIFY(readFile(file(QStringLiteral("kept.dat")))
+                .contains(ShiftJis::encode(QStringLiteral("未保存の生徒"))));
+}
+
+void TestDocuments::partialReadAtStartUpSavesOnlyThroughTheDialog()
+{
+    UserFeedback feedback;
+    const QString path = file(QStringLiteral("half.dat"));
+    QFile half(path);
+    QVERIFY(half.open(QIODevice::WriteOnly));
+    half.write("\"A\"\r\n35,bad\r\n");
+    half.close();
+    Settings settings;
+    settings.DataFileName = path;
+    settings.CurrentPage = 0;
+    QVERIFY(writeSettings(folder() + QStringLiteral("/tobirako.ini"), settings));
+
+    Program program(folder());
+    program.main.FormCreate();
+    QCOMPARE(program.main.workbook.TabNames, QStringList{"A"}); // what could be read is shown
+    QCOMPARE(program.main.CurrentPage, 0);
+    QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -half.dat-"));
+    program.main.save2Execute();
+    QCOMPARE(program.dialogs, QStringList{QStringLiteral("save as half.dat in %1/").arg(folder())});
+    QCOMPARE(readFile(path), QByteArray("\"A\"\r\n35,bad\r\n"));
+}
+
+void TestDocuments::missingRecordedFileStartsWithDefaults()
+{
+    UserFeedback feedback;
+    Settings settings;
+    settings.DataFileName = file(QStringLiteral("gone.dat"));
+    settings.CurrentPage = 2;
+    QVERIFY(writeSettings(folder() + QStringLiteral("/tobirako.ini"), settings));
+
+    Program program(folder());
+    program.main.FormCreate();
+    QCOMPARE(feedback.events(), QStringList{QStringLiteral("message: ") + settings.DataFileName +
+                                            QStringLiteral(" が見つかりません。")});
+    QCOMPARE(program.main.TabControl1Tabs->count(), 1);
+    QCOMPARE(program.main.CurrentPage, -1);
+    QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -gone.dat-"));
+    QCOMPARE(program.grid().colWidth(1), 100 + 11 * 50 + 11);
+    program.main.FormClose();
+    QCOMPARE(readSettings(program.main.settingsPath, folder()).CurrentPage, -1);
+}
+
+void TestDocuments::newDocumentIsUntitled()
+{
+    Program program(folder());
+    program.tabNames = {"1組"};
+    program.main.FormCreate();
+    program.savePath = file(QStringLiteral("a.dat"));
+    program.main.save2Execute();
+    program.dialogs.clear();
+    program.answer = Answer::No;
+    program.tabNames.clear(); // the tab-name dialog is cancelled
+    program.main.newfile1Execute();
+    QCOMPARE(program.dialogs, (QStringList{"ask a.dat", "tab names"}));
+    QVERIFY(program.main.isUntitled());
+    QCOMPARE(program.main.workbook.TabNames, QStringList{"1組"});
+    QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -新規.dat-"));
+}
+
+void TestDocuments::windowOutsideEveryScreenOpensOnThePrimaryOne()
+{
+    Settings settings;
+    settings.WindowLeft = -30000;
+    settings.WindowTop = 30000;
+    settings.WindowHeight = 500;
+    QVERIFY(writeSettings(folder() + QStringLiteral("/tobirako.ini"), settings));
+    Program program(folder());
+    program.main.FormCreate();
+    QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(program.main.pos()));
+}
+
+void TestDocuments::unconvertibleCellAbandonsTheCommand()
+{
+    UserFeedback feedback;
+    Program program(folder());
+    program.tabNames = {"1組"};
+    program.main.FormCreate();
+    program.main.CurrentPage = 0;
+    program.main.refreshView();
+    program.grid().setCell(4, 2, QStringLiteral("重い"));
+    program.main.show();
+    QVERIFY(!program.main.close());
+    QCOMPARE(feedback.events(), QStringList{"error: '重い' は浮動小数点数ではありません."});
+    QCOMPARE(program.dialogs, QStringList{"tab names"});
+    program.main.saveas2Execute();
+    QCOMPARE(program.dialogs, QStringList{"tab names"});
+}
+
+QTEST_MAIN(TestDocuments)
+#include "tst_documents.moc"

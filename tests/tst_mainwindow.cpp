@@ -1,0 +1,447 @@
+#include "testsupport.h"
+
+#include "platform/StringGrid.h"
+#include "platform/TabStrip.h"
+#include "settings/init.h"
+#include "workbook/main.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolBar>
+
+namespace {
+
+// A main window with the given roster pages, showing `page` (-1 the text page).
+struct Window
+{
+    TfMain main;
+
+    explicit Window(const QStringList& pages, int page = 0)
+    {
+        main.workbook.TabNames = pages;
+        main.ResetWorkbook();
+        main.CurrentPage = page;
+        main.refreshView();
+    }
+
+    StringGrid& grid() { return *main.MOStringGrid1; }
+
+    void fillRow(int row, const QString& number, const QString& name)
+    {
+        grid().setCell(0, row, number);
+        grid().setCell(1, row, name);
+    }
+
+    // Clicks a tab the way the teacher does, so that the page view may refuse the change.
+    void clickTab(int index)
+    {
+        QTest::mouseClick(main.TabControl1Tabs, Qt::LeftButton, {},
+                          main.TabControl1Tabs->tabRect(index).center());
+    }
+};
+
+} // namespace
+
+// The main window: its commands, the page view's transfers and totals, and the tab-name setup.
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void commandsStandInMenusAndToolBar();
+
+    void rowTotals_data();
+    void rowTotals();
+    void totalColumnCannotBecomeCurrent();
+    void numberWithoutNameHasNoTotal();
+    void storedTotalsFollowTheWorkbook();
+    void unconvertibleCellRefusesTheTabChange();
+    void gridAndWorkbookStayInStep();
+    void textPageLayout();
+    void widthFitsTheGrid();
+
+    void tabNameDialogEditsTheList();
+    void tabNameSetupResetsRosters();
+    void tabNameSetupOnTheTextPageKeepsTheGrid();
+    void tabNameSetupCancelledChangesNothing();
+};
+
+void TestMainWindow::commandsStandInMenusAndToolBar()
+{
+    TfMain main;
+    QCOMPARE(main.windowTitle(), QStringLiteral("トビラコ"));
+    const QList<QAction*> menus = main.menuBar()->actions();
+    QStringList titles;
+    for (QAction* menu : menus)
+        titles << menu->text();
+    QCOMPARE(titles,
+             (QStringList{"ファイル(&F)", "編集(&E)", "表(&T)", "オプション(&O)", "ヘルプ(&H)"}));
+
+    auto captions = [](QMenu* menu) {
+        QStringList result;
+        for (QAction* action : menu->actions())
+            result << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return result;
+    };
+    QCOMPARE(
+        captions(menus[0]->menu()),
+        (QStringList{"新規作成(&N)", "開く(&O)...", "上書き保存(&S)...", "名前をつけて保存(&A)...",
+                     "-", "印刷(&P)", "ページ設定(&U)...", "-", "終了(&X)"}));
+    QCOMPARE(captions(menus[1]->menu()),
+             (QStringList{"切り取り(&T)", "コピー(&C)", "貼り付け(&P)", "-", "削除(&D)"}));
+    QCOMPARE(captions(menus[2]->menu()),
+             (QStringList{"トビラコ", "-", "表題の固定・解除(&H)", "自動番号入力(&N)"}));
+    QCOMPARE(captions(menus[3]->menu()), (QStringList{"初期設定(&I)", "文字・背景(&C)"}));
+    QCOMPARE(captions(menus[4]->menu()), (QStringList{"目次(&H)", "バージョン情報(&A)"}));
+
+    auto* toolBar = main.findChild<QToolBar*>(QStringLiteral("ToolBar1"));
+    QVERIFY(toolBar);
+    QStringList buttons;
+    for (QAction* action : toolBar->actions())
+        buttons << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    QCOMPARE(buttons, (QStringList{"end1", "start1", "-", "newfile1", "fileopen1", "save2",
+                                   "saveas2", "-", "cut2", "copy2", "paste2", "del2", "-",
+                                   "hyodai1", "numbering1", "-", "fontcolor"}));
+
+    QCOMPARE(main.start1->shortcut(), QKeySequence(Qt::Key_F10));
+    QCOMPARE(main.del2->shortcut(), QKeySequence(Qt::Key_Delete));
+    QCOMPARE(main.save2->statusTip(), QStringLiteral("ファイルを上書き保存"));
+    QCOMPARE(main.start1->toolTip(), QStringLiteral("トビラコスタート！！"));
+    QCOMPARE(main.fontcolor->property("category").toString(), QStringLiteral("オプション"));
+    for (QAction* action : main.actions())
+        QVERIFY2(!action->icon().isNull(), qPrintable(action->objectName()));
+}
+
+void TestMainWindow::rowTotals_data()
+{
+    QTest::addColumn<QStringList>("values");  // columns 3, 5, 7, 9, 11
+    QTest::addColumn<QStringList>("weights"); // columns 4, 6, 8, 10, 12
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QStringList>("valuesAfter");
+    QTest::addColumn<QStringList>("weightsAfter");
+
+    const QStringList ones{"1", "1", "1", "1", "1"};
+    const QStringList empty{"", "", "", "", ""};
+    QTest::newRow("weighted sum") << QStringList{"10", "5", "", "", ""}
+                                  << QStringList{"1", "0.5", "1", "1", "1"} << "12.5"
+                                  << QStringList{"10", "5", "", "", ""}
+                                  << QStringList{"1", "0.5", "1", "1", "1"};
+    QTest::newRow("all empty gives 1") << empty << ones << "1" << empty << ones;
+    QTest::newRow("all zero gives 1") << QStringList{"0", "0", "0", "0", "0"} << ones << "1"
+                                      << QStringList{"0", "0", "0", "0", "0"} << ones;
+    QTest::newRow("decimal value truncated") << QStringList{"3.9", "", "", "", ""} << ones << "3"
+                                             << QStringList{"3", "", "", "", ""} << ones;
+    QTest::newRow("weight that is no number becomes 0")
+        << QStringList{"2", "4", "", "", ""} << QStringList{"abc", "1", "1", "1", "1"} << "4"
+        << QStringList{"2", "4", "", "", ""} << QStringList{"0", "1", "1", "1", "1"};
+    QTest::newRow("empty weight counts as 0")
+        << QStringList{"2", "", "", "", ""} << QStringList{"", "1", "1", "1", "1"} << "1"
+        << QStringList{"2", "", "", "", ""} << QStringList{"0", "1", "1", "1", "1"};
+    QTest::newRow("minus one is cleared") << QStringList{"-1", "2", "", "", ""} << ones << "2"
+                                          << QStringList{"", "2", "", "", ""} << ones;
+    QTest::newRow("negative value stays and adds nothing")
+        << QStringList{"-5", "2", "", "", ""} << ones << "2" << QStringList{"-5", "2", "", "", ""}
+        << ones;
+    QTest::newRow("value that is no number is cleared")
+        << QStringList{"abc", "2", "", "", ""} << ones << "2" << QStringList{"", "2", "", "", ""}
+        << ones;
+    QTest::newRow("value beyond 32 bits is cleared")
+        << QStringList{"1e10", "2", "", "", ""} << ones << "2" << QStringList{"", "2", "", "", ""}
+        << ones;
+    QTest::newRow("large total in scientific form")
+        << QStringList{"1234", "", "", "", ""} << QStringList{"1", "1", "1", "1", "1"} << "1.23E3"
+        << QStringList{"1234", "", "", "", ""} << ones;
+    QTest::newRow("weight shown in three digits")
+        << QStringList{"1", "", "", "", ""} << QStringList{"0.3333", "1", "1", "1", "1"} << "0.333"
+        << QStringList{"1", "", "", "", ""} << QStringList{"0.333", "1", "1", "1", "1"};
+}
+
+void TestMainWindow::rowTotals()
+{
+    QFETCH(QStringList, values);
+    QFETCH(QStringList, weights);
+    QFETCH(QString, total);
+    QFETCH(QStringList, valuesAfter);
+    QFETCH(QStringList, weightsAfter);
+
+    Window window({QStringLiteral("1組")});
+    StringGrid& grid = window.grid();
+    QCOMPARE(grid.col(), 3);
+    QCOMPARE(grid.row(), 1);
+    window.fillRow(1, QStringLiteral("1"), QStringLiteral("生徒A"));
+    for (int k = 1; k <= ValueCount; ++k) {
+        grid.setCell(2 * k + 1, 1, values[k - 1]);
+        grid.setCell(2 * k + 2, 1, weights[k - 1]);
+    }
+    grid.setRow(2); // leaving the row recalculates it
+    QCOMPARE(grid.cell(2, 1), total);
+    for (int k = 1; k <= ValueCount; ++k) {
+        QCOMPARE(grid.cell(2 * k + 1, 1), valuesAfter[k - 1]);
+        QCOMPARE(grid.cell(2 * k + 2, 1), weightsAfter[k - 1]);
+    }
+}
+
+void TestMainWindow::totalColumnCannotBecomeCurrent()
+{
+    Window window({QStringLiteral("1組")});
+    StringGrid& grid = window.grid();
+    window.fillRow(1, QStringLiteral("1"), QStringLiteral("生徒A"));
+    grid.setCell(3, 1, QStringLiteral("7"));
+    window.main.fitWidth();
+    window.main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.main));
+
+    const QRect totalCell = grid.visualRect(grid.model()->index(2, 2));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, totalCell.center());
+    QCOMPARE(grid.col(), 3);
+    QCOMPARE(grid.row(), 1);
+    QCOMPARE(grid.cell(2, 1), QStringLiteral("7")); // the row selected before, recalculated
+
+    grid.setCol(2);
+    QCOMPARE(grid.col(), 3);
+}
+
+void TestMainWindow::numberWithoutNameHasNoTotal()
+{
+    Window window({QStringLiteral("1組")});
+    StringGrid& grid = window.grid();
+    window.fillRow(1, QStringLiteral("1"), QString());
+    grid.setCell(3, 1, QStringLiteral("5"));
+    grid.setRow(2);
+    QCOMPARE(grid.cell(2, 1), QString());
+
+    window.main.GridToPage();
+    QCOMPARE(window.main.workbook.Students[0][0].Total, -1.0f);
+    window.main.PageToGrid();
+    QCOMPARE(window.main.workbook.Students[0][0].Total, 1.0f);
+    QCOMPARE(grid.cell(2, 1), QString());
+}
+
+void TestMainWindow::storedTotalsFollowTheWorkbook()
+{
+    Window window({QStringLiteral("1組")}, -1);
+    TStudent& student = window.main.workbook.Students[0][0];
+    student.Number = 3;
+    student.Name = QStringLiteral("生徒A");
+    student.Values[1] = 10;
+    student.Values[2] = 5;
+    student.Weights[2] = 0.5f;
+    student.Values[3] = -7; // negative values add nothing
+    window.main.CurrentPage = 0;
+    window.main.refreshView();
+    QCOMPARE(window.grid().cell(0, 1), QStringLiteral("3"));
+    QCOMPARE(window.grid().cell(2, 1), QStringLiteral("12.5"));
+    QCOMPARE(window.grid().cell(7, 1), QStringLiteral("-7"));
+    QCOMPARE(window.grid().cell(6, 1), QStringLiteral("0.5"));
+    QCOMPARE(window.grid().cell(2, 2), QString());
+    QCOMPARE(student.Total, 12.5f);
+    QCOMPARE(window.main.StudentTotal(2), 1.0f);
+}
+
+void TestMainWindow::unconvertibleCellRefusesTheTabChange()
+{
+    UserFeedback feedback;
+    Window window({QStringLiteral("1組"), QStringLiteral("2組")});
+    window.main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.main));
+    window.fillRow(1, QStringLiteral("1"), QStringLiteral("生徒A"));
+    window.grid().setCell(3, 1, QStringLiteral("8"));
+    window.grid().setCell(8, 5, QString());
+
+    window.clickTab(2);
+    QCOMPARE(feedback.events(),
+             QStringList{QStringLiteral("error: '' は浮動小数点数ではありません.")});
+    QCOMPARE(window.main.TabControl1Tabs->currentIndex(), 1);
+    QCOMPARE(window.main.CurrentPage, 0);
+    QCOMPARE(window.grid().col(), 8);
+    QCOMPARE(window.grid().row(), 5);
+    QCOMPARE(window.grid().cell(3, 1), QStringLiteral("8")); // nothing typed is lost
+
+    feedback.events().clear();
+    window.grid().setCell(8, 5, QStringLiteral("2"));
+    window.clickTab(2);
+    QVERIFY(feedback.events().isEmpty());
+    QCOMPARE(window.main.CurrentPage, 1);
+    QCOMPARE(window.main.workbook.Students[0][0].Values[1], 8);
+    QCOMPARE(window.main.workbook.Students[0][4].Weights[3], 2.0f);
+}
+
+void TestMainWindow::gridAndWorkbookStayInStep()
+{
+    UserFeedback feedback;
+    Window window({QStringLiteral("1組"), QStringLiteral("2組")}, -1);
+    window.main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.main));
+    window.grid().setCell(1, 3, QStringLiteral("きょうのめあて"));
+
+    window.clickTab(1);
+    window.fillRow(2, QStringLiteral("2"), QStringLiteral("生徒B"));
+    window.grid().setCell(0, 0, QStringLiteral("No."));
+    window.clickTab(2);
+    QCOMPARE(window.grid().cell(1, 2), QString());
+    QCOMPARE(window.grid().cell(0, 0), QStringLiteral("番号"));
+    window.fillRow(1, QStringLiteral("9"), QStringLiteral("生徒Z"));
+
+    window.clickTab(1);
+    QCOMPARE(window.grid().cell(1, 2), QStringLiteral("生徒B"));
+    QCOMPARE(window.grid().cell(0, 0), QStringLiteral("No."));
+    QCOMPARE(window.grid().cell(2, 2), QStringLiteral("1"));
+    window.clickTab(0);
+    QCOMPARE(window.grid().cell(1, 3), QStringLiteral("きょうのめあて"));
+    QCOMPARE(window.main.workbook.Students[1][0].Name, QStringLiteral("生徒Z"));
+    QVERIFY(feedback.events().isEmpty());
+}
+
+void TestMainWindow::textPageLayout()
+{
+    Window window({QStringLiteral("1組")});
+    window.main.workbook.ColWidths[5] = 80;
+    window.fillRow(4, QStringLiteral("4"), QStringLiteral("生徒D"));
+    window.main.GridToPage();
+    window.main.TabControl1Tabs->setCurrentIndex(0);
+    window.main.TabControl1Change();
+
+    StringGrid& grid = window.grid();
+    QCOMPARE(window.main.CurrentPage, -1);
+    QCOMPARE(grid.colCount(), 2);
+    QCOMPARE(grid.fixedCols(), 1);
+    QVERIFY(grid.fixAutoNum());
+    QCOMPARE(grid.cell(0, 0), QStringLiteral("番号"));
+    QCOMPARE(grid.cell(1, 0), QStringLiteral("表　示　文　字"));
+    for (int row = 1; row <= TextRows; ++row)
+        QCOMPARE(grid.cell(0, row), QString());
+    QCOMPARE(grid.model()->index(4, 0).data().toString(), QStringLiteral("4")); // drawn, not stored
+    QCOMPARE(grid.colWidth(0), 35);
+    QCOMPARE(grid.colWidth(1), 100 + 10 * 50 + 80 + 11);
+    QVERIFY(!window.main.hyodai1->isEnabled());
+}
+
+void TestMainWindow::widthFitsTheGrid()
+{
+    Window window({QStringLiteral("1組")});
+    window.main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.main));
+    window.main.fitWidth();
+    QVERIFY(window.main.WidthFixed);
+
+    const int columns = 35 + 100 + 11 * 50 + 14; // cells and their 14 grid lines
+    const int expected = columns + 2 * window.grid().frameWidth() + 4 /* tab control margins */ +
+                         window.grid().style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    QCOMPARE(window.main.width(), expected);
+    QCOMPARE(window.main.minimumWidth(), expected);
+    QCOMPARE(window.main.maximumWidth(), expected);
+    QTRY_VERIFY(window.grid().horizontalScrollBar()->maximum() == 0);
+
+    // The text page is exactly as wide as a roster page.
+    window.main.TabControl1Tabs->setCurrentIndex(0);
+    window.main.TabControl1Change();
+    QCOMPARE(window.main.fittedWidth(), expected);
+}
+
+void TestMainWindow::tabNameDialogEditsTheList()
+{
+    TfInit dialog({"A", "B", "C"});
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("初期設定"));
+    QVERIFY(dialog.ListBox1->selectedItems().isEmpty());
+
+    dialog.Edit1->setText(QStringLiteral("D"));
+    dialog.Button1Click();
+    QCOMPARE(dialog.names(), (QStringList{"A", "B", "C", "D"}));
+
+    dialog.ListBox1->item(1)->setSelected(true);
+    dialog.ListBox1->item(2)->setSelected(true);
+    dialog.Edit1->setText(QStringLiteral("X"));
+    dialog.Button1Click();
+    QCOMPARE(dialog.names(), (QStringList{"A", "X", "B", "C", "D"}));
+    dialog.Button1Click(); // the edit keeps its text
+    QCOMPARE(dialog.names(), (QStringList{"A", "X", "X", "B", "C", "D"}));
+
+    dialog.ListBox1->clearSelection();
+    dialog.Edit1->clear();
+    dialog.Button1Click();
+    QCOMPARE(dialog.names().last(), QString());
+
+    TfInit second({"A", "B", "C"});
+    second.ListBox1->item(0)->setSelected(true);
+    second.ListBox1->item(2)->setSelected(true);
+    second.BitBtn3Click();
+    QCOMPARE(second.names(), QStringList{"B"});
+    second.ListBox1->clearSelection();
+    second.BitBtn3Click();
+    QCOMPARE(second.names(), QStringList{"B"});
+
+    // Enter in the edit box is OK and adds nothing.
+    TfInit third({"A"});
+    third.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&third));
+    third.Edit1->setFocus();
+    third.Edit1->setText(QStringLiteral("Z"));
+    QTest::keyClick(third.Edit1, Qt::Key_Return);
+    QCOMPARE(third.result(), int(QDialog::Accepted));
+    QCOMPARE(third.names(), QStringList{"A"});
+}
+
+void TestMainWindow::tabNameSetupResetsRosters()
+{
+    Window window({"1組", "2組", "3組", "4組"}, 3);
+    window.fillRow(1, QStringLiteral("1"), QStringLiteral("消える生徒"));
+    window.main.runTabNameDialog = [](QStringList& names) {
+        names = QStringList{"1組", "2組"};
+        return true;
+    };
+    window.main.aInitExecute();
+    QCOMPARE(window.main.CurrentPage, -1); // the fourth page is gone
+    QCOMPARE(window.main.TabControl1Tabs->count(), 3);
+    QCOMPARE(window.main.TabControl1Tabs->tabText(0), QStringLiteral("テキスト"));
+
+    Window second({"1組"}, 0);
+    second.fillRow(1, QStringLiteral("1"), QStringLiteral("消える生徒"));
+    second.main.runTabNameDialog = [](QStringList&) {
+        return true;
+    }; // OK, nothing changed
+    second.main.aInitExecute();
+    QCOMPARE(second.main.CurrentPage, 0);
+    QCOMPARE(second.grid().cell(1, 1), QString());
+    QCOMPARE(second.main.workbook.Students[0][0].Name, QString());
+    QCOMPARE(second.main.workbook.Students[0][0].Number, -1);
+}
+
+void TestMainWindow::tabNameSetupOnTheTextPageKeepsTheGrid()
+{
+    UserFeedback feedback;
+    Window window({"1組"}, -1);
+    window.main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.main));
+    window.grid().setCell(1, 1, QStringLiteral("まだ移していない文"));
+    window.main.runTabNameDialog = [](QStringList& names) {
+        names = QStringList{"1組", "2組"};
+        return true;
+    };
+    window.main.aInitExecute();
+    QCOMPARE(window.grid().cell(1, 1), QStringLiteral("まだ移していない文"));
+    window.clickTab(2);
+    QCOMPARE(window.main.workbook.TextCells[0], QStringLiteral("まだ移していない文"));
+    QCOMPARE(window.grid().cell(1, 1), QString());
+}
+
+void TestMainWindow::tabNameSetupCancelledChangesNothing()
+{
+    Window window({"1組"}, 0);
+    window.fillRow(1, QStringLiteral("1"), QStringLiteral("残る生徒"));
+    window.main.GridToPage();
+    window.main.runTabNameDialog = [](QStringList& names) {
+        names.clear();
+        return false;
+    };
+    window.main.aInitExecute();
+    QCOMPARE(window.main.workbook.TabNames, QStringList{"1組"});
+    QCOMPARE(window.main.workbook.Students[0][0].Name, QStringLiteral("残る生徒"));
+    QCOMPARE(window.grid().cell(1, 1), QStringLiteral("残る生徒"));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
