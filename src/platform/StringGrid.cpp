@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -321,7 +322,9 @@ void StringGrid::setFixAutoNum(bool on)
 
 QRect StringGrid::visualRect(const QModelIndex& index) const
 {
-    if (!index.isValid())
+    // The model may announce rows or columns before the sizes here have followed.
+    if (!index.isValid() || index.column() >= static_cast<int>(widths.size()) ||
+        index.row() >= static_cast<int>(heights.size()))
         return {};
     return cellRect(QPoint(index.column(), index.row()));
 }
