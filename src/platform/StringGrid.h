@@ -202,6 +202,8 @@ private:
 
     bool isSelectable(QPoint cell) const;
     QPoint clampedToSelectable(QPoint cell) const;
+    void checkCol(int col) const;
+    void checkRow(int row) const;
     void checkSelectable(QPoint cell) const;
     bool askSelectCell(QPoint cell);
     bool moveCurrent(QPoint to, bool moveAnchor);
