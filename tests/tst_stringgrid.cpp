@@ -161,7 +161,7 @@ private slots:
 
     void selectCellIsAskedBeforeEveryMove_data();
     void selectCellIsAskedBeforeEveryMove();
-    void columnColAndRowAreAskedSeparately();
+    void settingColThenRowAsksForEachMove();
     void pageKeysMoveByAVisiblePage();
     void refusedTotalColumnKeepsTheCurrentCell();
     void fixedCellsNeverBecomeCurrent_data();
@@ -374,7 +374,7 @@ void TestStringGrid::selectCellIsAskedBeforeEveryMove()
     QCOMPARE(host.grid->selection(), QRect(currentCell(*host.grid), currentCell(*host.grid)));
 }
 
-void TestStringGrid::columnColAndRowAreAskedSeparately()
+void TestStringGrid::settingColThenRowAsksForEachMove()
 {
     StringGrid grid;
     makeSmallRoster(grid);
