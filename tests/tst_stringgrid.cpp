@@ -161,7 +161,7 @@ private slots:
 
     void selectCellIsAskedBeforeEveryMove_data();
     void selectCellIsAskedBeforeEveryMove();
-    void columnColAndRowAreAskedSeparately();
+    void settingColThenRowAsksForEachMove();
     void pageKeysMoveByAVisiblePage();
     void refusedTotalColumnKeepsTheCurrentCell();
     void fixedCellsNeverBecomeCurrent_data();
@@ -194,6 +194,7 @@ private slots:
     void contentWidthIsCellsLinesAndFrame_data();
     void contentWidthIsCellsLinesAndFrame();
     void contentWidthFitsAllColumns();
+    void rowHeightsPlaceTheRowsBelow();
     void fixedCellsStayWhileTheRestScrolls();
     void currentCellIsScrolledIntoView();
     void drawsLinesShadeAndFocus();
@@ -373,7 +374,7 @@ void TestStringGrid::selectCellIsAskedBeforeEveryMove()
     QCOMPARE(host.grid->selection(), QRect(currentCell(*host.grid), currentCell(*host.grid)));
 }
 
-void TestStringGrid::columnColAndRowAreAskedSeparately()
+void TestStringGrid::settingColThenRowAsksForEachMove()
 {
     StringGrid grid;
     makeSmallRoster(grid);
@@ -993,6 +994,23 @@ void TestStringGrid::contentWidthFitsAllColumns()
     grid.resize(grid.contentWidth() + scrollBar - 1, 300);
     QCoreApplication::processEvents();
     QCOMPARE(grid.horizontalScrollBar()->maximum(), 1);
+}
+
+void TestStringGrid::rowHeightsPlaceTheRowsBelow()
+{
+    StringGrid grid;
+    grid.setRowHeight(2, 40);
+    grid.setRowCount(7);
+    const auto top = [&grid](int row) {
+        return grid.visualRect(grid.model()->index(row, 1)).top();
+    };
+
+    QCOMPARE(grid.rowHeight(2), 40);
+    QCOMPARE(grid.rowHeight(6), grid.defaultRowHeight());
+    QCOMPARE(grid.defaultRowHeight(), 20);
+    QCOMPARE(top(0), 1);
+    QCOMPARE(top(3) - top(2), 40 + grid.gridLineWidth());
+    QCOMPARE(top(6) - top(5), 20 + grid.gridLineWidth());
 }
 
 void TestStringGrid::fixedCellsStayWhileTheRestScrolls()

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -50,9 +51,9 @@ bool isTypedText(const QKeyEvent* event)
 
 StringGrid::StringGrid(QWidget* parent)
     : QTableView(parent), cells(new StringGridModel(this)), editor(nullptr),
-      widths(static_cast<std::size_t>(cells->colCount()), defaultCellWidth),
-      heights(static_cast<std::size_t>(cells->rows()), defaultCellHeight),
-      japaneseInput(static_cast<std::size_t>(cells->colCount()), true)
+      widths(static_cast<std::size_t>(cells->columnCount()), defaultCellWidth),
+      heights(static_cast<std::size_t>(cells->rowCount()), defaultCellHeight),
+      japaneseInput(static_cast<std::size_t>(cells->columnCount()), true)
 {
     for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
         header->hide();
@@ -99,7 +100,7 @@ void StringGrid::setCell(int col, int row, const QString& text)
 
 int StringGrid::colCount() const
 {
-    return cells->colCount();
+    return cells->columnCount();
 }
 
 void StringGrid::setColCount(int count)
@@ -116,7 +117,7 @@ void StringGrid::setColCount(int count)
 
 int StringGrid::rowCount() const
 {
-    return cells->rows();
+    return cells->rowCount();
 }
 
 void StringGrid::setRowCount(int count)
@@ -160,30 +161,26 @@ void StringGrid::setFixedRows(int count)
 
 int StringGrid::colWidth(int col) const
 {
-    if (col < 0 || col >= colCount())
-        throw AppError::rangeCheck();
+    checkCol(col);
     return widths[static_cast<std::size_t>(col)];
 }
 
 void StringGrid::setColWidth(int col, int width)
 {
-    if (col < 0 || col >= colCount())
-        throw AppError::rangeCheck();
+    checkCol(col);
     widths[static_cast<std::size_t>(col)] = qMax(width, 0);
     relayout();
 }
 
 int StringGrid::rowHeight(int row) const
 {
-    if (row < 0 || row >= rowCount())
-        throw AppError::rangeCheck();
+    checkRow(row);
     return heights[static_cast<std::size_t>(row)];
 }
 
 void StringGrid::setRowHeight(int row, int height)
 {
-    if (row < 0 || row >= rowCount())
-        throw AppError::rangeCheck();
+    checkRow(row);
     heights[static_cast<std::size_t>(row)] = qMax(height, 0);
     relayout();
 }
@@ -291,15 +288,13 @@ void StringGrid::setColumnAlignment(int col, Qt::Alignment alignment)
 
 bool StringGrid::columnInputMethod(int col) const
 {
-    if (col < 0 || col >= colCount())
-        throw AppError::rangeCheck();
+    checkCol(col);
     return japaneseInput[static_cast<std::size_t>(col)];
 }
 
 void StringGrid::setColumnInputMethod(int col, bool japanese)
 {
-    if (col < 0 || col >= colCount())
-        throw AppError::rangeCheck();
+    checkCol(col);
     japaneseInput[static_cast<std::size_t>(col)] = japanese;
     if (col == current.x())
         updateInputMethod();
@@ -321,7 +316,9 @@ void StringGrid::setFixAutoNum(bool on)
 
 QRect StringGrid::visualRect(const QModelIndex& index) const
 {
-    if (!index.isValid())
+    // The model may announce rows or columns before the sizes here have followed.
+    if (!index.isValid() || index.column() >= static_cast<int>(widths.size()) ||
+        index.row() >= static_cast<int>(heights.size()))
         return {};
     return cellRect(QPoint(index.column(), index.row()));
 }
@@ -409,8 +406,8 @@ QPoint StringGrid::cellAt(QPoint position) const
 
 QPoint StringGrid::nearestCellForDrag(QPoint position) const
 {
-    // Above or left of the scrolling cells means the cell just hidden there, so that holding
-    // the mouse out there keeps bringing in the next one; beyond the last means the last.
+    // Above or left of the scrolling cells means the cell just hidden there, so that moving
+    // the mouse out there brings in one cell after another; beyond the last means the last.
     const QRect area = scrollingArea();
     const auto nearest = [this](const std::vector<int>& sizes, int coordinate, int areaStart,
                                 int scroll, int fixedCount) {
@@ -596,6 +593,18 @@ QPoint StringGrid::clampedToSelectable(QPoint cell) const
 {
     return {std::clamp(cell.x(), fixedCols(), colCount() - 1),
             std::clamp(cell.y(), fixedRows(), rowCount() - 1)};
+}
+
+void StringGrid::checkCol(int col) const
+{
+    if (col < 0 || col >= colCount())
+        throw AppError::rangeCheck();
+}
+
+void StringGrid::checkRow(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        throw AppError::rangeCheck();
 }
 
 void StringGrid::checkSelectable(QPoint cell) const

@@ -15,10 +15,10 @@ class StringGridModel;
 // Geometry. colWidth() and rowHeight() are the cells' own sizes; grid lines of gridLineWidth()
 // pixels run before the first column and after every column, above the first row and below
 // every row. C columns therefore take sum(colWidth) + gridLineWidth() x (C + 1) pixels. The
-// widget's width is that cell area plus the frame on both sides (together contentWidth()),
+// widget's width is that cell area plus frameWidth() on each side (together contentWidth()),
 // plus the vertical scroll bar while the rows do not fit the height. The base class's
-// section-based setColumnWidth()/rowHeight()/setRowHeight() are not meant for this grid: the
-// ones here hide them and work in cell sizes.
+// section-based setColumnWidth(), rowHeight() and setRowHeight() do not apply: the ones here
+// hide them and work in cell sizes.
 //
 // Fixed cells. The first fixedRows() rows and fixedCols() columns are titles: shaded in the
 // palette's button colour, their texts centred, kept in view while the other cells scroll,
@@ -27,10 +27,13 @@ class StringGridModel;
 // cell stays empty).
 //
 // Current cell. Exactly one non-fixed cell is current; it carries a focus rectangle while the
-// grid has the focus. Before every move of the current cell - mouse, arrow keys, Tab, Enter,
-// Page Up/Down, Home/End, and setCol(), setRow() and setSelection() - the select-cell handler
-// is asked and may refuse; then the current cell stays where it was. Moves that only follow a
-// change of the table's shape (fewer rows, other fixed counts) do not ask.
+// grid has the focus. Arrow keys move by one cell, Page Up/Down by a page, Home/End to the
+// row's first or last cell (with Ctrl to the grid's), Enter down one row. Before every move of
+// the current cell - by mouse, by key, by setCol(), setRow() or setSelection() - the
+// select-cell handler is asked and may refuse; then the current cell stays where it was. A
+// "move" to where it already is asks nothing. Moves that only follow a change of the table's
+// shape (fewer rows, other fixed counts) do not ask either. The item view's selection model
+// follows the current cell and the selection; move them through this class only.
 //
 // Selection. A rectangle between the current cell and the anchor cell. Without range
 // selection the anchor always is the current cell. With it, a mouse drag leaves the current
@@ -41,10 +44,16 @@ class StringGridModel;
 // Editing (while editingEnabled()): typing a character opens an in-place editor that starts
 // with that character; F2 or a double-click opens it with the cell's text and the caret at the
 // end; an input-method composition starting in the cell opens it as typing does. What is typed
-// goes into the cell at once. Esc puts back the text the cell had when the editor opened. The
-// editor closes when the current cell moves or the focus leaves the grid, unless
-// alwaysShowEditor(), which keeps it open on the current cell. Shortcuts of the window still
-// reach their actions while the editor has the focus.
+// goes into the cell at once, and a cell changed while its editor is open shows in the editor.
+// Esc puts back the text the cell had when the editor opened. The editor closes when the
+// current cell moves or the focus goes to another control of the window, unless
+// alwaysShowEditor(), which keeps it open on the current cell (Left and Right then leave the
+// text at its ends). Shortcuts of the window still reach their actions while the editor has
+// the focus.
+//
+// A failure of the program's checks (AppError) in a handler that a key or the mouse ran is
+// shown in the standard error box and ends that handling; setCol() and the like leave it to
+// their caller.
 class StringGrid : public QTableView
 {
     Q_OBJECT
@@ -98,6 +107,7 @@ public:
     QRect selection() const;
     // Anchors the selection at the top left and makes the bottom right cell current (asking the
     // handler; a refusal changes nothing). Without range selection only that cell is selected.
+    // A corner outside the grid or on a fixed cell throws AppError::rangeCheck().
     void setSelection(const QRect& cells);
 
     void setSelectCellHandler(SelectCellHandler handler);
@@ -125,6 +135,7 @@ public:
     void setFixAutoNum(bool on);
 
     bool isEditing() const { return editedCell.x() >= 0; }
+    // Closes the editor; its text is already in the cell.
     void closeEditor();
 
     // QAbstractItemView API that works on this grid's geometry.
@@ -136,10 +147,12 @@ public:
 signals:
     // The input focus came to the grid from another control of its window.
     void entered();
-    // A key went down in the grid or its editor, before the grid handles it. A composition of
-    // the input method starting in the grid counts as a key press of Qt::Key_unknown.
+    // A key went down in the grid or its editor, before the grid handles it; Shift or Ctrl alone
+    // too, but not a key that ran a window shortcut. A composition of the input method starting
+    // in the grid counts as a key press of Qt::Key_unknown.
     void keyDown(int key, Qt::KeyboardModifiers modifiers);
-    // A mouse button went down on the grid, after the grid has handled it.
+    // A mouse button went down on the grid (a double-click's second press too), after the grid
+    // has handled it. The position is in the viewport's coordinates.
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& position);
 
 protected:
@@ -189,6 +202,8 @@ private:
 
     bool isSelectable(QPoint cell) const;
     QPoint clampedToSelectable(QPoint cell) const;
+    void checkCol(int col) const;
+    void checkRow(int row) const;
     void checkSelectable(QPoint cell) const;
     bool askSelectCell(QPoint cell);
     bool moveCurrent(QPoint to, bool moveAnchor);

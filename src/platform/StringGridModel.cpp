@@ -15,7 +15,7 @@ int StringGridModel::rowCount(const QModelIndex& parent) const
 
 int StringGridModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : colCount();
+    return parent.isValid() ? 0 : static_cast<int>(columns.size());
 }
 
 QVariant StringGridModel::data(const QModelIndex& index, int role) const
@@ -68,45 +68,45 @@ void StringGridModel::setCell(int col, int row, const QString& text)
     emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
 }
 
-void StringGridModel::resize(int colCount, int rowCount)
+void StringGridModel::resize(int cols, int rows)
 {
-    colCount = qMax(colCount, 1);
-    rowCount = qMax(rowCount, 1);
+    cols = qMax(cols, 1);
+    rows = qMax(rows, 1);
 
-    const int oldCols = this->colCount();
-    if (colCount < oldCols) {
-        beginRemoveColumns({}, colCount, oldCols - 1);
-        columns.resize(colCount);
-        alignments.resize(colCount);
+    const int oldCols = columnCount();
+    if (cols < oldCols) {
+        beginRemoveColumns({}, cols, oldCols - 1);
+        columns.resize(cols);
+        alignments.resize(cols);
         endRemoveColumns();
     }
-    if (rowCount < rowTotal) {
-        beginRemoveRows({}, rowCount, rowTotal - 1);
+    if (rows < rowTotal) {
+        beginRemoveRows({}, rows, rowTotal - 1);
         for (QStringList& column : columns)
-            column.resize(rowCount);
-        rowTotal = rowCount;
+            column.resize(rows);
+        rowTotal = rows;
         endRemoveRows();
-    } else if (rowCount > rowTotal) {
-        beginInsertRows({}, rowTotal, rowCount - 1);
+    } else if (rows > rowTotal) {
+        beginInsertRows({}, rowTotal, rows - 1);
         for (QStringList& column : columns)
-            column.resize(rowCount);
-        rowTotal = rowCount;
+            column.resize(rows);
+        rowTotal = rows;
         endInsertRows();
     }
-    if (colCount > oldCols) {
-        beginInsertColumns({}, oldCols, colCount - 1);
-        columns.resize(colCount, QStringList(rowTotal));
-        alignments.resize(colCount, Qt::AlignLeft);
+    if (cols > oldCols) {
+        beginInsertColumns({}, oldCols, cols - 1);
+        columns.resize(cols, QStringList(rowTotal));
+        alignments.resize(cols, Qt::AlignLeft);
         endInsertColumns();
     }
 
     // A title must leave at least one ordinary row and column.
-    setFixed(qMin(fixedColCount, colCount - 1), qMin(fixedRowCount, rowCount - 1));
+    setFixed(qMin(fixedColCount, cols - 1), qMin(fixedRowCount, rows - 1));
 }
 
 void StringGridModel::setFixed(int cols, int rows)
 {
-    if (cols < 0 || cols >= colCount() || rows < 0 || rows >= rowTotal)
+    if (cols < 0 || cols >= columnCount() || rows < 0 || rows >= rowTotal)
         throw AppError::rangeCheck();
     if (cols == fixedColCount && rows == fixedRowCount)
         return;
@@ -155,12 +155,12 @@ Qt::Alignment StringGridModel::alignment(int col, int row) const
 
 void StringGridModel::checkCell(int col, int row) const
 {
-    if (col < 0 || col >= colCount() || row < 0 || row >= rowTotal)
+    if (col < 0 || col >= columnCount() || row < 0 || row >= rowTotal)
         throw AppError::rangeCheck();
 }
 
 void StringGridModel::announceWholeTable()
 {
     // Texts, alignments and flags may all have changed.
-    emit dataChanged(index(0, 0), index(rowTotal - 1, colCount() - 1));
+    emit dataChanged(index(0, 0), index(rowTotal - 1, columnCount() - 1));
 }

@@ -29,13 +29,12 @@ public:
     QString cell(int col, int row) const;
     void setCell(int col, int row, const QString& text);
 
-    int colCount() const { return static_cast<int>(columns.size()); }
-    int rows() const { return rowTotal; }
     // Growing adds empty cells; shrinking drops the cells beyond. At least one row and column.
-    void resize(int colCount, int rowCount);
+    void resize(int cols, int rows);
 
     int fixedCols() const { return fixedColCount; }
     int fixedRows() const { return fixedRowCount; }
+    // Each must be less than the column or row count, or AppError::rangeCheck() is thrown.
     void setFixed(int cols, int rows);
     bool isFixed(int col, int row) const { return col < fixedColCount || row < fixedRowCount; }
 
