@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include "nomination/board.h"
 #include "platform/StringGrid.h"
 #include "platform/TabStrip.h"
 #include "settings/init.h"
@@ -63,6 +64,10 @@ private slots:
     void gridAndWorkbookStayInStep();
     void textPageLayout();
     void widthFitsTheGrid();
+
+    void drawFromTheRosterGrid();
+    void drawOnTheTextPage();
+    void drawRefusedWithoutStudentsOrWithBadTotals();
 
     void tabNameDialogEditsTheList();
     void tabNameSetupResetsRosters();
@@ -340,6 +345,68 @@ void TestMainWindow::widthFitsTheGrid()
     window.main.TabControl1Tabs->setCurrentIndex(0);
     window.main.TabControl1Change();
     QCOMPARE(window.main.fittedWidth(), expected);
+}
+
+void TestMainWindow::drawFromTheRosterGrid()
+{
+    UserFeedback feedback;
+    Window window({QStringLiteral("1組")});
+    window.fillRow(1, QStringLiteral("3"), QStringLiteral("生徒A"));
+    window.grid().setCell(2, 1, QStringLiteral("2.3")); // read as shown, not recalculated
+    window.fillRow(4, QStringLiteral("7"), QStringLiteral("生徒B"));
+    window.grid().setCell(2, 4, QStringLiteral("0.5"));
+    QList<qint32> drawn;
+    int boards = 0;
+    window.main.runBoard = [&](TfBoard& board) {
+        ++boards;
+        QCOMPARE(board.Mode, TfBoard::BoardMode::Tickets);
+        for (qint32 i = 1; i < window.main.Tickets.size(); ++i)
+            drawn << window.main.Tickets[i];
+    };
+    window.main.start1->trigger();
+    QCOMPARE(boards, 1);
+    QCOMPARE(window.main.Tickets[0], 0);
+    QCOMPARE(drawn.count(3), 23);
+    QCOMPARE(drawn.count(7), 5);
+    QCOMPARE(drawn.size(), 28);
+    QVERIFY(feedback.events().isEmpty());
+}
+
+void TestMainWindow::drawOnTheTextPage()
+{
+    Window window({QStringLiteral("1組")}, -1);
+    window.grid().setCell(1, 2, QStringLiteral("きょうの問題"));
+    window.grid().setRow(2);
+    window.main.Tickets.assign(3, 9);
+    QString shown;
+    window.main.runBoard = [&](TfBoard& board) {
+        QCOMPARE(board.Mode, TfBoard::BoardMode::Text);
+        QCOMPARE(board.TextRow, 2);
+        shown = board.ShownText;
+    };
+    window.main.start1->trigger();
+    QCOMPARE(shown, QStringLiteral("きょうの問題"));
+    QCOMPARE(window.main.Tickets.size(), 3); // the text page leaves the list alone
+}
+
+void TestMainWindow::drawRefusedWithoutStudentsOrWithBadTotals()
+{
+    UserFeedback feedback;
+    Window window({QStringLiteral("1組")});
+    int boards = 0;
+    window.main.runBoard = [&](TfBoard&) {
+        ++boards;
+    };
+    window.main.start1->trigger();
+    QCOMPARE(feedback.events(),
+             (QStringList{"beep", "message: 名簿に１人以上の生徒を登録してください。"}));
+
+    feedback.events().clear();
+    window.fillRow(1, QStringLiteral("1"), QStringLiteral("生徒A"));
+    window.grid().setCell(2, 1, QStringLiteral("たくさん"));
+    window.main.start1->trigger();
+    QCOMPARE(feedback.events(), QStringList{"error: 'たくさん' は浮動小数点数ではありません."});
+    QCOMPARE(boards, 0);
 }
 
 void TestMainWindow::tabNameDialogEditsTheList()

@@ -1,5 +1,6 @@
 #include "workbook/main.h"
 
+#include "nomination/board.h"
 #include "platform/MessageBoxes.h"
 #include "platform/StringGrid.h"
 #include "platform/TabStrip.h"
@@ -47,6 +48,9 @@ TfMain::TfMain(QWidget* parent) : QMainWindow(parent)
     };
 
     installDocumentDialogs();
+    runBoard = [](TfBoard& board) {
+        board.exec();
+    };
     settingsPath = SettingsPath();
     untitledDocumentFolder = untitledFolder();
 
@@ -120,6 +124,8 @@ void TfMain::createActions()
 
     connect(end1, &QAction::triggered, this, &QWidget::close);
     connect(aInit, &QAction::triggered, this, &TfMain::aInitExecute);
+    connect(start1, &QAction::triggered, this, &TfMain::start1Execute);
+    connect(fontcolor, &QAction::triggered, this, &TfMain::fontcolorExecute);
     connect(newfile1, &QAction::triggered, this, &TfMain::newfile1Execute);
     connect(fileopen1, &QAction::triggered, this, &TfMain::fileopen1Execute);
     connect(save2, &QAction::triggered, this, &TfMain::save2Execute);
@@ -193,6 +199,8 @@ void TfMain::createPageArea()
     MOStringGrid1->setRowCount(RosterRows + 1);
     MOStringGrid1->setFixedRows(1);
     MOStringGrid1->setRangeSelect(false);
+    MOStringGrid1->setEditingEnabled(true);
+    MOStringGrid1->setTabKeyNavigation(true);
     MOStringGrid1->setSelectCellHandler([this](int col, int row, bool& canSelect) {
         MOStringGrid1SelectCell(col, row, canSelect);
     });

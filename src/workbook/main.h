@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nomination/Tickets.h"
 #include "settings/BoardFont.h"
 #include "workbook/DataFile.h"
 #include "workbook/Workbook.h"
@@ -12,6 +13,7 @@
 class QAction;
 class StringGrid;
 class TabStrip;
+class TfBoard;
 
 // The main window: it owns the workbook and everything the teacher works with. The page shown
 // lives twice, in the grid where the teacher edits and in the workbook; the page view copies
@@ -38,6 +40,9 @@ public:
     bool ContinuousNumbering = false;
 
     bool WidthFixed = false;
+
+    // The ticket list of the last draw on a roster page.
+    Nomination::TicketList Tickets;
 
     // Controls, by the names the rest of the program knows them by.
     QWidget* TabControl1 = nullptr; // the tab strip with the grids below it
@@ -95,6 +100,12 @@ public:
     void fileopen1Execute();
     void save2Execute();
     void saveas2Execute();
+
+    // The draw and the board's look.
+    void start1Execute();
+    void fontcolorExecute();
+    // Runs the board modally; tests replace it.
+    std::function<void(TfBoard& board)> runBoard;
 
     // Start-up and closing.
     void FormCreate();
