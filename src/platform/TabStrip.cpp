@@ -13,12 +13,14 @@ TabStrip::TabStrip(QWidget* parent) : QWidget(parent)
 void TabStrip::addTab(const QString& text)
 {
     texts.append(text);
+    sizes.append(tabSize(count() - 1));
     relayout();
 }
 
 void TabStrip::clear()
 {
     texts.clear();
+    sizes.clear();
     current = -1;
     relayout();
 }
@@ -61,7 +63,7 @@ QList<QRect> TabStrip::layoutTabs(int width) const
     int y = 0;
     int rowHeight = 0;
     for (int i = 0; i < count(); ++i) {
-        const QSize size = tabSize(i);
+        const QSize size = sizes[i];
         if (x > 0 && x + size.width() > width) {
             x = 0;
             y += rowHeight;
@@ -92,8 +94,8 @@ int TabStrip::heightForWidth(int width) const
 QSize TabStrip::sizeHint() const
 {
     int width = 0;
-    for (int i = 0; i < count(); ++i)
-        width += tabSize(i).width();
+    for (const QSize& size : sizes)
+        width += size.width();
     return {width, heightForWidth(width)};
 }
 
@@ -154,7 +156,10 @@ void TabStrip::resizeEvent(QResizeEvent* event)
 
 void TabStrip::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        for (int i = 0; i < count(); ++i)
+            sizes[i] = tabSize(i);
         relayout();
+    }
     QWidget::changeEvent(event);
 }

@@ -49,6 +49,7 @@ private:
     void relayout();
 
     QStringList texts;
+    QList<QSize> sizes; // each tab's, as the style measures it
     QList<QRect> rects;
     int current = -1;
     std::function<void(bool&)> changingHandler;

@@ -43,13 +43,13 @@ TfInit::TfInit(const QStringList& tabNames, QWidget* parent) : QDialog(parent)
 
     auto* okButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
                                      QStringLiteral("OK"), this);
-    okButton->setGeometry(56, 125, 75, 25);
+    okButton->setGeometry(50, 125, 84, 25);
     okButton->setDefault(true);
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* cancelButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
                                          QStringLiteral("キャンセル"), this);
-    cancelButton->setGeometry(160, 125, 75, 25);
+    cancelButton->setGeometry(150, 125, 92, 25);
     cancelButton->setAutoDefault(false);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -108,9 +108,11 @@ void TfMain::createActions()
          "help-about", QStyle::SP_MessageBoxInformation},
     };
     for (const ActionSpec& spec : specs) {
-        auto* action = new QAction(QIcon::fromTheme(QString::fromLatin1(spec.iconName),
-                                                    style()->standardIcon(spec.fallback)),
-                                   QString::fromUtf16(spec.caption), this);
+        // The style's own picture only where the icon theme has none: making it costs start-up.
+        const QString iconName = QString::fromLatin1(spec.iconName);
+        const QIcon icon = QIcon::hasThemeIcon(iconName) ? QIcon::fromTheme(iconName)
+                                                         : style()->standardIcon(spec.fallback);
+        auto* action = new QAction(icon, QString::fromUtf16(spec.caption), this);
         action->setObjectName(QString::fromLatin1(spec.name));
         const QString hint = QString::fromUtf16(spec.hint);
         action->setStatusTip(hint);
@@ -191,10 +193,6 @@ void TfMain::createPageArea()
     MOStringGrid1 = new StringGrid(TabControl1);
     MOStringGrid1->setObjectName(QStringLiteral("MOStringGrid1"));
     layout->addWidget(MOStringGrid1, 1);
-    StringGrid1 = new StringGrid(TabControl1);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    layout->addWidget(StringGrid1, 1);
-    StringGrid1->hide();
 
     MOStringGrid1->setRowCount(RosterRows + 1);
     MOStringGrid1->setFixedRows(1);
@@ -214,7 +212,7 @@ void TfMain::createPageArea()
 
 StringGrid* TfMain::visibleGrid() const
 {
-    return MOStringGrid1->isHidden() ? StringGrid1 : MOStringGrid1;
+    return MOStringGrid1->isHidden() && StringGrid1 ? StringGrid1 : MOStringGrid1;
 }
 
 void TfMain::ResetWorkbook()

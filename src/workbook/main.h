@@ -48,7 +48,7 @@ public:
     QWidget* TabControl1 = nullptr; // the tab strip with the grids below it
     TabStrip* TabControl1Tabs = nullptr;
     StringGrid* MOStringGrid1 = nullptr; // the roster grid
-    StringGrid* StringGrid1 = nullptr;   // the plain grid, shown while the title is released
+    StringGrid* StringGrid1 = nullptr;   // the plain grid, made when the title is first released
 
     QAction* newfile1 = nullptr;
     QAction* fileopen1 = nullptr;
@@ -128,7 +128,8 @@ public:
     // is only ever replaced through the save dialog.
     bool saveNeedsDialog = false;
 
-    // The recorded outer height, applied once the window frame is known.
+    // The recorded frame position and outer height, applied again once the frame is known.
+    QPoint recordedPosition;
     int recordedOuterHeight = 0;
 
     // The window's width: fitted once to the grid, then locked.

@@ -193,6 +193,7 @@ void TfMain::ReadSettings()
     if (!QGuiApplication::screenAt(position + QPoint(8, 8)) && QGuiApplication::primaryScreen())
         position = QGuiApplication::primaryScreen()->availableGeometry().topLeft();
     move(position);
+    recordedPosition = position;
     recordedOuterHeight = std::max(settings.WindowHeight, 100);
     resize(width(), recordedOuterHeight - (frameGeometry().height() - height()));
     DataFileName = settings.DataFileName;
@@ -217,8 +218,10 @@ void TfMain::WriteSettings()
     writeSettings(settingsPath, settings); // a failed write is dropped without a message
 }
 
-// The height recorded is the outer one; the frame's share is known only once the window
-// manager has framed the window.
+// The position and height recorded are the frame's; before the window manager has framed the
+// window they can only be applied to its inside, which would hide the title bar at the top of
+// the screen and grow the window by its title at every start. So they are applied again once
+// the frame is known.
 void TfMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
@@ -227,6 +230,7 @@ void TfMain::showEvent(QShowEvent* event)
     QTimer::singleShot(50, this, [this] {
         const int frameHeight = frameGeometry().height() - height();
         resize(width(), std::max(recordedOuterHeight - frameHeight, minimumSizeHint().height()));
+        move(recordedPosition);
         recordedOuterHeight = 0;
     });
 }
