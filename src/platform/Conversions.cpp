@@ -10,52 +10,71 @@
 #include <cstdlib>
 #include <limits>
 #include <locale.h>
+#include <string>
+#include <string_view>
 
 namespace Conversions {
 
 namespace {
 
-bool isDigit(QChar c)
+// The conversions work alike on UTF-16 texts and on the ASCII fields of a file's bytes.
+template <typename Char> using Text = std::basic_string_view<Char>;
+
+template <typename Char> Text<Char> textOf(QStringView text)
 {
-    return c >= u'0' && c <= u'9';
+    return {reinterpret_cast<const Char*>(text.utf16()), std::size_t(text.size())};
 }
 
-int hexDigitValue(QChar c)
+template <typename Char> Text<Char> textOf(QByteArrayView bytes)
+{
+    return {bytes.data(), std::size_t(bytes.size())};
+}
+
+template <typename Char> bool isDigit(Char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+template <typename Char> bool isBlank(Char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+template <typename Char> int hexDigitValue(Char c)
 {
     if (isDigit(c))
-        return c.unicode() - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c.unicode() - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c.unicode() - u'A' + 10;
+        return int(c - '0');
+    if (c >= 'a' && c <= 'f')
+        return int(c - 'a') + 10;
+    if (c >= 'A' && c <= 'F')
+        return int(c - 'A') + 10;
     return -1;
 }
 
-std::optional<qint32> parseHex(QStringView digits, bool negative)
+template <typename Char> std::optional<qint32> parseHex(Text<Char> digits, bool negative)
 {
-    if (digits.isEmpty() || digits.size() > 8)
+    if (digits.empty() || digits.size() > 8)
         return std::nullopt;
     quint32 value = 0;
-    for (QChar c : digits) {
+    for (Char c : digits) {
         const int digit = hexDigitValue(c);
         if (digit < 0)
             return std::nullopt;
         value = value * 16 + static_cast<quint32>(digit);
     }
     // Hexadecimal texts name a 32-bit pattern: $FFFFFFFF is -1.
-    const auto pattern = static_cast<qint32>(value);
-    return negative ? static_cast<qint32>(0u - value) : pattern;
+    return static_cast<qint32>(negative ? 0u - value : value);
 }
 
-std::optional<qint32> parseDecimal(QStringView digits, bool negative)
+template <typename Char> std::optional<qint32> parseDecimal(Text<Char> digits, bool negative)
 {
-    if (digits.isEmpty())
+    if (digits.empty())
         return std::nullopt;
     qint64 value = 0;
-    for (QChar c : digits) {
+    for (Char c : digits) {
         if (!isDigit(c))
             return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
+        value = value * 10 + (c - '0');
         if (value > qint64(std::numeric_limits<qint32>::max()) + 1)
             return std::nullopt;
     }
@@ -66,34 +85,47 @@ std::optional<qint32> parseDecimal(QStringView digits, bool negative)
     return static_cast<qint32>(value);
 }
 
-} // namespace
-
-std::optional<qint32> tryStrToInt(QStringView text)
+template <typename Char> std::optional<qint32> toInt(Text<Char> text)
 {
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == u' ')
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
         ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
         ++i;
     }
-    const QStringView rest = text.mid(i);
-    if (rest.startsWith(u'$'))
-        return parseHex(rest.mid(1), negative);
-    if (rest.startsWith(u"0x", Qt::CaseInsensitive))
-        return parseHex(rest.mid(2), negative);
+    const Text<Char> rest = text.substr(i);
+    if (!rest.empty() && rest[0] == '$')
+        return parseHex(rest.substr(1), negative);
+    if (rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X'))
+        return parseHex(rest.substr(2), negative);
     return parseDecimal(rest, negative);
 }
 
-std::optional<long double> tryStrToFloat(QStringView text)
+const std::array<long double, 28>& powersOfTen()
+{
+    static const auto powers = [] {
+        std::array<long double, 28> result{};
+        result[0] = 1;
+        for (std::size_t p = 1; p < result.size(); ++p)
+            result[p] = result[p - 1] * 10;
+        return result;
+    }();
+    return powers;
+}
+
+template <typename Char> std::optional<long double> toFloat(Text<Char> text)
 {
     // The shape is checked here: strtold alone would take "inf", "nan", "0x1p3" and stop
     // silently at trailing text.
-    const QStringView trimmed = text.trimmed();
-    qsizetype i = 0;
-    const bool negative = i < trimmed.size() && trimmed[i] == u'-';
-    if (i < trimmed.size() && (trimmed[i] == u'+' || trimmed[i] == u'-'))
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    std::size_t i = 0;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         ++i;
 
     std::uint64_t mantissa = 0;
@@ -101,19 +133,19 @@ std::optional<long double> tryStrToFloat(QStringView text)
     int significantDigits = 0; // digits from the first nonzero one
     int scale = 0;             // the power of ten the digits are to be multiplied by
     bool seenSeparator = false;
-    for (; i < trimmed.size(); ++i) {
-        const QChar c = trimmed[i];
+    for (; i < text.size(); ++i) {
+        const Char c = text[i];
         if (isDigit(c)) {
             ++mantissaDigits;
-            if (significantDigits > 0 || c != u'0') {
+            if (significantDigits > 0 || c != '0') {
                 if (++significantDigits <= 19)
-                    mantissa = mantissa * 10 + (c.unicode() - u'0');
+                    mantissa = mantissa * 10 + std::uint64_t(c - '0');
                 else if (!seenSeparator)
                     ++scale;
             }
             if (seenSeparator && significantDigits <= 19)
                 --scale;
-        } else if (c == u'.' && !seenSeparator) {
+        } else if (c == '.' && !seenSeparator) {
             seenSeparator = true;
         } else {
             break;
@@ -123,58 +155,80 @@ std::optional<long double> tryStrToFloat(QStringView text)
         return std::nullopt;
 
     int exponent = 0;
-    if (i < trimmed.size() && (trimmed[i] == u'e' || trimmed[i] == u'E')) {
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
-        const bool negativeExponent = i < trimmed.size() && trimmed[i] == u'-';
-        if (i < trimmed.size() && (trimmed[i] == u'+' || trimmed[i] == u'-'))
+        const bool negativeExponent = i < text.size() && text[i] == '-';
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
             ++i;
         int exponentDigits = 0;
-        for (; i < trimmed.size() && isDigit(trimmed[i]); ++i, ++exponentDigits)
-            exponent = std::min(exponent * 10 + (trimmed[i].unicode() - u'0'), 100000);
+        for (; i < text.size() && isDigit(text[i]); ++i, ++exponentDigits)
+            exponent = std::min(exponent * 10 + int(text[i] - '0'), 100000);
         if (exponentDigits == 0)
             return std::nullopt;
         if (negativeExponent)
             exponent = -exponent;
     }
-    if (i != trimmed.size())
+    if (i != text.size())
         return std::nullopt;
 
     // Up to 19 digits and 10^27 are exact in extended precision, so one multiplication or
     // division rounds correctly, as strtold would.
     const int power = scale + exponent;
     if (significantDigits <= 19 && power >= -27 && power <= 27) {
-        static const auto powersOfTen = [] {
-            std::array<long double, 28> powers{};
-            powers[0] = 1;
-            for (std::size_t p = 1; p < powers.size(); ++p)
-                powers[p] = powers[p - 1] * 10;
-            return powers;
-        }();
         const auto digits = static_cast<long double>(mantissa);
-        const long double value = power >= 0 ? digits * powersOfTen[std::size_t(power)]
-                                             : digits / powersOfTen[std::size_t(-power)];
+        const long double value = power >= 0 ? digits * powersOfTen()[std::size_t(power)]
+                                             : digits / powersOfTen()[std::size_t(-power)];
         return negative ? -value : value;
     }
 
     // The separator is always ".", whatever LC_NUMERIC the desktop set.
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    const QByteArray ascii = trimmed.toLatin1();
+    const std::string ascii(text.begin(), text.end()); // only ASCII passed the check above
     errno = 0;
-    const long double value = strtold_l(ascii.constData(), nullptr, cLocale);
+    const long double value = strtold_l(ascii.c_str(), nullptr, cLocale);
     if (errno == ERANGE && std::isinf(value))
         return std::nullopt;
     return value;
 }
 
-std::optional<float> tryStrToSingle(QStringView text)
+std::optional<float> toSingle(std::optional<long double> value)
 {
-    const auto value = tryStrToFloat(text);
     if (!value)
         return std::nullopt;
     const auto single = static_cast<float>(*value);
     if (std::isinf(single))
         return std::nullopt;
     return single;
+}
+
+} // namespace
+
+std::optional<qint32> tryStrToInt(QStringView text)
+{
+    return toInt(textOf<char16_t>(text));
+}
+std::optional<qint32> tryStrToInt(QByteArrayView ascii)
+{
+    return toInt(textOf<char>(ascii));
+}
+
+std::optional<long double> tryStrToFloat(QStringView text)
+{
+    return toFloat(textOf<char16_t>(text));
+}
+
+std::optional<long double> tryStrToFloat(QByteArrayView ascii)
+{
+    return toFloat(textOf<char>(ascii));
+}
+
+std::optional<float> tryStrToSingle(QStringView text)
+{
+    return toSingle(tryStrToFloat(text));
+}
+std::optional<float> tryStrToSingle(QByteArrayView ascii)
+{
+    return toSingle(tryStrToFloat(ascii));
 }
 
 qint32 strToInt(const QString& text)

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <QStringEncoder>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -146,37 +145,35 @@ QString withoutLineBreaks(QStringView text)
     return flat;
 }
 
-// Builds the file's bytes directly: numbers and punctuation are ASCII, and only the texts go
-// through the Shift-JIS encoder, whose error flag tells afterwards whether any was refused.
+// Builds the file's text in one buffer, numbers written straight into it, and encodes it to
+// Shift-JIS in one go: a call of the encoder per cell would cost more than all the rest.
 class FileWriter
 {
 public:
-    explicit FileWriter(qsizetype expectedSize) : encoder("Shift_JIS")
-    {
-        bytes.resize(expectedSize);
-    }
+    explicit FileWriter(qsizetype expectedSize) { buffer.resize(expectedSize); }
 
-    void ascii(char c) { *room(1) = c, ++used; }
+    void ascii(char c) { *room(1) = char16_t(c), ++used; }
     void lineEnd() { ascii('\r'), ascii('\n'); }
 
     void integer(qint32 value)
     {
-        char* start = room(16);
-        used += std::to_chars(start, start + 16, value).ptr - start;
+        char digits[16];
+        appendAscii(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
     }
 
     void decimal(float value)
     {
-        used += NumberFormat::generalAscii(room(NumberFormat::generalBufferSize), value, 15);
+        char digits[NumberFormat::generalBufferSize];
+        appendAscii(digits, digits + NumberFormat::generalAscii(digits, value, 15));
     }
 
     void text(QStringView text)
     {
         if (text.contains(u'\n') || text.contains(u'\r')) {
-            encode(withoutLineBreaks(text));
+            append(withoutLineBreaks(text));
             return;
         }
-        encode(text);
+        append(text);
     }
 
     // A double quote inside is doubled, which the reader takes back as one.
@@ -190,31 +187,35 @@ public:
         ascii('"');
     }
 
-    bool refusedAnything() const { return encoder.hasError(); }
-
-    QByteArray take()
+    // The file's bytes, or nothing when Shift-JIS cannot hold some character.
+    std::optional<QByteArray> encoded()
     {
-        bytes.truncate(used);
-        return std::move(bytes);
+        buffer.truncate(used);
+        return ShiftJis::encodeExactly(buffer);
     }
 
 private:
-    // Space for at least n more bytes, at the end of what is written.
-    char* room(qsizetype n)
+    // Space for at least n more characters, at the end of what is written.
+    char16_t* room(qsizetype n)
     {
-        if (used + n > bytes.size())
-            bytes.resize(std::max(bytes.size() * 2, used + n));
-        return bytes.data() + used;
+        if (used + n > buffer.size())
+            buffer.resize(std::max(buffer.size() * 2, used + n));
+        return reinterpret_cast<char16_t*>(buffer.data()) + used;
     }
 
-    void encode(QStringView text)
+    void appendAscii(const char* begin, const char* end)
     {
-        char* start = room(encoder.requiredSpace(text.size()));
-        used += encoder.appendToBuffer(start, text) - start;
+        std::copy(begin, end, room(end - begin));
+        used += end - begin;
     }
 
-    QStringEncoder encoder;
-    QByteArray bytes;
+    void append(QStringView text)
+    {
+        std::copy(text.utf16(), text.utf16() + text.size(), room(text.size()));
+        used += text.size();
+    }
+
+    QString buffer;
     qsizetype used = 0;
 };
 
@@ -418,9 +419,10 @@ WriteResult encode(const Workbook& workbook, QByteArray& bytes)
 {
     FileWriter out(1024 + workbook.pageCount() * 51 * 64);
     writeWorkbook(out, workbook);
-    if (out.refusedAnything())
+    std::optional<QByteArray> encoded = out.encoded();
+    if (!encoded)
         return {false, findUnencodable(workbook)};
-    bytes = out.take();
+    bytes = std::move(*encoded);
     return {};
 }
 
