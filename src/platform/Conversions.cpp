@@ -17,17 +17,11 @@ namespace Conversions {
 
 namespace {
 
-// The conversions work alike on UTF-16 texts and on the ASCII fields of a file's bytes.
 template <typename Char> using Text = std::basic_string_view<Char>;
 
-template <typename Char> Text<Char> textOf(QStringView text)
+Text<char16_t> textOf(QStringView text)
 {
-    return {reinterpret_cast<const Char*>(text.utf16()), std::size_t(text.size())};
-}
-
-template <typename Char> Text<Char> textOf(QByteArrayView bytes)
-{
-    return {bytes.data(), std::size_t(bytes.size())};
+    return {text.utf16(), std::size_t(text.size())};
 }
 
 template <typename Char> bool isDigit(Char c)
@@ -205,30 +199,17 @@ std::optional<float> toSingle(std::optional<long double> value)
 
 std::optional<qint32> tryStrToInt(QStringView text)
 {
-    return toInt(textOf<char16_t>(text));
-}
-std::optional<qint32> tryStrToInt(QByteArrayView ascii)
-{
-    return toInt(textOf<char>(ascii));
+    return toInt(textOf(text));
 }
 
 std::optional<long double> tryStrToFloat(QStringView text)
 {
-    return toFloat(textOf<char16_t>(text));
-}
-
-std::optional<long double> tryStrToFloat(QByteArrayView ascii)
-{
-    return toFloat(textOf<char>(ascii));
+    return toFloat(textOf(text));
 }
 
 std::optional<float> tryStrToSingle(QStringView text)
 {
     return toSingle(tryStrToFloat(text));
-}
-std::optional<float> tryStrToSingle(QByteArrayView ascii)
-{
-    return toSingle(tryStrToFloat(ascii));
 }
 
 qint32 strToInt(const QString& text)

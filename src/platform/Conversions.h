@@ -15,11 +15,6 @@ namespace Conversions {
 std::optional<qint32> tryStrToInt(QStringView text);
 std::optional<long double> tryStrToFloat(QStringView text);
 
-// The same on a file's bytes, where a number is ASCII (any other byte is no digit).
-std::optional<qint32> tryStrToInt(QByteArrayView ascii);
-std::optional<long double> tryStrToFloat(QByteArrayView ascii);
-std::optional<float> tryStrToSingle(QByteArrayView ascii);
-
 // The decimal conversion rounded to single precision; a value beyond the single range is not
 // a number there.
 std::optional<float> tryStrToSingle(QStringView text);
