@@ -38,7 +38,18 @@ void TabStrip::setChangingHandler(std::function<void(bool&)> handler)
 
 QRect TabStrip::tabRect(int index) const
 {
-    return rects.value(index);
+    return currentRects().value(index);
+}
+
+// The tabs as laid out for the present width; a hidden strip gets no resize events, so the
+// layout follows the width whenever it is asked for.
+const QList<QRect>& TabStrip::currentRects() const
+{
+    if (rectsWidth != width()) {
+        rects = layoutTabs(width());
+        rectsWidth = width();
+    }
+    return rects;
 }
 
 QSize TabStrip::tabSize(int index) const
@@ -78,7 +89,7 @@ QList<QRect> TabStrip::layoutTabs(int width) const
 
 void TabStrip::relayout()
 {
-    rects = layoutTabs(width());
+    rectsWidth = -1;
     updateGeometry();
     update();
 }
@@ -110,7 +121,7 @@ void TabStrip::paintEvent(QPaintEvent*)
     auto drawTab = [&](int i) {
         QStyleOptionTab option;
         option.initFrom(this);
-        option.rect = rects[i];
+        option.rect = currentRects()[i];
         option.text = texts[i];
         option.shape = QTabBar::RoundedNorth;
         option.position = QStyleOptionTab::Middle;
@@ -131,7 +142,7 @@ void TabStrip::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     for (int i = 0; i < count(); ++i) {
-        if (!rects[i].contains(event->position().toPoint()) || i == current)
+        if (!currentRects()[i].contains(event->position().toPoint()) || i == current)
             continue;
         bool allow = true;
         if (changingHandler)
@@ -149,8 +160,7 @@ void TabStrip::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const QList<QRect> before = rects;
-    rects = layoutTabs(width());
-    if (rects != before)
+    if (currentRects() != before)
         updateGeometry();
 }
 

@@ -46,11 +46,13 @@ protected:
 private:
     QSize tabSize(int index) const;
     QList<QRect> layoutTabs(int width) const;
+    const QList<QRect>& currentRects() const;
     void relayout();
 
     QStringList texts;
     QList<QSize> sizes; // each tab's, as the style measures it
-    QList<QRect> rects;
+    mutable QList<QRect> rects;
+    mutable int rectsWidth = -1;
     int current = -1;
     std::function<void(bool&)> changingHandler;
 };
