@@ -59,6 +59,7 @@ void waitUntilShown(QWidget& window)
 
 int runProgram(int argc, char** argv, const QString& folder)
 {
+    quietDiagnostics();
     QApplication app(argc, argv);
     prepareApplication(app);
     TfMain window;

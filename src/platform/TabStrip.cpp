@@ -115,26 +115,23 @@ QSize TabStrip::minimumSizeHint() const
     return {0, heightForWidth(width())};
 }
 
+// In index order: the style draws a selected tab beyond its rectangle, which on wrapped rows
+// would paint over the tab below it if it came last.
 void TabStrip::paintEvent(QPaintEvent*)
 {
     QStylePainter painter(this);
-    auto drawTab = [&](int i) {
+    const QList<QRect>& layout = currentRects();
+    for (int i = 0; i < count(); ++i) {
         QStyleOptionTab option;
         option.initFrom(this);
-        option.rect = currentRects()[i];
+        option.rect = layout[i];
         option.text = texts[i];
         option.shape = QTabBar::RoundedNorth;
         option.position = QStyleOptionTab::Middle;
         option.state.setFlag(QStyle::State_Selected, i == current);
         option.state.setFlag(QStyle::State_HasFocus, false);
         painter.drawControl(QStyle::CE_TabBarTab, option);
-    };
-    for (int i = 0; i < count(); ++i) {
-        if (i != current)
-            drawTab(i);
     }
-    if (current >= 0)
-        drawTab(current); // last, over its neighbours
 }
 
 void TabStrip::mousePressEvent(QMouseEvent* event)

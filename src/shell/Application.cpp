@@ -43,9 +43,13 @@ void chooseIconTheme()
 
 } // namespace
 
-void prepareApplication(QApplication& app)
+void quietDiagnostics()
 {
     qInstallMessageHandler(quietMessages);
+}
+
+void prepareApplication(QApplication& app)
+{
     QApplication::setApplicationName(QStringLiteral("tobirako"));
     Fonts::installSubstitutions();
     installQtTranslation(app);

@@ -5,6 +5,7 @@
 
 int main(int argc, char* argv[])
 {
+    quietDiagnostics();
     QApplication app(argc, argv);
     prepareApplication(app);
 
