@@ -5,6 +5,9 @@
 
 #include <QStringList>
 
+#include <csignal>
+#include <sys/resource.h>
+
 // Records what the program would have shown or sounded, in order, instead of opening modal
 // boxes: "beep", "message: <text>" and "error: <text>".
 class UserFeedback
@@ -33,4 +36,30 @@ public:
         static QStringList recorded;
         return recorded;
     }
+};
+
+// A disk that fills up part-way: while it lives, a file-size limit makes every write past
+// `bytes` fail (also for root, whom permission bits do not stop).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved{};
+    void (*previousHandler)(int) = nullptr;
 };

@@ -8,9 +8,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
 
 QByteArray sjis(const QString& text)
@@ -508,19 +505,11 @@ void TestDataFile::failedWriteLeavesOldFileIntact()
     const QByteArray old = "old contents";
     QVERIFY(writeFile(path, old));
 
-    // A disk that fills up part-way: a file size limit makes every write past it fail.
-    struct rlimit previous
+    DataFile::WriteResult result;
     {
-    };
-    getrlimit(RLIMIT_FSIZE, &previous);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = previous;
-    small.rlim_cur = 1000;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const DataFile::WriteResult result =
-        DataFile::write(path, workbookWithPages({QStringLiteral("1組")}));
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
+        FileSizeLimit fullDisk(1000);
+        result = DataFile::write(path, workbookWithPages({QStringLiteral("1組")}));
+    }
 
     QVERIFY(!result.ok);
     QVERIFY(result.message.contains(QStringLiteral("full.dat")));

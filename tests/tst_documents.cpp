@@ -12,9 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
 
 using Answer = TfMain::Answer;
@@ -69,29 +66,7 @@ struct Program
     Answer answer = Answer::Yes;
 };
 
-// Makes every write past `bytes` fail, as a full disk does, while it lives.
-class FullDisk
-{
-public:
-    explicit FullDisk(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &previous);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = previous;
-        small.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FullDisk()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    struct rlimit previous
-    {
-    };
-    void (*previousHandler)(int) = nullptr;
+void (*previousHandler)(int) = nullptr;
 };
 
 } // namespace
@@ -341,7 +316,7 @@ void TestDocuments::failedSaveKeepsFileAndEdits()
     program.grid().setCell(1, 1, QStringLiteral("未保存の生徒"));
 
     {
-        FullDisk full(100);
+        FileSizeLimit full(100);
         QVERIFY(!program.main.close()); // Yes, but the write fails: the program stays
     }
     QCOMPARE(feedback.events().size(), 1);

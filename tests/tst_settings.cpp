@@ -1,3 +1,5 @@
+#include "testsupport.h"
+
 #include "platform/ShiftJis.h"
 #include "settings/IniFile.h"
 
@@ -7,9 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 Q_DECLARE_METATYPE(Settings)
 
@@ -70,29 +70,7 @@ QString describe(const Settings& s)
         .arg(font.strikeOut());
 }
 
-// Writes, runs and restores: a file-size limit makes every write that passes it fail.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved{};
-    void (*previousHandler)(int) = nullptr;
+void (*previousHandler)(int) = nullptr;
 };
 
 } // namespace
