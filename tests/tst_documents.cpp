@@ -66,9 +66,6 @@ struct Program
     Answer answer = Answer::Yes;
 };
 
-void (*previousHandler)(int) = nullptr;
-};
-
 } // namespace
 
 // Opening, saving, the question before leaving a document, and the program coming back where
