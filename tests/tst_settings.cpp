@@ -70,9 +70,6 @@ QString describe(const Settings& s)
         .arg(font.strikeOut());
 }
 
-void (*previousHandler)(int) = nullptr;
-};
-
 } // namespace
 
 // The settings file: reading every key with its defaults, writing it back in place, and where it
