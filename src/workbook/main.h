@@ -72,7 +72,6 @@ public:
     // The workbook and its file.
     void ResetWorkbook();
     bool LoadData(const QString& fileName);
-    DataFile::ReadResult lastRead; // how the last LoadData ended
     bool SaveData(const QString& fileName);
 
     // The page view.
@@ -128,10 +127,6 @@ public:
     // is only ever replaced through the save dialog.
     bool saveNeedsDialog = false;
 
-    // The recorded frame position and outer height, applied again once the frame is known.
-    QPoint recordedPosition;
-    int recordedOuterHeight = 0;
-
     // The window's width: fitted once to the grid, then locked.
     int fittedWidth() const;
     void fitWidth();
@@ -147,6 +142,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    DataFile::ReadResult lastRead; // how the last LoadData ended
+    // The recorded frame position and outer height, applied again once the frame is known.
+    QPoint recordedPosition;
+    int recordedOuterHeight = 0;
+
     bool transferPage();
     void installDocumentDialogs();
     void createActions();
