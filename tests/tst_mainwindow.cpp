@@ -61,6 +61,7 @@ private slots:
     void numberWithoutNameHasNoTotal();
     void storedTotalsFollowTheWorkbook();
     void unconvertibleCellRefusesTheTabChange();
+    void hugeTotalIsReportedNotLost();
     void gridAndWorkbookStayInStep();
     void textPageLayout();
     void widthFitsTheGrid();
@@ -273,6 +274,28 @@ void TestMainWindow::unconvertibleCellRefusesTheTabChange()
     QCOMPARE(window.main.CurrentPage, 1);
     QCOMPARE(window.main.workbook.Students[0][0].Values[1], 8);
     QCOMPARE(window.main.workbook.Students[0][4].Weights[3], 2.0f);
+}
+
+void TestMainWindow::hugeTotalIsReportedNotLost()
+{
+    UserFeedback feedback;
+    Window window({QStringLiteral("1組"), QStringLiteral("2組")});
+    window.main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.main));
+    window.fillRow(1, QStringLiteral("1"), QStringLiteral("生徒A"));
+    window.grid().setCell(3, 1, QStringLiteral("2000000000"));
+    window.grid().setCell(4, 1, QStringLiteral("1e30"));
+    window.grid().setRow(2);
+    QCOMPARE(window.grid().cell(2, 1), QStringLiteral("INF")); // beyond a single's range
+
+    window.clickTab(2);
+    QCOMPARE(feedback.events(), QStringList{"error: 'INF' は浮動小数点数ではありません."});
+    QCOMPARE(window.main.CurrentPage, 0);
+    QCOMPARE(window.grid().cell(4, 1), QStringLiteral("1E30"));
+
+    feedback.events().clear();
+    window.main.start1->trigger();
+    QCOMPARE(feedback.events(), QStringList{"error: 'INF' は浮動小数点数ではありません."});
 }
 
 void TestMainWindow::gridAndWorkbookStayInStep()
