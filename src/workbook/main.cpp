@@ -17,7 +17,7 @@
 
 namespace {
 
-struct ActionSpec
+struct ActionEntry
 {
     QAction* TfMain::*member;
     const char* name;
@@ -65,7 +65,7 @@ TfMain::~TfMain() = default;
 
 void TfMain::createActions()
 {
-    const ActionSpec specs[] = {
+    const ActionEntry entries[] = {
         {&TfMain::newfile1, "newfile1", u"新規作成(&N)", u"新規作製",
          QKeySequence(Qt::CTRL | Qt::Key_N), u"ファイル", "document-new", QStyle::SP_FileIcon},
         {&TfMain::fileopen1, "fileopen1", u"開く(&O)...", u"ファイルを開く",
@@ -107,19 +107,19 @@ void TfMain::createActions()
         {&TfMain::version, "version", u"バージョン情報(&A)", u"ヘルプ", QKeySequence(), u"ヘルプ",
          "help-about", QStyle::SP_MessageBoxInformation},
     };
-    for (const ActionSpec& spec : specs) {
+    for (const ActionEntry& entry : entries) {
         // The style's own picture only where the icon theme has none: making it costs start-up.
-        const QString iconName = QString::fromLatin1(spec.iconName);
+        const QString iconName = QString::fromLatin1(entry.iconName);
         const QIcon icon = QIcon::hasThemeIcon(iconName) ? QIcon::fromTheme(iconName)
-                                                         : style()->standardIcon(spec.fallback);
-        auto* action = new QAction(icon, QString::fromUtf16(spec.caption), this);
-        action->setObjectName(QString::fromLatin1(spec.name));
-        const QString hint = QString::fromUtf16(spec.hint);
+                                                         : style()->standardIcon(entry.fallback);
+        auto* action = new QAction(icon, QString::fromUtf16(entry.caption), this);
+        action->setObjectName(QString::fromLatin1(entry.name));
+        const QString hint = QString::fromUtf16(entry.hint);
         action->setStatusTip(hint);
         action->setToolTip(hint);
-        action->setShortcut(spec.shortcut);
-        action->setProperty("category", QString::fromUtf16(spec.category));
-        this->*spec.member = action;
+        action->setShortcut(entry.shortcut);
+        action->setProperty("category", QString::fromUtf16(entry.category));
+        this->*entry.member = action;
         addAction(action); // shortcuts work whichever control has the focus
     }
     hyodai1->setCheckable(true);
