@@ -52,6 +52,14 @@ struct Program
     }
 
     StringGrid& grid() { return *main.MOStringGrid1; }
+
+    // Starts the program as the teacher does: start-up, then the window on screen.
+    bool startShown()
+    {
+        main.FormCreate();
+        main.show();
+        return QTest::qWaitForWindowExposed(&main);
+    }
     void clickTab(int index)
     {
         QTest::mouseClick(main.TabControl1Tabs, Qt::LeftButton, {},
@@ -132,9 +140,7 @@ void TestDocuments::fullCycleComesBackWhereItWasLeft()
     {
         Program program(folder());
         program.tabNames = {"1組", "2組"};
-        program.main.FormCreate();
-        program.main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&program.main));
+        QVERIFY(program.startShown());
         program.clickTab(2);
         program.grid().setCell(0, 3, QStringLiteral("3"));
         program.grid().setCell(1, 3, QStringLiteral("生徒C"));
@@ -148,9 +154,7 @@ void TestDocuments::fullCycleComesBackWhereItWasLeft()
     QVERIFY(QFile::exists(path));
     {
         Program program(folder());
-        program.main.FormCreate();
-        program.main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&program.main));
+        QVERIFY(program.startShown());
         QVERIFY(program.dialogs.isEmpty());
         QCOMPARE(program.main.DataFileName, path);
         QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -クラス.dat-"));
@@ -243,9 +247,7 @@ void TestDocuments::openShowsTheSamePageOrTheTextPage()
 
     Program program(folder());
     program.tabNames = {"1組", "2組", "3組"};
-    program.main.FormCreate();
-    program.main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&program.main));
+    QVERIFY(program.startShown());
     program.clickTab(3);
     program.grid().setCell(1, 1, QStringLiteral("古い生徒"));
     program.answer = Answer::No;
@@ -270,9 +272,7 @@ void TestDocuments::failedOpenKeepsThePreviousDocument()
 
     Program program(folder());
     program.tabNames = {"1組", "2組"};
-    program.main.FormCreate();
-    program.main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&program.main));
+    QVERIFY(program.startShown());
     program.clickTab(2);
     program.grid().setCell(0, 1, QStringLiteral("1"));
     program.grid().setCell(1, 1, QStringLiteral("残る生徒"));
