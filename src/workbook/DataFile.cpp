@@ -35,8 +35,10 @@ public:
         qsizetype end = text.indexOf(u'\n', position);
         if (end < 0)
             end = text.size();
-        const QStringView line = QStringView(text).mid(position, end - position);
+        QStringView line = QStringView(text).mid(position, end - position);
         position = end + 1;
+        if (line.endsWith(u'\r'))
+            line.chop(1); // the usual CR LF: no copy needed
         if (!line.contains(u'\r'))
             return line;
         cleaned = line.toString();
