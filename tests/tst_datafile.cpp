@@ -5,6 +5,7 @@
 #include "workbook/main.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -98,6 +99,7 @@ private slots:
     void failingStages_data();
     void failingStages();
     void failedReadKeepsWhatWasReadBefore();
+    void garbageNeverBreaksTheWorkbook();
     void missingFileChangesNothing();
     void unreadableFileFailsBeforeAnyStage();
 
@@ -450,6 +452,27 @@ void TestDataFile::failedReadKeepsWhatWasReadBefore()
     QCOMPARE(read.Students[0][0].Name, QStringLiteral("先の生徒"));
     QCOMPARE(read.Students[0][1].Number, 5); // the failing row is partly stored
     QCOMPARE(read.Students[1][0], TStudent());
+}
+
+void TestDataFile::garbageNeverBreaksTheWorkbook()
+{
+    // Random mixtures of the characters that matter to the reader, and of arbitrary bytes:
+    // every read ends as read or failed, with the tables matching the page names.
+    const QByteArray alphabet = QByteArray("\",,, \r\n\n0123456789-$.Ee") + sjis(QStringLiteral("組あ"));
+    QRandomGenerator random(1215);
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes;
+        const int length = random.bounded(1, 6000);
+        const bool arbitrary = round % 3 == 0;
+        for (int i = 0; i < length; ++i)
+            bytes.append(arbitrary ? char(random.bounded(256))
+                                   : alphabet[random.bounded(int(alphabet.size()))]);
+        Workbook workbook;
+        const DataFile::ReadResult result = DataFile::parse(bytes, workbook);
+        QVERIFY(result.outcome != DataFile::ReadResult::Outcome::NotFound);
+        QCOMPARE(workbook.pageCount(), workbook.TabNames.size());
+        QCOMPARE(workbook.Headers.size(), workbook.TabNames.size());
+    }
 }
 
 void TestDataFile::missingFileChangesNothing()
