@@ -1,5 +1,6 @@
 #include "settings/IniFile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Conversions.h"
 #include "platform/ShiftJis.h"
 #include "shell/func.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
@@ -174,15 +174,7 @@ QByteArray ProfileFile::toBytes() const
 
 bool ProfileFile::save(const QString& path) const
 {
-    QSaveFile file(path);
-    // Unbuffered, so that a short write (a full disk, a size limit) shows in write()'s count:
-    // a buffered save file can commit a cut-off file and report success.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    const QByteArray bytes = toBytes();
-    if (file.write(bytes) != bytes.size())
-        return false; // the save file discards its temporary copy
-    return file.commit();
+    return AtomicFile::write(path, toBytes()).isEmpty();
 }
 
 QString ProfileFile::readString(QStringView section, QStringView key,

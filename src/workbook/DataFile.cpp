@@ -1,13 +1,13 @@
 #include "workbook/DataFile.h"
 
 #include "platform/AppError.h"
+#include "platform/AtomicFile.h"
 #include "platform/Conversions.h"
 #include "platform/NumberFormat.h"
 #include "platform/ShiftJis.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <QVarLengthArray>
 
@@ -434,16 +434,13 @@ WriteResult write(const QString& fileName, const Workbook& workbook)
     if (WriteResult refused = encode(workbook, bytes); !refused.ok)
         return refused;
 
-    // Unbuffered, so that a short write (a full disk) shows in write()'s count: a buffered
-    // QSaveFile can commit a truncated file as if all went well.
-    QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-        file.write(bytes) == bytes.size() && file.commit())
+    const QString failure = AtomicFile::write(fileName, bytes);
+    if (failure.isEmpty())
         return {};
     return {false,
             QStringLiteral(
                 "ファイル「%1」に保存できませんでした。元のファイルは変更されていません。\n%2")
-                .arg(QFileInfo(fileName).fileName(), file.errorString())};
+                .arg(QFileInfo(fileName).fileName(), failure)};
 }
 
 QString notFoundMessage(const QString& fileName)
