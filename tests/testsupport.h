@@ -3,6 +3,7 @@
 #include "platform/Beep.h"
 #include "platform/MessageBoxes.h"
 
+#include <QFile>
 #include <QStringList>
 
 #include <csignal>
@@ -63,3 +64,16 @@ private:
     rlimit saved{};
     void (*previousHandler)(int) = nullptr;
 };
+
+// A file's whole contents, or nothing when it cannot be read.
+inline QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}

@@ -60,18 +60,6 @@ Workbook workbookWithPages(const QStringList& names)
     return workbook;
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 // The roster data file: the bytes written, what reads back, and what a broken file leaves.
@@ -458,7 +446,8 @@ void TestDataFile::garbageNeverBreaksTheWorkbook()
 {
     // Random mixtures of the characters that matter to the reader, and of arbitrary bytes:
     // every read ends as read or failed, with the tables matching the page names.
-    const QByteArray alphabet = QByteArray("\",,, \r\n\n0123456789-$.Ee") + sjis(QStringLiteral("組あ"));
+    const QByteArray alphabet =
+        QByteArray("\",,, \r\n\n0123456789-$.Ee") + sjis(QStringLiteral("組あ"));
     QRandomGenerator random(1215);
     for (int round = 0; round < 300; ++round) {
         QByteArray bytes;

@@ -16,12 +16,6 @@ namespace {
 
 using Answer = TfMain::Answer;
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A main window whose settings and untitled documents live in a temporary folder, and whose
 // dialogs answer from scripts instead of waiting for a click.
 struct Program
@@ -265,10 +259,8 @@ void TestDocuments::openShowsTheSamePageOrTheTextPage()
 void TestDocuments::failedOpenKeepsThePreviousDocument()
 {
     UserFeedback feedback;
-    QFile broken(file(QStringLiteral("broken.dat")));
-    QVERIFY(broken.open(QIODevice::WriteOnly));
-    broken.write("\"X\",\"Y\"\r\n35,wide\r\n");
-    broken.close();
+    const QString brokenPath = file(QStringLiteral("broken.dat"));
+    QVERIFY(writeFile(brokenPath, "\"X\",\"Y\"\r\n35,wide\r\n"));
 
     Program program(folder());
     program.tabNames = {"1組", "2組"};
@@ -278,7 +270,7 @@ void TestDocuments::failedOpenKeepsThePreviousDocument()
     program.grid().setCell(1, 1, QStringLiteral("残る生徒"));
     const QString before = program.main.DataFileName;
 
-    program.openPath = broken.fileName();
+    program.openPath = brokenPath;
     program.main.fileopen1Execute();
     QCOMPARE(feedback.events(),
              (QStringList{"beep", "message: セル幅の読み込みでエラーを起こしました。"}));
@@ -286,7 +278,7 @@ void TestDocuments::failedOpenKeepsThePreviousDocument()
     QCOMPARE(program.main.workbook.TabNames, (QStringList{"1組", "2組"}));
     QCOMPARE(program.main.CurrentPage, 1);
     QCOMPARE(program.grid().cell(1, 1), QStringLiteral("残る生徒"));
-    QCOMPARE(readFile(broken.fileName()), QByteArray("\"X\",\"Y\"\r\n35,wide\r\n"));
+    QCOMPARE(readFile(brokenPath), QByteArray("\"X\",\"Y\"\r\n35,wide\r\n"));
 
     feedback.events().clear();
     program.openPath = file(QStringLiteral("nowhere.dat"));
@@ -339,10 +331,7 @@ void TestDocuments::partialReadAtStartUpSavesOnlyThroughTheDialog()
 {
     UserFeedback feedback;
     const QString path = file(QStringLiteral("half.dat"));
-    QFile half(path);
-    QVERIFY(half.open(QIODevice::WriteOnly));
-    half.write("\"A\"\r\n35,bad\r\n");
-    half.close();
+    QVERIFY(writeFile(path, "\"A\"\r\n35,bad\r\n"));
     Settings settings;
     settings.DataFileName = path;
     settings.CurrentPage = 0;

@@ -22,18 +22,6 @@ QByteArray sjis(const QString& text)
     return ShiftJis::encode(text);
 }
 
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // What a start without any settings file reads.
 Settings startDefaults()
 {
@@ -253,7 +241,7 @@ void TestSettings::readsSettings()
     const QString path = pathIn(QStringLiteral("read.ini"));
     QFile::remove(path);
     if (fileExists)
-        QVERIFY(writeBytes(path, sjis(text)));
+        QVERIFY(writeFile(path, sjis(text)));
 
     const Settings actual = readSettings(path, defaultFolder);
     QVERIFY2(actual == expected,
@@ -263,7 +251,7 @@ void TestSettings::readsSettings()
 void TestSettings::readsStylesAsAWhole()
 {
     const QString path = pathIn(QStringLiteral("styles.ini"));
-    QVERIFY(writeBytes(path, "[Font]\r\nItalic=1\r\n"));
+    QVERIFY(writeFile(path, "[Font]\r\nItalic=1\r\n"));
 
     Settings settings;
     settings.BoardFont.font.setBold(true);
@@ -403,7 +391,7 @@ void TestSettings::freshFileBytes()
                             "[Font]\r\nBack=255\r\nColor=16711680\r\n"
                             "Name=ＭＳ Ｐゴシック\r\nSize=36\r\nBold=1\r\n"
                             "Italic=0\r\nUnder=1\r\nStrike=0\r\n"));
-    const QByteArray written = readBytes(path);
+    const QByteArray written = readFile(path);
     QCOMPARE(written, expected);
     QVERIFY(written.contains("\r\n\x98\x41\x91\xb1=1\r\n")); // the key in Shift-JIS
 
@@ -414,20 +402,20 @@ void TestSettings::freshFileBytes()
 void TestSettings::keepsWhatItDoesNotKnow()
 {
     const QString path = pathIn(QStringLiteral("known.ini"));
-    QVERIFY(writeBytes(path, sjis(QStringLiteral("; トビラコの設定\r\n"
-                                                 "\r\n"
-                                                 "[window]\r\n"
-                                                 "left = 5\r\n"
-                                                 "Width=999\r\n"
-                                                 "\r\n"
-                                                 "[Extra]\r\n"
-                                                 "Key=value\r\n"
-                                                 "\r\n"
-                                                 "[Font]\r\n"
-                                                 "Name=IPAGothic\r\n"
-                                                 "; 背景\r\n"
-                                                 "Back=0\r\n"
-                                                 "\r\n"))));
+    QVERIFY(writeFile(path, sjis(QStringLiteral("; トビラコの設定\r\n"
+                                                "\r\n"
+                                                "[window]\r\n"
+                                                "left = 5\r\n"
+                                                "Width=999\r\n"
+                                                "\r\n"
+                                                "[Extra]\r\n"
+                                                "Key=value\r\n"
+                                                "\r\n"
+                                                "[Font]\r\n"
+                                                "Name=IPAGothic\r\n"
+                                                "; 背景\r\n"
+                                                "Back=0\r\n"
+                                                "\r\n"))));
 
     Settings settings = startDefaults();
     settings.WindowLeft = 10;
@@ -435,34 +423,34 @@ void TestSettings::keepsWhatItDoesNotKnow()
     settings.CurrentPage = 0;
     QVERIFY(writeSettings(path, settings));
 
-    QCOMPARE(readBytes(path), sjis(QStringLiteral("; トビラコの設定\r\n"
-                                                  "\r\n"
-                                                  "[window]\r\n"
-                                                  "Left=10\r\n"
-                                                  "Width=999\r\n"
-                                                  "Top=0\r\n"
-                                                  "Height=400\r\n"
-                                                  "\r\n"
-                                                  "[Extra]\r\n"
-                                                  "Key=value\r\n"
-                                                  "\r\n"
-                                                  "[Font]\r\n"
-                                                  "Name=ＭＳ Ｐゴシック\r\n"
-                                                  "; 背景\r\n"
-                                                  "Back=16777215\r\n"
-                                                  "Color=0\r\n"
-                                                  "Size=24\r\n"
-                                                  "Bold=0\r\n"
-                                                  "Italic=0\r\n"
-                                                  "Under=0\r\n"
-                                                  "Strike=0\r\n"
-                                                  "\r\n"
-                                                  "[Data]\r\n"
-                                                  "FileName=/d/a.dat\r\n"
-                                                  "連続=0\r\n"
-                                                  "\r\n"
-                                                  "[Tab]\r\n"
-                                                  "Page=0\r\n")));
+    QCOMPARE(readFile(path), sjis(QStringLiteral("; トビラコの設定\r\n"
+                                                 "\r\n"
+                                                 "[window]\r\n"
+                                                 "Left=10\r\n"
+                                                 "Width=999\r\n"
+                                                 "Top=0\r\n"
+                                                 "Height=400\r\n"
+                                                 "\r\n"
+                                                 "[Extra]\r\n"
+                                                 "Key=value\r\n"
+                                                 "\r\n"
+                                                 "[Font]\r\n"
+                                                 "Name=ＭＳ Ｐゴシック\r\n"
+                                                 "; 背景\r\n"
+                                                 "Back=16777215\r\n"
+                                                 "Color=0\r\n"
+                                                 "Size=24\r\n"
+                                                 "Bold=0\r\n"
+                                                 "Italic=0\r\n"
+                                                 "Under=0\r\n"
+                                                 "Strike=0\r\n"
+                                                 "\r\n"
+                                                 "[Data]\r\n"
+                                                 "FileName=/d/a.dat\r\n"
+                                                 "連続=0\r\n"
+                                                 "\r\n"
+                                                 "[Tab]\r\n"
+                                                 "Page=0\r\n")));
 }
 
 void TestSettings::valuesTheFileCannotHold_data()
@@ -481,13 +469,13 @@ void TestSettings::valuesTheFileCannotHold()
     QFETCH(QString, fileName);
 
     const QString path = pathIn(QStringLiteral("unheld.ini"));
-    QVERIFY(writeBytes(path, "[Data]\r\nFileName=/home/t/old.dat\r\n"));
+    QVERIFY(writeFile(path, "[Data]\r\nFileName=/home/t/old.dat\r\n"));
 
     Settings settings = startDefaults();
     settings.DataFileName = fileName;
     QVERIFY(writeSettings(path, settings));
 
-    const QByteArray written = readBytes(path);
+    const QByteArray written = readFile(path);
     QVERIFY(written.startsWith("[Data]\r\nFileName=\r\n"));
     QVERIFY(!written.contains("?"));
     // The next start is untitled, rather than pointing at a mangled or an older file.
@@ -497,7 +485,7 @@ void TestSettings::valuesTheFileCannotHold()
 void TestSettings::faceNameTheFileCannotHoldKeepsTheOldOne()
 {
     const QString path = pathIn(QStringLiteral("face.ini"));
-    QVERIFY(writeBytes(path, "[Font]\r\nName=IPAGothic\r\n"));
+    QVERIFY(writeFile(path, "[Font]\r\nName=IPAGothic\r\n"));
 
     Settings settings = startDefaults();
     settings.BoardFont.font.setFamily(QStringLiteral("나눔고딕"));
@@ -511,7 +499,7 @@ void TestSettings::failedWriteLeavesOldFile()
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("tobirako.ini"));
     const QByteArray old = "[Window]\r\nLeft=1\r\n";
-    QVERIFY(writeBytes(path, old));
+    QVERIFY(writeFile(path, old));
 
     Settings settings = startDefaults();
     settings.WindowLeft = 99;
@@ -522,7 +510,7 @@ void TestSettings::failedWriteLeavesOldFile()
     }
 
     QVERIFY(!written);
-    QCOMPARE(readBytes(path), old);
+    QCOMPARE(readFile(path), old);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("tobirako.ini")});
 }
@@ -531,10 +519,10 @@ void TestSettings::unwritablePlaceGivesFalse()
 {
     // Permission bits do not stop every user; a folder that is a plain file stops them all.
     const QString notAFolder = pathIn(QStringLiteral("plain-file"));
-    QVERIFY(writeBytes(notAFolder, "x"));
+    QVERIFY(writeFile(notAFolder, "x"));
 
     QVERIFY(!writeSettings(notAFolder + QStringLiteral("/tobirako.ini"), startDefaults()));
-    QCOMPARE(readBytes(notAFolder), QByteArray("x"));
+    QCOMPARE(readFile(notAFolder), QByteArray("x"));
 }
 
 void TestSettings::unreadableFileIsNotOverwritten()
@@ -542,9 +530,9 @@ void TestSettings::unreadableFileIsNotOverwritten()
     const QString missing = pathIn(QStringLiteral("missing.ini"));
     const QString existing = pathIn(QStringLiteral("existing.ini"));
     const QString unreadable = pathIn(QStringLiteral("folder.ini"));
-    QVERIFY(writeBytes(existing, "[A]\r\n"));
+    QVERIFY(writeFile(existing, "[A]\r\n"));
     QVERIFY(QDir().mkpath(unreadable));
-    QVERIFY(writeBytes(unreadable + QStringLiteral("/inside"), "x"));
+    QVERIFY(writeFile(unreadable + QStringLiteral("/inside"), "x"));
 
     ProfileFile file;
     QCOMPARE(file.load(missing), ProfileFile::LoadResult::Missing);
@@ -553,7 +541,7 @@ void TestSettings::unreadableFileIsNotOverwritten()
 
     QVERIFY(!writeSettings(unreadable, startDefaults()));
     QVERIFY(QFileInfo(unreadable).isDir());
-    QCOMPARE(readBytes(unreadable + QStringLiteral("/inside")), QByteArray("x"));
+    QCOMPARE(readFile(unreadable + QStringLiteral("/inside")), QByteArray("x"));
 }
 
 void TestSettings::folderDecision_data()
@@ -603,7 +591,7 @@ void TestSettings::folderProbe()
              "the probe left a file behind");
 
     const QString plainFile = folder.filePath(QStringLiteral("tobirako"));
-    QVERIFY(writeBytes(plainFile, "x"));
+    QVERIFY(writeFile(plainFile, "x"));
     QVERIFY(!SettingsLocation::isFolderWritable(plainFile));
     QVERIFY(!SettingsLocation::isFolderWritable(folder.filePath(QStringLiteral("missing"))));
     QVERIFY(!SettingsLocation::isFolderWritable(plainFile + QStringLiteral("/below")));
