@@ -210,11 +210,6 @@ void TfMain::createPageArea()
     setCentralWidget(TabControl1);
 }
 
-StringGrid* TfMain::visibleGrid() const
-{
-    return MOStringGrid1->isHidden() && StringGrid1 ? StringGrid1 : MOStringGrid1;
-}
-
 void TfMain::ResetWorkbook()
 {
     workbook.resetTables();
@@ -250,7 +245,7 @@ bool TfMain::aInitExecute()
 int TfMain::fittedWidth() const
 {
     const QMargins margins = TabControl1->layout()->contentsMargins();
-    const StringGrid* grid = visibleGrid();
+    const StringGrid* grid = MOStringGrid1;
     const int scrollBar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
     return margins.left() + margins.right() + grid->contentWidth() + scrollBar;
 }

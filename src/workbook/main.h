@@ -48,7 +48,6 @@ public:
     QWidget* TabControl1 = nullptr; // the tab strip with the grids below it
     TabStrip* TabControl1Tabs = nullptr;
     StringGrid* MOStringGrid1 = nullptr; // the roster grid
-    StringGrid* StringGrid1 = nullptr;   // the plain grid, made when the title is first released
 
     QAction* newfile1 = nullptr;
     QAction* fileopen1 = nullptr;
@@ -156,5 +155,4 @@ private:
     void rebuildTabStrip();
     void showTextPageLayout();
     void showRosterPageLayout();
-    StringGrid* visibleGrid() const;
 };

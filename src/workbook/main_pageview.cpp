@@ -205,10 +205,6 @@ void TfMain::showTextPageLayout()
     grid->setColumnInputMethod(1, true);
     for (int row = 1; row <= TextRows; ++row)
         grid->setCell(0, row, QString());
-    if (hyodai1->isChecked() && StringGrid1) {
-        StringGrid1->hide();
-        MOStringGrid1->show();
-    }
 }
 
 void TfMain::showRosterPageLayout()
