@@ -1,11 +1,13 @@
 #include "testsupport.h"
 
+#include "nomination/board.h"
 #include "platform/ShiftJis.h"
 #include "platform/StringGrid.h"
 #include "platform/TabStrip.h"
 #include "settings/IniFile.h"
 #include "workbook/main.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -92,6 +94,10 @@ private slots:
     void newDocumentIsUntitled();
     void windowOutsideEveryScreenOpensOnThePrimaryOne();
     void unconvertibleCellAbandonsTheCommand();
+    void openEndsEditing_data();
+    void openEndsEditing();
+    void recordedPageWithoutATabShowsTheTextPage_data();
+    void recordedPageWithoutATabShowsTheTextPage();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -411,6 +417,85 @@ void TestDocuments::unconvertibleCellAbandonsTheCommand()
     QCOMPARE(program.dialogs, QStringList{"tab names"});
     program.main.saveas2Execute();
     QCOMPARE(program.dialogs, QStringList{"tab names"});
+}
+
+// The new file's cell never takes the text the old file's cell had when editing began.
+void TestDocuments::openEndsEditing_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("col");
+    QTest::newRow("text page") << -1 << 1;
+    QTest::newRow("roster page") << 0 << 3;
+}
+
+void TestDocuments::openEndsEditing()
+{
+    QFETCH(int, page);
+    QFETCH(int, col);
+    UserFeedback feedback;
+    Workbook other;
+    other.TabNames = QStringList{"A組"};
+    other.resetTables();
+    other.TextCells[0] = QStringLiteral("新しい文");
+    other.Students[0][0].Values[1] = 3;
+    QVERIFY(DataFile::write(file(QStringLiteral("other.dat")), other).ok);
+    const QString expected = page < 0 ? QStringLiteral("新しい文") : QStringLiteral("3");
+
+    Program program(folder());
+    program.tabNames = {"1組"};
+    QVERIFY(program.startShown());
+    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    program.clickTab(page + 1);
+    program.grid().setCell(col, 1, QStringLiteral("10"));
+    program.grid().setFocus();
+    QCOMPARE(program.grid().col(), col);
+    QCOMPARE(program.grid().row(), 1);
+    QTest::keyClick(&program.grid(), Qt::Key_F2);
+    QVERIFY(program.grid().isEditing());
+
+    program.openPath = file(QStringLiteral("other.dat"));
+    program.main.fileopen1Execute();
+    QCOMPARE(program.main.CurrentPage, page);
+    QVERIFY(!program.grid().isEditing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(program.grid().cell(col, 1), expected);
+    QVERIFY(feedback.events().isEmpty());
+}
+
+// A recorded page without a tab shows the text page, and -1 is what is recorded again.
+void TestDocuments::recordedPageWithoutATabShowsTheTextPage_data()
+{
+    QTest::addColumn<int>("recorded");
+    QTest::newRow("-2") << -2;
+    QTest::newRow("-5") << -5;
+    QTest::newRow("beyond the pages") << 7;
+}
+
+void TestDocuments::recordedPageWithoutATabShowsTheTextPage()
+{
+    QFETCH(int, recorded);
+    UserFeedback feedback;
+    Workbook book;
+    book.TabNames = QStringList{"1組"};
+    book.resetTables();
+    const QString path = file(QStringLiteral("book.dat"));
+    QVERIFY(DataFile::write(path, book).ok);
+    Settings settings;
+    settings.DataFileName = path;
+    settings.CurrentPage = recorded;
+    QVERIFY(writeSettings(folder() + QStringLiteral("/tobirako.ini"), settings));
+
+    Program program(folder());
+    program.main.FormCreate();
+    QCOMPARE(program.main.CurrentPage, -1);
+    QCOMPARE(program.main.TabControl1Tabs->currentIndex(), 0);
+    program.main.runBoard = [](TfBoard&) {};
+    program.main.start1Execute(); // the text board, not a range error
+    program.main.FormClose();
+    Settings written;
+    readSettings(folder() + QStringLiteral("/tobirako.ini"), folder() + u'/', written);
+    QCOMPARE(written.CurrentPage, -1);
+    QVERIFY(feedback.events().isEmpty());
 }
 
 QTEST_MAIN(TestDocuments)

@@ -7,6 +7,8 @@
 #include "workbook/main.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -74,6 +76,11 @@ private slots:
     void tabNameSetupResetsRosters();
     void tabNameSetupOnTheTextPageKeepsTheGrid();
     void tabNameSetupCancelledChangesNothing();
+    void enterInTheTabNameDialog_data();
+    void enterInTheTabNameDialog();
+
+    void refillEndsEditing_data();
+    void refillEndsEditing();
 };
 
 void TestMainWindow::commandsStandInMenusAndToolBar()
@@ -531,6 +538,93 @@ void TestMainWindow::tabNameSetupCancelledChangesNothing()
     QCOMPARE(window.main.workbook.TabNames, QStringList{"1組"});
     QCOMPARE(window.main.workbook.Students[0][0].Name, QStringLiteral("残る生徒"));
     QCOMPARE(window.grid().cell(1, 1), QStringLiteral("残る生徒"));
+}
+
+// Enter presses the focused button; in the name field and the list it is OK. Only OK replaces
+// the names.
+void TestMainWindow::enterInTheTabNameDialog_data()
+{
+    QTest::addColumn<QString>("focused"); // the button's text, or a control's name
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QStringList>("names");
+
+    QTest::newRow("name field") << "Edit1" << true << QStringList{"A", "B"};
+    QTest::newRow("list") << "ListBox1" << true << QStringList{"A", "B"};
+    QTest::newRow("OK") << "OK" << true << QStringList{"A", "B"};
+    QTest::newRow("cancel") << "キャンセル" << false << QStringList{"A", "B"};
+    QTest::newRow("add") << "<<" << false << QStringList{"A", "B", "Z"};
+    QTest::newRow("delete") << "削除" << false << QStringList{"B"};
+}
+
+void TestMainWindow::enterInTheTabNameDialog()
+{
+    QFETCH(QString, focused);
+    QFETCH(bool, accepted);
+    QFETCH(QStringList, names);
+
+    TfInit dialog({"A", "B"});
+    dialog.Edit1->setText(QStringLiteral("Z"));
+    dialog.ListBox1->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QWidget* target = nullptr;
+    if (focused == QLatin1String("Edit1"))
+        target = dialog.Edit1;
+    else if (focused == QLatin1String("ListBox1"))
+        target = dialog.ListBox1;
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (button->text() == focused)
+            target = button;
+    }
+    QVERIFY(target);
+    target->setFocus();
+    if (focused == QStringLiteral("削除"))
+        dialog.ListBox1->item(0)->setSelected(true);
+    QTest::keyClick(target, Qt::Key_Return);
+    QCOMPARE(dialog.isVisible(), !accepted && focused != QStringLiteral("キャンセル"));
+    QCOMPARE(dialog.result(), int(accepted ? QDialog::Accepted : QDialog::Rejected));
+    QCOMPARE(dialog.names(), names);
+}
+
+// A refill of the grid closes its editor: Esc afterwards cannot bring back a text of the page
+// left.
+void TestMainWindow::refillEndsEditing_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("tab change") << 0;
+    QTest::newRow("tab names confirmed") << 1;
+}
+
+void TestMainWindow::refillEndsEditing()
+{
+    QFETCH(int, how);
+    UserFeedback feedback;
+    Window window({QStringLiteral("1組"), QStringLiteral("2組")}, 0);
+    window.main.workbook.Students[1][0].Values[1] = 3;
+    window.main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window.main));
+    window.grid().setCell(3, 1, QStringLiteral("10"));
+    window.grid().setFocus();
+    QCOMPARE(window.grid().col(), 3);
+    QTest::keyClick(&window.grid(), Qt::Key_F2);
+    QVERIFY(window.grid().isEditing());
+
+    QString expected;
+    if (how == 0) {
+        window.clickTab(2);
+        expected = QStringLiteral("3");
+    } else {
+        window.main.runTabNameDialog = [](QStringList&) { return true; };
+        window.main.aInitExecute();
+        expected = QString(); // the reset page has no values
+    }
+    QVERIFY(!window.grid().isEditing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(window.grid().cell(3, 1), expected);
+    window.main.GridToPage();
+    QCOMPARE(window.main.workbook.Students[window.main.CurrentPage][0].Values[1],
+             expected.isEmpty() ? -1 : expected.toInt());
+    QVERIFY(feedback.events().isEmpty());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -24,7 +24,6 @@ TfInit::TfInit(const QStringList& tabNames, QWidget* parent) : QDialog(parent)
 
     auto* addButton = new QPushButton(QStringLiteral("<<"), this);
     addButton->setGeometry(136, 24, 33, 25);
-    addButton->setAutoDefault(false);
     connect(addButton, &QPushButton::clicked, this, &TfInit::Button1Click);
 
     Edit1 = new QLineEdit(this);
@@ -38,19 +37,18 @@ TfInit::TfInit(const QStringList& tabNames, QWidget* parent) : QDialog(parent)
                                          style()->standardIcon(QStyle::SP_TrashIcon)),
                         QStringLiteral("削除"), this);
     deleteButton->setGeometry(136, 58, 75, 25);
-    deleteButton->setAutoDefault(false);
     connect(deleteButton, &QPushButton::clicked, this, &TfInit::BitBtn3Click);
 
     auto* okButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
                                      QStringLiteral("OK"), this);
     okButton->setGeometry(50, 125, 84, 25);
+    // Enter presses the focused button; elsewhere (the name field included) it is OK.
     okButton->setDefault(true);
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* cancelButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
                                          QStringLiteral("キャンセル"), this);
     cancelButton->setGeometry(150, 125, 92, 25);
-    cancelButton->setAutoDefault(false);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 

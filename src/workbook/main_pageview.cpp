@@ -79,6 +79,8 @@ void TfMain::GridToPage()
 void TfMain::PageToGrid()
 {
     StringGrid* grid = MOStringGrid1;
+    // An editor left open would restore, on Esc, a text of the page or file that was replaced.
+    grid->closeEditor();
     if (CurrentPage < 0) {
         for (int row = 1; row <= TextRows; ++row)
             grid->setCell(1, row, workbook.TextCells[row - 1]);
@@ -228,7 +230,6 @@ void TfMain::showRosterPageLayout()
 void TfMain::refreshView()
 {
     const int tab = CurrentPage + 1;
-    if (tab < TabControl1Tabs->count())
-        TabControl1Tabs->setCurrentIndex(tab);
+    TabControl1Tabs->setCurrentIndex(tab >= 0 && tab < TabControl1Tabs->count() ? tab : 0);
     TabControl1Change();
 }
