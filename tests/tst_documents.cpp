@@ -489,7 +489,8 @@ void TestDocuments::recordedPageWithoutATabShowsTheTextPage()
     program.main.FormCreate();
     QCOMPARE(program.main.CurrentPage, -1);
     QCOMPARE(program.main.TabControl1Tabs->currentIndex(), 0);
-    program.main.runBoard = [](TfBoard&) {};
+    program.main.runBoard = [](TfBoard&) {
+    };
     program.main.start1Execute(); // the text board, not a range error
     program.main.FormClose();
     Settings written;

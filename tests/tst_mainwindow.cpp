@@ -8,10 +8,10 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QPushButton>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
@@ -614,7 +614,9 @@ void TestMainWindow::refillEndsEditing()
         window.clickTab(2);
         expected = QStringLiteral("3");
     } else {
-        window.main.runTabNameDialog = [](QStringList&) { return true; };
+        window.main.runTabNameDialog = [](QStringList&) {
+            return true;
+        };
         window.main.aInitExecute();
         expected = QString(); // the reset page has no values
     }

@@ -5,17 +5,25 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <memory>
+
 namespace MessageBoxes {
 
 namespace {
 
 Hook currentHook = nullptr;
 
-void run(QWidget* parent, QMessageBox::Icon icon, const QString& text)
+void run(QWidget* parent, QMessageBox::Icon icon, const QString& text, Placement placement)
 {
-    QMessageBox box(icon, applicationTitle, text, QMessageBox::NoButton, parent);
-    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.exec();
+    std::unique_ptr<QMessageBox> box;
+    if (placement == Placement::ScreenCentre)
+        box = std::make_unique<ScreenCentredBox>(icon, applicationTitle, text,
+                                                 QMessageBox::NoButton, parent);
+    else
+        box = std::make_unique<QMessageBox>(icon, applicationTitle, text, QMessageBox::NoButton,
+                                            parent);
+    box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box->exec();
 }
 
 } // namespace
@@ -27,13 +35,13 @@ QString standardErrorText(const QString& message)
     return message;
 }
 
-void showMessage(QWidget* parent, const QString& text)
+void showMessage(QWidget* parent, const QString& text, Placement placement)
 {
     if (currentHook) {
-        currentHook({Shown::Kind::Message, text});
+        currentHook({Shown::Kind::Message, text, placement});
         return;
     }
-    run(parent, QMessageBox::NoIcon, text);
+    run(parent, QMessageBox::NoIcon, text, placement);
 }
 
 void showError(QWidget* parent, const QString& message)
@@ -43,7 +51,21 @@ void showError(QWidget* parent, const QString& message)
         currentHook({Shown::Kind::Error, text});
         return;
     }
-    run(parent, QMessageBox::Critical, text);
+    run(parent, QMessageBox::Critical, text, Placement::OverParent);
+}
+
+// After the box has laid itself out, so that its size is known.
+void ScreenCentredBox::showEvent(QShowEvent* event)
+{
+    QMessageBox::showEvent(event);
+    const QScreen* shown = parentWidget() ? parentWidget()->screen() : screen();
+    if (!shown)
+        shown = QGuiApplication::primaryScreen();
+    if (!shown)
+        return;
+    adjustSize();                        // the size the box will be shown at
+    const QRect frame = frameGeometry(); // the frame's own size, where it is known already
+    move(shown->availableGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
 }
 
 void setHook(Hook hook)

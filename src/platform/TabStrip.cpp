@@ -1,6 +1,7 @@
 #include "platform/TabStrip.h"
 
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QStyleOptionTab>
 #include <QStylePainter>
 
@@ -92,6 +93,7 @@ void TabStrip::relayout()
     rectsWidth = -1;
     updateGeometry();
     update();
+    emit layoutChanged();
 }
 
 int TabStrip::heightForWidth(int width) const
@@ -157,8 +159,10 @@ void TabStrip::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const QList<QRect> before = rects;
-    if (currentRects() != before)
+    if (currentRects() != before) {
         updateGeometry();
+        emit layoutChanged();
+    }
 }
 
 void TabStrip::changeEvent(QEvent* event)
@@ -169,4 +173,34 @@ void TabStrip::changeEvent(QEvent* event)
         relayout();
     }
     QWidget::changeEvent(event);
+}
+
+TabStripArea::TabStripArea(TabStrip* strip, QWidget* parent) : QScrollArea(parent), strip(strip)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setFocusPolicy(Qt::NoFocus);
+    setWidgetResizable(true);
+    setWidget(strip);
+    connect(strip, &TabStrip::layoutChanged, this, &QWidget::updateGeometry);
+}
+
+QSize TabStripArea::sizeHint() const
+{
+    return {strip->sizeHint().width(), strip->heightForWidth(width())};
+}
+
+// One row: all the tabs side by side give the height of a single row.
+QSize TabStripArea::minimumSizeHint() const
+{
+    return {0, strip->heightForWidth(QWIDGETSIZE_MAX)};
+}
+
+void TabStripArea::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    if (event->oldSize().width() != width())
+        updateGeometry(); // the rows wrap anew
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QScrollArea>
 #include <QStringList>
 #include <QWidget>
 
@@ -36,6 +37,8 @@ public:
 
 signals:
     void currentChanged(int index);
+    // The tabs were laid out anew, so the height the strip needs may have changed.
+    void layoutChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -55,4 +58,24 @@ private:
     mutable int rectsWidth = -1;
     int current = -1;
     std::function<void(bool&)> changingHandler;
+};
+
+// Holds a tab strip and scrolls it when its rows need more height than the window can give:
+// it asks for the strip's whole height, but gives way down to one row before the page below it
+// does, so that the window never grows past the screen however many tabs there are.
+class TabStripArea : public QScrollArea
+{
+    Q_OBJECT
+
+public:
+    TabStripArea(TabStrip* strip, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    TabStrip* strip;
 };

@@ -187,8 +187,8 @@ void TfMain::createPageArea()
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(0);
 
-    TabControl1Tabs = new TabStrip(TabControl1);
-    layout->addWidget(TabControl1Tabs);
+    TabControl1Tabs = new TabStrip;
+    layout->addWidget(new TabStripArea(TabControl1Tabs, TabControl1));
 
     MOStringGrid1 = new StringGrid(TabControl1);
     MOStringGrid1->setObjectName(QStringLiteral("MOStringGrid1"));

@@ -139,12 +139,19 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     DataFile::ReadResult lastRead; // how the last LoadData ended
     // The recorded frame position and outer height, applied again once the frame is known.
     QPoint recordedPosition;
     int recordedOuterHeight = 0;
+    // The frame's left edge while the window was last neither maximised nor being maximised.
+    int normalFrameLeft = 0;
+
+    QPoint placedOnScreens(QPoint framePosition) const;
+    void maximiseKeepingLeftEdge();
 
     bool transferPage();
     void installDocumentDialogs();

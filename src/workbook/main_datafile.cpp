@@ -14,11 +14,13 @@ bool TfMain::LoadData(const QString& fileName)
     case DataFile::ReadResult::Outcome::Ok:
         return true;
     case DataFile::ReadResult::Outcome::NotFound:
-        MessageBoxes::showMessage(this, DataFile::notFoundMessage(fileName));
+        MessageBoxes::showMessage(this, DataFile::notFoundMessage(fileName),
+                                  MessageBoxes::Placement::ScreenCentre);
         return false;
     case DataFile::ReadResult::Outcome::Failed:
         Beep::play();
-        MessageBoxes::showMessage(this, DataFile::failureMessage(result.stage));
+        MessageBoxes::showMessage(this, DataFile::failureMessage(result.stage),
+                                  MessageBoxes::Placement::ScreenCentre);
         return false;
     }
     return false;

@@ -7,6 +7,7 @@
 #include "platform/StringGrid.h"
 #include "platform/TabStrip.h"
 #include "settings/IniFile.h"
+#include "shell/WindowPlacement.h"
 #include "shell/func.h"
 
 #include <QCloseEvent>
@@ -60,9 +61,10 @@ void TfMain::installDocumentDialogs()
         return chosenPath(*dialog);
     };
     askOverwrite = [this](const QString& fileName) {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("確認"),
-                        u'"' + fileName + QStringLiteral("\" を上書き保存しますか？"),
-                        QMessageBox::NoButton, this);
+        MessageBoxes::ScreenCentredBox box(QMessageBox::Question, QStringLiteral("確認"),
+                                           u'"' + fileName +
+                                               QStringLiteral("\" を上書き保存しますか？"),
+                                           QMessageBox::NoButton, this);
         QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
         QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
         QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
@@ -188,12 +190,9 @@ void TfMain::ReadSettings()
 {
     Settings settings;
     readSettings(settingsPath, untitledDocumentFolder, settings);
-    // Left, top and the outer height; a position outside every screen opens on the primary one.
-    QPoint position(settings.WindowLeft, settings.WindowTop);
-    if (!QGuiApplication::screenAt(position + QPoint(8, 8)) && QGuiApplication::primaryScreen())
-        position = QGuiApplication::primaryScreen()->availableGeometry().topLeft();
-    move(position);
-    recordedPosition = position;
+    // Left, top and the outer height; a title bar off the screens is brought back onto one.
+    recordedPosition = QPoint(settings.WindowLeft, settings.WindowTop);
+    move(placedOnScreens(recordedPosition));
     recordedOuterHeight = std::max(settings.WindowHeight, 100);
     resize(width(), recordedOuterHeight - (frameGeometry().height() - height()));
     DataFileName = settings.DataFileName;
@@ -229,10 +228,60 @@ void TfMain::showEvent(QShowEvent* event)
         return;
     QTimer::singleShot(50, this, [this] {
         const int frameHeight = frameGeometry().height() - height();
-        resize(width(), std::max(recordedOuterHeight - frameHeight, minimumSizeHint().height()));
-        move(recordedPosition);
+        int outerHeight = recordedOuterHeight;
+        if (const QScreen* shown = screen())
+            outerHeight = std::min(outerHeight, shown->availableGeometry().height());
+        resize(width(), std::max(outerHeight - frameHeight, minimumSizeHint().height()));
+        move(placedOnScreens(recordedPosition));
         recordedOuterHeight = 0;
     });
+}
+
+// With the frame as it is now (before the window manager framed it, the window alone).
+QPoint TfMain::placedOnScreens(QPoint framePosition) const
+{
+    QList<QRect> screens;
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        screens << primary->availableGeometry();
+    for (const QScreen* other : QGuiApplication::screens()) {
+        if (other != QGuiApplication::primaryScreen())
+            screens << other->availableGeometry();
+    }
+    const QRect frame = frameGeometry();
+    const int titleHeight = std::max(geometry().top() - frame.top(), 1);
+    return WindowPlacement::titleBarOnScreen(QRect(framePosition, frame.size()), titleHeight,
+                                             screens);
+}
+
+void TfMain::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (!(windowState() & Qt::WindowMaximized))
+        normalFrameLeft = frameGeometry().left();
+}
+
+// Maximised by the window manager, the window would go to the screen's left edge; it keeps its
+// own and only fills the screen's height.
+void TfMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && WidthFixed &&
+        (windowState() & Qt::WindowMaximized))
+        QTimer::singleShot(0, this, &TfMain::maximiseKeepingLeftEdge);
+}
+
+void TfMain::maximiseKeepingLeftEdge()
+{
+    if (!(windowState() & Qt::WindowMaximized) || !screen())
+        return;
+    const QRect available = screen()->availableGeometry();
+    const int left = normalFrameLeft;
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    const QRect frame = WindowPlacement::maximisedKeepingWidth(
+        QRect(left, 0, frameGeometry().width(), 0), available);
+    resize(width(), frame.height() - (frameGeometry().height() - height()));
+    move(frame.topLeft());
+    normalFrameLeft = left;
 }
 
 void TfMain::FormCreate()

@@ -1,0 +1,213 @@
+#include "testsupport.h"
+
+#include "platform/MessageBoxes.h"
+#include "platform/StringGrid.h"
+#include "platform/TabStrip.h"
+#include "settings/IniFile.h"
+#include "shell/WindowPlacement.h"
+#include "workbook/main.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <climits>
+
+namespace {
+
+QRect availableArea()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+} // namespace
+
+// The main window on the screen: where it opens, how it maximises, how tall it may grow, and
+// where the boxes about the document appear.
+class TestWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void titleBarBroughtOntoAScreen_data();
+    void titleBarBroughtOntoAScreen();
+    void slightlyOffTheEdgeKeepsTheOtherCoordinate();
+    void maximisingKeepsWidthAndLeftEdge();
+    void manyTabsNeverGrowPastTheScreen();
+    void documentBoxesCentredOnTheScreen();
+};
+
+void TestWindow::titleBarBroughtOntoAScreen_data()
+{
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QList<QRect>>("screens");
+    QTest::addColumn<QPoint>("placed");
+
+    const QList<QRect> one{QRect(0, 0, 1920, 1040)};
+    const QList<QRect> two{QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 1024)};
+    QTest::newRow("on the screen") << QRect(100, 200, 700, 500) << one << QPoint(100, 200);
+    QTest::newRow("off the left edge") << QRect(-20, 300, 700, 500) << one << QPoint(0, 300);
+    QTest::newRow("off the right edge") << QRect(1500, 300, 700, 500) << one << QPoint(1220, 300);
+    QTest::newRow("above the top") << QRect(400, -50, 700, 500) << one << QPoint(400, 0);
+    QTest::newRow("title below the bottom")
+        << QRect(400, 1030, 700, 500) << one << QPoint(400, 1010);
+    QTest::newRow("bottom may hang below") << QRect(400, 900, 700, 500) << one << QPoint(400, 900);
+    QTest::newRow("far away goes to the primary")
+        << QRect(-30000, 30000, 700, 500) << two << QPoint(0, 1010);
+    QTest::newRow("on the second screen") << QRect(2000, 100, 700, 500) << two << QPoint(2000, 100);
+    QTest::newRow("mostly on the second screen")
+        << QRect(3000, 100, 700, 500) << two << QPoint(2500, 100);
+    QTest::newRow("at the integer limits")
+        << QRect(INT_MAX - 1000, INT_MAX - 1000, 700, 500) << one << QPoint(1220, 1010);
+    QTest::newRow("below the integer limits")
+        << QRect(INT_MIN, INT_MIN, 700, 500) << one << QPoint(0, 0);
+}
+
+void TestWindow::titleBarBroughtOntoAScreen()
+{
+    QFETCH(QRect, frame);
+    QFETCH(QList<QRect>, screens);
+    QFETCH(QPoint, placed);
+    QCOMPARE(WindowPlacement::titleBarOnScreen(frame, 30, screens), placed);
+}
+
+void TestWindow::slightlyOffTheEdgeKeepsTheOtherCoordinate()
+{
+    QTemporaryDir dir;
+    Settings settings;
+    settings.WindowLeft = -20;
+    settings.WindowTop = 300;
+    settings.WindowHeight = 250;
+    QVERIFY(writeSettings(dir.filePath(QStringLiteral("tobirako.ini")), settings));
+    TfMain main;
+    main.settingsPath = dir.filePath(QStringLiteral("tobirako.ini"));
+    main.untitledDocumentFolder = dir.path() + u'/';
+    main.runTabNameDialog = [](QStringList&) {
+        return false;
+    };
+    main.FormCreate();
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QTest::qWait(100); // the recorded place is applied again once the frame is known
+    QCOMPARE(main.frameGeometry().topLeft(), QPoint(availableArea().left(), 300));
+}
+
+void TestWindow::maximisingKeepsWidthAndLeftEdge()
+{
+    QTemporaryDir dir;
+    TfMain main;
+    main.settingsPath = dir.filePath(QStringLiteral("tobirako.ini"));
+    main.untitledDocumentFolder = dir.path() + u'/';
+    main.runTabNameDialog = [](QStringList&) {
+        return false;
+    };
+    main.FormCreate();
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QTest::qWait(100);
+    main.resize(main.width(), 300);
+    main.move(40, 60);
+    const int width = main.frameGeometry().width();
+
+    main.setWindowState(Qt::WindowMaximized);
+    QTRY_COMPARE(main.frameGeometry().height(), availableArea().height());
+    QCOMPARE(main.frameGeometry().left(), 40);
+    QCOMPARE(main.frameGeometry().top(), availableArea().top());
+    QCOMPARE(main.frameGeometry().width(), width);
+
+    main.FormClose();
+    const Settings written = readSettings(main.settingsPath, main.untitledDocumentFolder);
+    QCOMPARE(written.WindowLeft, 40);
+    QCOMPARE(written.WindowTop, availableArea().top());
+}
+
+// The tab rows scroll instead: the window keeps within the screen, and every tab can still be
+// reached.
+void TestWindow::manyTabsNeverGrowPastTheScreen()
+{
+    TfMain main;
+    QStringList names;
+    for (int page = 1; page <= 1000; ++page)
+        names << QStringLiteral("%1組").arg(page);
+    main.workbook.TabNames = names;
+    main.ResetWorkbook();
+    main.refreshView();
+    main.fitWidth();
+    main.resize(main.width(), 400);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QTest::qWait(50);
+    QVERIFY2(main.frameGeometry().height() <= availableArea().height(),
+             qPrintable(QString::number(main.frameGeometry().height())));
+    QVERIFY(main.MOStringGrid1->height() >= 3 * main.MOStringGrid1->defaultRowHeight());
+    auto* area = qobject_cast<QScrollArea*>(main.TabControl1Tabs->parentWidget()->parentWidget());
+    QVERIFY(area);
+    QVERIFY(area->verticalScrollBar()->maximum() > 0);
+
+    const int last = main.TabControl1Tabs->count() - 1;
+    area->ensureVisible(0, main.TabControl1Tabs->tabRect(last).center().y());
+    QTest::mouseClick(main.TabControl1Tabs, Qt::LeftButton, {},
+                      main.TabControl1Tabs->tabRect(last).center());
+    QCOMPARE(main.CurrentPage, last - 1);
+}
+
+// The reader's messages and the question before leaving the document are placed in the middle
+// of the screen, wherever the main window is.
+void TestWindow::documentBoxesCentredOnTheScreen()
+{
+    QWidget parent;
+    parent.setGeometry(availableArea().left() + 10, availableArea().top() + 10, 200, 100);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+
+    QRect seen;
+    QTimer::singleShot(0, [&seen] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            seen = box->frameGeometry();
+            box->close();
+        }
+    });
+    MessageBoxes::showMessage(&parent, QStringLiteral("読めません"),
+                              MessageBoxes::Placement::ScreenCentre);
+    QVERIFY(seen.isValid());
+    QVERIFY2((seen.center() - availableArea().center()).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2 on %3x%4 seen %5x%6")
+                            .arg(seen.center().x())
+                            .arg(seen.center().y())
+                            .arg(availableArea().width())
+                            .arg(availableArea().height())
+                            .arg(seen.width())
+                            .arg(seen.height())));
+
+    TfMain main;
+    main.move(availableArea().topLeft());
+    seen = {};
+    QTimer::singleShot(0, [&seen] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            seen = box->frameGeometry();
+            box->close();
+        }
+    });
+    QCOMPARE(main.askOverwrite(QStringLiteral("a.dat")), TfMain::Answer::Cancel);
+    QVERIFY(seen.isValid());
+    QVERIFY((seen.center() - availableArea().center()).manhattanLength() <= 2);
+
+    // The reader's two messages ask for the same place.
+    UserFeedback quiet; // no beep
+    static QList<MessageBoxes::Placement> placements;
+    placements.clear();
+    MessageBoxes::setHook([](const MessageBoxes::Shown& shown) { placements << shown.placement; });
+    QTemporaryDir dir;
+    main.LoadData(dir.filePath(QStringLiteral("ない.dat")));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("壊れた.dat")), QByteArray("1,2\r\nx\r\n")));
+    main.LoadData(dir.filePath(QStringLiteral("壊れた.dat")));
+    QCOMPARE(placements, (QList<MessageBoxes::Placement>{MessageBoxes::Placement::ScreenCentre,
+                                                         MessageBoxes::Placement::ScreenCentre}));
+}
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"
