@@ -5,8 +5,8 @@
 
 #include "settings/IniFile.h"
 #include "shell/Application.h"
+#include "shell/TfMain.h"
 #include "workbook/DataFile.h"
-#include "workbook/main.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -62,13 +62,11 @@ int runProgram(int argc, char** argv, const QString& folder)
     quietDiagnostics();
     QApplication app(argc, argv);
     prepareApplication(app);
-    TfMain window;
-    window.settingsPath = folder + QStringLiteral("/tobirako.ini");
-    window.untitledDocumentFolder = folder + u'/';
+    TfMain window(nullptr, {folder + QStringLiteral("/tobirako.ini"), folder + u'/'});
     window.FormCreate();
     window.show();
     waitUntilShown(window);
-    return window.workbook.pageCount() == 50 ? 0 : 1;
+    return window.document().workbook().pageCount() == 50 ? 0 : 1;
 }
 
 int runBareWindow(int argc, char** argv)

@@ -27,7 +27,7 @@ void buildTickets(benchmark::State& state)
     TicketList tickets;
     for (auto _ : state) {
         setRandomSeed(seed);
-        if (!BuildTickets(gridCell, tickets, nullptr) || tickets.size() != total + 1)
+        if (BuildTickets(gridCell, tickets) != BuildOutcome::Built || tickets.size() != total + 1)
             state.SkipWithError("the list was not built");
         benchmark::DoNotOptimize(tickets[1]);
     }

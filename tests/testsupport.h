@@ -2,12 +2,9 @@
 
 #include "platform/Beep.h"
 #include "platform/MessageBoxes.h"
+#include "testfiles.h"
 
-#include <QFile>
 #include <QStringList>
-
-#include <csignal>
-#include <sys/resource.h>
 
 // Records what the program would have shown or sounded, in order, instead of opening modal
 // boxes: "beep", "message: <text>" and "error: <text>".
@@ -39,41 +36,74 @@ public:
     }
 };
 
-// A disk that fills up part-way: while it lives, a file-size limit makes every write past
-// `bytes` fail (also for root, whom permission bits do not stop).
-class FileSizeLimit
+#include "platform/TabStrip.h"
+#include "shell/Dialogs.h"
+#include "shell/TfMain.h"
+#include "workbook/PageView.h"
+
+#include <QTest>
+
+#include <functional>
+
+// The main window's dialogs, answered by the test: each one does what its function says, and
+// by default is cancelled. Messages are recorded with UserFeedback's, with where they stood.
+class ScriptedDialogs : public Dialogs
 {
 public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    std::function<bool(QStringList& names)> runTabNameDialog = [](QStringList&) {
+        return false;
+    };
+    std::function<QString(const QString& folder, const QString& proposedName)> runSaveDialog =
+        [](const QString&, const QString&) {
+            return QString();
+        };
+    std::function<QString(const QString& folder)> runOpenDialog = [](const QString&) {
+        return QString();
+    };
+    std::function<Answer(const QString& fileName)> askOverwriteAnswer = [](const QString&) {
+        return Answer::Cancel;
+    };
+    std::function<void(TfBoard& board)> boardRun = [](TfBoard&) {
+    };
+    QList<MessageBoxes::Placement> placements;
 
-private:
-    rlimit saved{};
-    void (*previousHandler)(int) = nullptr;
+    QString saveFileName(const QString& folder, const QString& proposedName) override
+    {
+        return runSaveDialog(folder, proposedName);
+    }
+    QString openFileName(const QString& folder) override { return runOpenDialog(folder); }
+    Answer askOverwrite(const QString& fileName) override { return askOverwriteAnswer(fileName); }
+    bool editTabNames(QStringList& names) override { return runTabNameDialog(names); }
+    void runBoard(TfBoard& board) override { boardRun(board); }
+    void message(const QString& text, MessageBoxes::Placement placement) override
+    {
+        placements << placement;
+        UserFeedback::events().append(QStringLiteral("message: ") + text);
+    }
+    void error(const QString& message) override
+    {
+        UserFeedback::events().append(QStringLiteral("error: ") + AppError(message).standardText());
+    }
 };
 
-// A file's whole contents, or nothing when it cannot be read.
-inline QByteArray readFile(const QString& path)
+// A main window over scripted dialogs; settings and untitled documents where the test says.
+struct ScriptedMain
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+    explicit ScriptedMain(TfMain::Places places = TfMain::Places::standard())
+        : dialogs(*new ScriptedDialogs), main(std::unique_ptr<Dialogs>(&dialogs), places)
+    {}
 
-inline bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+    StringGrid& grid() { return main.pageView().grid(); }
+    TabStrip& tabs() { return main.pageView().tabs(); }
+    Workbook& book() { return main.document().workbook(); }
+    int currentPage() const { return main.pageView().currentPage(); }
+
+    // Clicks a tab the way the teacher does, so that the page view may refuse the change.
+    void clickTab(int index)
+    {
+        QTest::mouseClick(&tabs(), Qt::LeftButton, {}, tabs().tabRect(index).center());
+    }
+
+    ScriptedDialogs& dialogs;
+    TfMain main;
+};

@@ -1,8 +1,7 @@
-#include "testsupport.h"
+#include "testfiles.h"
 
 #include "platform/ShiftJis.h"
 #include "workbook/DataFile.h"
-#include "workbook/main.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -93,7 +92,6 @@ private slots:
 
     void unencodableTextRefusesTheSave();
     void failedWriteLeavesOldFileIntact();
-    void mainWindowTellsTheUser();
 
 private:
     QTemporaryDir dir;
@@ -531,36 +529,6 @@ void TestDataFile::failedWriteLeavesOldFileIntact()
 
     // A folder that does not exist.
     QVERIFY(!DataFile::write(dir.filePath(QStringLiteral("no/such/folder.dat")), Workbook()).ok);
-}
-
-void TestDataFile::mainWindowTellsTheUser()
-{
-    UserFeedback feedback;
-    TfMain window;
-    const QString missing = dir.filePath(QStringLiteral("missing.dat"));
-    QVERIFY(!window.LoadData(missing));
-    QCOMPARE(feedback.events(), QStringList{QStringLiteral("message: ") + missing +
-                                            QStringLiteral(" が見つかりません。")});
-
-    feedback.events().clear();
-    const QString broken = dir.filePath(QStringLiteral("broken.dat"));
-    QVERIFY(writeFile(broken, fileOf({QStringLiteral("\"1組\""), QStringLiteral("wide")})));
-    QVERIFY(!window.LoadData(broken));
-    QCOMPARE(feedback.events(),
-             (QStringList{QStringLiteral("beep"),
-                          QStringLiteral("message: セル幅の読み込みでエラーを起こしました。")}));
-    QCOMPARE(window.workbook.TabNames, QStringList{QStringLiteral("1組")});
-
-    feedback.events().clear();
-    const QString good = dir.filePath(QStringLiteral("good.dat"));
-    QVERIFY(window.SaveData(good));
-    QVERIFY(window.LoadData(good));
-    QVERIFY(feedback.events().isEmpty());
-
-    window.workbook.Students[0][0].Name = QStringLiteral("😀");
-    QVERIFY(!window.SaveData(good));
-    QCOMPARE(feedback.events().size(), 1);
-    QVERIFY(feedback.events().first().startsWith(QStringLiteral("message: ")));
 }
 
 QTEST_MAIN(TestDataFile)

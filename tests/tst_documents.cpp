@@ -5,7 +5,7 @@
 #include "platform/StringGrid.h"
 #include "platform/TabStrip.h"
 #include "settings/IniFile.h"
-#include "workbook/main.h"
+#include "shell/TfMain.h"
 
 #include <QApplication>
 #include <QFile>
@@ -16,38 +16,35 @@
 
 namespace {
 
-using Answer = TfMain::Answer;
+using Answer = Dialogs::Answer;
 
 // A main window whose settings and untitled documents live in a temporary folder, and whose
 // dialogs answer from scripts instead of waiting for a click.
-struct Program
+struct Program : ScriptedMain
 {
     explicit Program(const QString& folder)
+        : ScriptedMain({folder + QStringLiteral("/tobirako.ini"), folder + u'/'})
     {
-        main.settingsPath = folder + QStringLiteral("/tobirako.ini");
-        main.untitledDocumentFolder = folder + u'/';
-        main.runTabNameDialog = [this](QStringList& names) {
-            dialogs << QStringLiteral("tab names");
+        dialogs.runTabNameDialog = [this](QStringList& names) {
+            asked << QStringLiteral("tab names");
             if (tabNames.isEmpty())
                 return false;
             names = tabNames;
             return true;
         };
-        main.runSaveDialog = [this](const QString& dir, const QString& proposed) {
-            dialogs << QStringLiteral("save as %1 in %2").arg(proposed, dir);
+        dialogs.runSaveDialog = [this](const QString& dir, const QString& proposed) {
+            asked << QStringLiteral("save as %1 in %2").arg(proposed, dir);
             return savePath;
         };
-        main.runOpenDialog = [this](const QString&) {
-            dialogs << QStringLiteral("open");
+        dialogs.runOpenDialog = [this](const QString&) {
+            asked << QStringLiteral("open");
             return openPath;
         };
-        main.askOverwrite = [this](const QString& name) {
-            dialogs << QStringLiteral("ask ") + name;
+        dialogs.askOverwriteAnswer = [this](const QString& name) {
+            asked << QStringLiteral("ask ") + name;
             return answer;
         };
     }
-
-    StringGrid& grid() { return *main.MOStringGrid1; }
 
     // Starts the program as the teacher does: start-up, then the window on screen.
     bool startShown()
@@ -56,14 +53,8 @@ struct Program
         main.show();
         return QTest::qWaitForWindowExposed(&main);
     }
-    void clickTab(int index)
-    {
-        QTest::mouseClick(main.TabControl1Tabs, Qt::LeftButton, {},
-                          main.TabControl1Tabs->tabRect(index).center());
-    }
 
-    TfMain main;
-    QStringList dialogs;
+    QStringList asked; // the dialogs in the order they were opened
     QStringList tabNames;
     QString savePath;
     QString openPath;
@@ -94,6 +85,7 @@ private slots:
     void newDocumentIsUntitled();
     void windowOutsideEveryScreenOpensOnThePrimaryOne();
     void unconvertibleCellAbandonsTheCommand();
+    void readerAndWriterTellTheUser();
     void openEndsEditing_data();
     void openEndsEditing();
     void recordedPageWithoutATabShowsTheTextPage_data();
@@ -116,19 +108,19 @@ void TestDocuments::firstStartAsksForTabNames()
     Program program(folder());
     program.tabNames = {"1組", "2組"};
     program.main.FormCreate();
-    QCOMPARE(program.dialogs, QStringList{"tab names"});
-    QVERIFY(program.main.isUntitled());
-    QCOMPARE(program.main.DataFileName, folder() + QStringLiteral("/新規.dat"));
+    QCOMPARE(program.asked, QStringList{"tab names"});
+    QVERIFY(program.main.document().isUntitled());
+    QCOMPARE(program.main.document().fileName(), folder() + QStringLiteral("/新規.dat"));
     QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -新規.dat-"));
-    QCOMPARE(program.main.CurrentPage, -1);
-    QCOMPARE(program.main.TabControl1Tabs->count(), 3);
-    QVERIFY(program.main.WidthFixed);
+    QCOMPARE(program.currentPage(), -1);
+    QCOMPARE(program.tabs().count(), 3);
+    QVERIFY(program.main.widthFixed());
 
     // Cancelled, the program still starts, with the default widths.
     Program cancelled(folder());
     cancelled.main.FormCreate();
-    QCOMPARE(cancelled.main.TabControl1Tabs->count(), 1);
-    QCOMPARE(cancelled.main.workbook.ColWidths[1], 100);
+    QCOMPARE(cancelled.tabs().count(), 1);
+    QCOMPARE(cancelled.book().ColWidths[1], 100);
     QCOMPARE(cancelled.grid().colWidth(1), 100 + 11 * 50 + 11);
     QVERIFY(feedback.events().isEmpty());
 }
@@ -145,31 +137,31 @@ void TestDocuments::fullCycleComesBackWhereItWasLeft()
         program.grid().setCell(0, 3, QStringLiteral("3"));
         program.grid().setCell(1, 3, QStringLiteral("生徒C"));
         program.grid().setCell(5, 3, QStringLiteral("4"));
-        program.main.BoardColor = QColor(0, 0, 255);
+        program.main.boardLook().BoardColor = QColor(0, 0, 255);
         program.main.move(120, 80);
         program.savePath = path;
         QVERIFY(program.main.close());
-        QCOMPARE(program.dialogs.last(), QStringLiteral("save as 新規.dat in %1/").arg(folder()));
+        QCOMPARE(program.asked.last(), QStringLiteral("save as 新規.dat in %1/").arg(folder()));
     }
     QVERIFY(QFile::exists(path));
     {
         Program program(folder());
         QVERIFY(program.startShown());
-        QVERIFY(program.dialogs.isEmpty());
-        QCOMPARE(program.main.DataFileName, path);
+        QVERIFY(program.asked.isEmpty());
+        QCOMPARE(program.main.document().fileName(), path);
         QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -クラス.dat-"));
-        QCOMPARE(program.main.CurrentPage, 1);
-        QCOMPARE(program.main.TabControl1Tabs->currentIndex(), 2);
+        QCOMPARE(program.currentPage(), 1);
+        QCOMPARE(program.tabs().currentIndex(), 2);
         QCOMPARE(program.grid().cell(1, 3), QStringLiteral("生徒C"));
         QCOMPARE(program.grid().cell(5, 3), QStringLiteral("4"));
-        QCOMPARE(program.main.BoardColor, QColor(0, 0, 255));
+        QCOMPARE(program.main.boardLook().BoardColor, QColor(0, 0, 255));
         QCOMPARE(program.main.frameGeometry().topLeft(), QPoint(120, 80));
 
         // Closing a titled document asks; No closes without writing.
         program.grid().setCell(1, 3, QStringLiteral("書き換え"));
         program.answer = Answer::No;
         QVERIFY(program.main.close());
-        QCOMPARE(program.dialogs, QStringList{"ask クラス.dat"});
+        QCOMPARE(program.asked, QStringList{"ask クラス.dat"});
     }
     QVERIFY(!readFile(path).contains("書き換え"));
     QVERIFY(feedback.events().isEmpty());
@@ -182,10 +174,10 @@ void TestDocuments::closingUntitledOpensTheSaveDialog()
     program.main.FormCreate();
     program.main.show();
     QVERIFY(program.main.close()); // the save dialog is cancelled: closes, writes nothing
-    QCOMPARE(program.dialogs,
+    QCOMPARE(program.asked,
              (QStringList{"tab names", QStringLiteral("save as 新規.dat in %1/").arg(folder())}));
     QVERIFY(!QFile::exists(file(QStringLiteral("新規.dat"))));
-    QVERIFY(QFile::exists(program.main.settingsPath));
+    QVERIFY(QFile::exists(folder() + QStringLiteral("/tobirako.ini")));
 }
 
 void TestDocuments::saveOnTitledAlwaysAsks()
@@ -196,23 +188,23 @@ void TestDocuments::saveOnTitledAlwaysAsks()
     program.main.FormCreate();
     program.savePath = file(QStringLiteral("a.dat"));
     program.main.save2Execute(); // untitled: the save dialog, no question
-    QCOMPARE(program.main.DataFileName, program.savePath);
+    QCOMPARE(program.main.document().fileName(), program.savePath);
     QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -a.dat-"));
-    program.dialogs.clear();
+    program.asked.clear();
     const QByteArray saved = readFile(program.savePath);
 
     program.main.save2Execute(); // nothing changed, still asked
     program.main.save2Execute();
-    QCOMPARE(program.dialogs, (QStringList{"ask a.dat", "ask a.dat"}));
+    QCOMPARE(program.asked, (QStringList{"ask a.dat", "ask a.dat"}));
     QCOMPARE(readFile(program.savePath), saved);
 
     // A document saved as 新規.dat in its own folder is untitled again.
     program.savePath = file(QStringLiteral("新規.dat"));
     program.main.saveas2Execute();
-    QVERIFY(program.main.isUntitled());
-    program.dialogs.clear();
+    QVERIFY(program.main.document().isUntitled());
+    program.asked.clear();
     program.main.save2Execute();
-    QVERIFY(program.dialogs.first().startsWith(QStringLiteral("save as")));
+    QVERIFY(program.asked.first().startsWith(QStringLiteral("save as")));
     QVERIFY(feedback.events().isEmpty());
 }
 
@@ -228,11 +220,11 @@ void TestDocuments::cancelInTheQuestionKeepsTheDocument()
     QVERIFY(!program.main.close());
     QVERIFY(program.main.isVisible());
     program.main.newfile1Execute();
-    QCOMPARE(program.main.DataFileName, program.savePath);
+    QCOMPARE(program.main.document().fileName(), program.savePath);
     program.openPath = file(QStringLiteral("other.dat"));
     program.main.fileopen1Execute();
-    QCOMPARE(program.main.DataFileName, program.savePath);
-    QVERIFY(!program.dialogs.contains(QStringLiteral("open")));
+    QCOMPARE(program.main.document().fileName(), program.savePath);
+    QVERIFY(!program.asked.contains(QStringLiteral("open")));
 }
 
 void TestDocuments::openShowsTheSamePageOrTheTextPage()
@@ -254,9 +246,9 @@ void TestDocuments::openShowsTheSamePageOrTheTextPage()
     program.savePath.clear(); // untitled: the save dialog is cancelled, which answers No
     program.openPath = file(QStringLiteral("small.dat"));
     program.main.fileopen1Execute();
-    QCOMPARE(program.main.CurrentPage, -1);
+    QCOMPARE(program.currentPage(), -1);
     QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -small.dat-"));
-    QCOMPARE(program.main.DataDir, folder() + u'/');
+    QCOMPARE(program.main.document().folder(), folder() + u'/');
     program.clickTab(1);
     QCOMPARE(program.grid().cell(1, 1), QStringLiteral("新しい生徒"));
     QVERIFY(feedback.events().isEmpty());
@@ -274,15 +266,15 @@ void TestDocuments::failedOpenKeepsThePreviousDocument()
     program.clickTab(2);
     program.grid().setCell(0, 1, QStringLiteral("1"));
     program.grid().setCell(1, 1, QStringLiteral("残る生徒"));
-    const QString before = program.main.DataFileName;
+    const QString before = program.main.document().fileName();
 
     program.openPath = brokenPath;
     program.main.fileopen1Execute();
     QCOMPARE(feedback.events(),
              (QStringList{"beep", "message: セル幅の読み込みでエラーを起こしました。"}));
-    QCOMPARE(program.main.DataFileName, before);
-    QCOMPARE(program.main.workbook.TabNames, (QStringList{"1組", "2組"}));
-    QCOMPARE(program.main.CurrentPage, 1);
+    QCOMPARE(program.main.document().fileName(), before);
+    QCOMPARE(program.book().TabNames, (QStringList{"1組", "2組"}));
+    QCOMPARE(program.currentPage(), 1);
     QCOMPARE(program.grid().cell(1, 1), QStringLiteral("残る生徒"));
     QCOMPARE(readFile(brokenPath), QByteArray("\"X\",\"Y\"\r\n35,wide\r\n"));
 
@@ -291,7 +283,7 @@ void TestDocuments::failedOpenKeepsThePreviousDocument()
     program.main.fileopen1Execute();
     QCOMPARE(feedback.events(), QStringList{QStringLiteral("message: ") + program.openPath +
                                             QStringLiteral(" が見つかりません。")});
-    QCOMPARE(program.main.DataFileName, before);
+    QCOMPARE(program.main.document().fileName(), before);
     QCOMPARE(program.grid().cell(1, 1), QStringLiteral("残る生徒"));
 }
 
@@ -324,7 +316,7 @@ void TestDocuments::failedSaveKeepsFileAndEdits()
     program.savePath = file(QStringLiteral("no/such/folder.dat"));
     program.main.saveas2Execute();
     QCOMPARE(feedback.events().size(), 1);
-    QCOMPARE(program.main.DataFileName, file(QStringLiteral("kept.dat")));
+    QCOMPARE(program.main.document().fileName(), file(QStringLiteral("kept.dat")));
     QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -kept.dat-"));
 
     program.answer = Answer::Yes;
@@ -345,11 +337,11 @@ void TestDocuments::partialReadAtStartUpSavesOnlyThroughTheDialog()
 
     Program program(folder());
     program.main.FormCreate();
-    QCOMPARE(program.main.workbook.TabNames, QStringList{"A"}); // what could be read is shown
-    QCOMPARE(program.main.CurrentPage, 0);
+    QCOMPARE(program.book().TabNames, QStringList{"A"}); // what could be read is shown
+    QCOMPARE(program.currentPage(), 0);
     QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -half.dat-"));
     program.main.save2Execute();
-    QCOMPARE(program.dialogs, QStringList{QStringLiteral("save as half.dat in %1/").arg(folder())});
+    QCOMPARE(program.asked, QStringList{QStringLiteral("save as half.dat in %1/").arg(folder())});
     QCOMPARE(readFile(path), QByteArray("\"A\"\r\n35,bad\r\n"));
 }
 
@@ -365,12 +357,12 @@ void TestDocuments::missingRecordedFileStartsWithDefaults()
     program.main.FormCreate();
     QCOMPARE(feedback.events(), QStringList{QStringLiteral("message: ") + settings.DataFileName +
                                             QStringLiteral(" が見つかりません。")});
-    QCOMPARE(program.main.TabControl1Tabs->count(), 1);
-    QCOMPARE(program.main.CurrentPage, -1);
+    QCOMPARE(program.tabs().count(), 1);
+    QCOMPARE(program.currentPage(), -1);
     QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -gone.dat-"));
     QCOMPARE(program.grid().colWidth(1), 100 + 11 * 50 + 11);
     program.main.FormClose();
-    QCOMPARE(readSettings(program.main.settingsPath, folder()).CurrentPage, -1);
+    QCOMPARE(readSettings(folder() + QStringLiteral("/tobirako.ini"), folder()).CurrentPage, -1);
 }
 
 void TestDocuments::newDocumentIsUntitled()
@@ -380,13 +372,13 @@ void TestDocuments::newDocumentIsUntitled()
     program.main.FormCreate();
     program.savePath = file(QStringLiteral("a.dat"));
     program.main.save2Execute();
-    program.dialogs.clear();
+    program.asked.clear();
     program.answer = Answer::No;
     program.tabNames.clear(); // the tab-name dialog is cancelled
     program.main.newfile1Execute();
-    QCOMPARE(program.dialogs, (QStringList{"ask a.dat", "tab names"}));
-    QVERIFY(program.main.isUntitled());
-    QCOMPARE(program.main.workbook.TabNames, QStringList{"1組"});
+    QCOMPARE(program.asked, (QStringList{"ask a.dat", "tab names"}));
+    QVERIFY(program.main.document().isUntitled());
+    QCOMPARE(program.book().TabNames, QStringList{"1組"});
     QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -新規.dat-"));
 }
 
@@ -408,15 +400,14 @@ void TestDocuments::unconvertibleCellAbandonsTheCommand()
     Program program(folder());
     program.tabNames = {"1組"};
     program.main.FormCreate();
-    program.main.CurrentPage = 0;
-    program.main.refreshView();
+    program.main.pageView().showPage(0);
     program.grid().setCell(4, 2, QStringLiteral("重い"));
     program.main.show();
     QVERIFY(!program.main.close());
     QCOMPARE(feedback.events(), QStringList{"error: '重い' は浮動小数点数ではありません."});
-    QCOMPARE(program.dialogs, QStringList{"tab names"});
+    QCOMPARE(program.asked, QStringList{"tab names"});
     program.main.saveas2Execute();
-    QCOMPARE(program.dialogs, QStringList{"tab names"});
+    QCOMPARE(program.asked, QStringList{"tab names"});
 }
 
 // The new file's cell never takes the text the old file's cell had when editing began.
@@ -455,7 +446,7 @@ void TestDocuments::openEndsEditing()
 
     program.openPath = file(QStringLiteral("other.dat"));
     program.main.fileopen1Execute();
-    QCOMPARE(program.main.CurrentPage, page);
+    QCOMPARE(program.currentPage(), page);
     QVERIFY(!program.grid().isEditing());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QCOMPARE(program.grid().cell(col, 1), expected);
@@ -487,16 +478,50 @@ void TestDocuments::recordedPageWithoutATabShowsTheTextPage()
 
     Program program(folder());
     program.main.FormCreate();
-    QCOMPARE(program.main.CurrentPage, -1);
-    QCOMPARE(program.main.TabControl1Tabs->currentIndex(), 0);
-    program.main.runBoard = [](TfBoard&) {
+    QCOMPARE(program.currentPage(), -1);
+    QCOMPARE(program.tabs().currentIndex(), 0);
+    bool textBoard = false;
+    program.dialogs.boardRun = [&textBoard](TfBoard& board) {
+        textBoard = board.Mode == TfBoard::BoardMode::Text;
     };
     program.main.start1Execute(); // the text board, not a range error
+    QVERIFY(textBoard);
     program.main.FormClose();
     Settings written;
     readSettings(folder() + QStringLiteral("/tobirako.ini"), folder() + u'/', written);
     QCOMPARE(written.CurrentPage, -1);
     QVERIFY(feedback.events().isEmpty());
+}
+
+void TestDocuments::readerAndWriterTellTheUser()
+{
+    UserFeedback feedback;
+    Program program(folder());
+    TfMain& window = program.main;
+    const QString missing = file(QStringLiteral("missing.dat"));
+    QVERIFY(!window.LoadData(missing));
+    QCOMPARE(feedback.events(), QStringList{QStringLiteral("message: ") + missing +
+                                            QStringLiteral(" が見つかりません。")});
+
+    feedback.events().clear();
+    const QString broken = file(QStringLiteral("broken.dat"));
+    QVERIFY(writeFile(broken, ShiftJis::encode(QStringLiteral("\"1組\"\r\nwide\r\n"))));
+    QVERIFY(!window.LoadData(broken));
+    QCOMPARE(feedback.events(),
+             (QStringList{QStringLiteral("beep"),
+                          QStringLiteral("message: セル幅の読み込みでエラーを起こしました。")}));
+    QCOMPARE(window.document().workbook().TabNames, QStringList{QStringLiteral("1組")});
+
+    feedback.events().clear();
+    const QString good = file(QStringLiteral("good.dat"));
+    QVERIFY(window.SaveData(good));
+    QVERIFY(window.LoadData(good));
+    QVERIFY(feedback.events().isEmpty());
+
+    window.document().workbook().Students[0][0].Name = QStringLiteral("😀");
+    QVERIFY(!window.SaveData(good));
+    QCOMPARE(feedback.events().size(), 1);
+    QVERIFY(feedback.events().first().startsWith(QStringLiteral("message: ")));
 }
 
 QTEST_MAIN(TestDocuments)

@@ -4,7 +4,7 @@
 #include "platform/StringGrid.h"
 #include "platform/TabStrip.h"
 #include "settings/init.h"
-#include "workbook/main.h"
+#include "shell/TfMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,31 +19,20 @@
 namespace {
 
 // A main window with the given roster pages, showing `page` (-1 the text page).
-struct Window
+struct Window : ScriptedMain
 {
-    TfMain main;
-
     explicit Window(const QStringList& pages, int page = 0)
     {
-        main.workbook.TabNames = pages;
-        main.ResetWorkbook();
-        main.CurrentPage = page;
-        main.refreshView();
+        book().TabNames = pages;
+        book().resetTables();
+        main.pageView().rebuildTabs();
+        main.pageView().showPage(page);
     }
-
-    StringGrid& grid() { return *main.MOStringGrid1; }
 
     void fillRow(int row, const QString& number, const QString& name)
     {
         grid().setCell(0, row, number);
         grid().setCell(1, row, name);
-    }
-
-    // Clicks a tab the way the teacher does, so that the page view may refuse the change.
-    void clickTab(int index)
-    {
-        QTest::mouseClick(main.TabControl1Tabs, Qt::LeftButton, {},
-                          main.TabControl1Tabs->tabRect(index).center());
     }
 };
 
@@ -85,7 +74,8 @@ private slots:
 
 void TestMainWindow::commandsStandInMenusAndToolBar()
 {
-    TfMain main;
+    ScriptedMain program;
+    TfMain& main = program.main;
     QCOMPARE(main.windowTitle(), QStringLiteral("トビラコ"));
     const QList<QAction*> menus = main.menuBar()->actions();
     QStringList titles;
@@ -120,11 +110,12 @@ void TestMainWindow::commandsStandInMenusAndToolBar()
                                    "saveas2", "-", "cut2", "copy2", "paste2", "del2", "-",
                                    "hyodai1", "numbering1", "-", "fontcolor"}));
 
-    QCOMPARE(main.start1->shortcut(), QKeySequence(Qt::Key_F10));
-    QCOMPARE(main.del2->shortcut(), QKeySequence(Qt::Key_Delete));
-    QCOMPARE(main.save2->statusTip(), QStringLiteral("ファイルを上書き保存"));
-    QCOMPARE(main.start1->toolTip(), QStringLiteral("トビラコスタート！！"));
-    QCOMPARE(main.fontcolor->property("category").toString(), QStringLiteral("オプション"));
+    QCOMPARE(main.command("start1")->shortcut(), QKeySequence(Qt::Key_F10));
+    QCOMPARE(main.command("del2")->shortcut(), QKeySequence(Qt::Key_Delete));
+    QCOMPARE(main.command("save2")->statusTip(), QStringLiteral("ファイルを上書き保存"));
+    QCOMPARE(main.command("start1")->toolTip(), QStringLiteral("トビラコスタート！！"));
+    QCOMPARE(main.command("fontcolor")->property("category").toString(),
+             QStringLiteral("オプション"));
     for (QAction* action : main.actions())
         QVERIFY2(!action->icon().isNull(), qPrintable(action->objectName()));
 }
@@ -227,32 +218,31 @@ void TestMainWindow::numberWithoutNameHasNoTotal()
     grid.setRow(2);
     QCOMPARE(grid.cell(2, 1), QString());
 
-    window.main.GridToPage();
-    QCOMPARE(window.main.workbook.Students[0][0].Total, -1.0f);
-    window.main.PageToGrid();
-    QCOMPARE(window.main.workbook.Students[0][0].Total, 1.0f);
+    window.main.pageView().GridToPage();
+    QCOMPARE(window.book().Students[0][0].Total, -1.0f);
+    window.main.pageView().PageToGrid();
+    QCOMPARE(window.book().Students[0][0].Total, 1.0f);
     QCOMPARE(grid.cell(2, 1), QString());
 }
 
 void TestMainWindow::storedTotalsFollowTheWorkbook()
 {
     Window window({QStringLiteral("1組")}, -1);
-    TStudent& student = window.main.workbook.Students[0][0];
+    TStudent& student = window.book().Students[0][0];
     student.Number = 3;
     student.Name = QStringLiteral("生徒A");
     student.Values[1] = 10;
     student.Values[2] = 5;
     student.Weights[2] = 0.5f;
     student.Values[3] = -7; // negative values add nothing
-    window.main.CurrentPage = 0;
-    window.main.refreshView();
+    window.main.pageView().showPage(0);
     QCOMPARE(window.grid().cell(0, 1), QStringLiteral("3"));
     QCOMPARE(window.grid().cell(2, 1), QStringLiteral("12.5"));
     QCOMPARE(window.grid().cell(7, 1), QStringLiteral("-7"));
     QCOMPARE(window.grid().cell(6, 1), QStringLiteral("0.5"));
     QCOMPARE(window.grid().cell(2, 2), QString());
     QCOMPARE(student.Total, 12.5f);
-    QCOMPARE(window.main.StudentTotal(2), 1.0f);
+    QCOMPARE(window.main.pageView().StudentTotal(2), 1.0f);
 }
 
 void TestMainWindow::unconvertibleCellRefusesTheTabChange()
@@ -268,8 +258,8 @@ void TestMainWindow::unconvertibleCellRefusesTheTabChange()
     window.clickTab(2);
     QCOMPARE(feedback.events(),
              QStringList{QStringLiteral("error: '' は浮動小数点数ではありません.")});
-    QCOMPARE(window.main.TabControl1Tabs->currentIndex(), 1);
-    QCOMPARE(window.main.CurrentPage, 0);
+    QCOMPARE(window.tabs().currentIndex(), 1);
+    QCOMPARE(window.currentPage(), 0);
     QCOMPARE(window.grid().col(), 8);
     QCOMPARE(window.grid().row(), 5);
     QCOMPARE(window.grid().cell(3, 1), QStringLiteral("8")); // nothing typed is lost
@@ -278,9 +268,9 @@ void TestMainWindow::unconvertibleCellRefusesTheTabChange()
     window.grid().setCell(8, 5, QStringLiteral("2"));
     window.clickTab(2);
     QVERIFY(feedback.events().isEmpty());
-    QCOMPARE(window.main.CurrentPage, 1);
-    QCOMPARE(window.main.workbook.Students[0][0].Values[1], 8);
-    QCOMPARE(window.main.workbook.Students[0][4].Weights[3], 2.0f);
+    QCOMPARE(window.currentPage(), 1);
+    QCOMPARE(window.book().Students[0][0].Values[1], 8);
+    QCOMPARE(window.book().Students[0][4].Weights[3], 2.0f);
 }
 
 void TestMainWindow::hugeTotalIsReportedNotLost()
@@ -297,11 +287,11 @@ void TestMainWindow::hugeTotalIsReportedNotLost()
 
     window.clickTab(2);
     QCOMPARE(feedback.events(), QStringList{"error: 'INF' は浮動小数点数ではありません."});
-    QCOMPARE(window.main.CurrentPage, 0);
+    QCOMPARE(window.currentPage(), 0);
     QCOMPARE(window.grid().cell(4, 1), QStringLiteral("1E30"));
 
     feedback.events().clear();
-    window.main.start1->trigger();
+    window.main.command("start1")->trigger();
     QCOMPARE(feedback.events(), QStringList{"error: 'INF' は浮動小数点数ではありません."});
 }
 
@@ -327,21 +317,21 @@ void TestMainWindow::gridAndWorkbookStayInStep()
     QCOMPARE(window.grid().cell(2, 2), QStringLiteral("1"));
     window.clickTab(0);
     QCOMPARE(window.grid().cell(1, 3), QStringLiteral("きょうのめあて"));
-    QCOMPARE(window.main.workbook.Students[1][0].Name, QStringLiteral("生徒Z"));
+    QCOMPARE(window.book().Students[1][0].Name, QStringLiteral("生徒Z"));
     QVERIFY(feedback.events().isEmpty());
 }
 
 void TestMainWindow::textPageLayout()
 {
     Window window({QStringLiteral("1組")});
-    window.main.workbook.ColWidths[5] = 80;
+    window.book().ColWidths[5] = 80;
     window.fillRow(4, QStringLiteral("4"), QStringLiteral("生徒D"));
-    window.main.GridToPage();
-    window.main.TabControl1Tabs->setCurrentIndex(0);
-    window.main.TabControl1Change();
+    window.main.pageView().GridToPage();
+    window.tabs().setCurrentIndex(0);
+    window.main.pageView().TabControl1Change();
 
     StringGrid& grid = window.grid();
-    QCOMPARE(window.main.CurrentPage, -1);
+    QCOMPARE(window.currentPage(), -1);
     QCOMPARE(grid.colCount(), 2);
     QCOMPARE(grid.fixedCols(), 1);
     QVERIFY(grid.fixAutoNum());
@@ -352,7 +342,7 @@ void TestMainWindow::textPageLayout()
     QCOMPARE(grid.model()->index(4, 0).data().toString(), QStringLiteral("4")); // drawn, not stored
     QCOMPARE(grid.colWidth(0), 35);
     QCOMPARE(grid.colWidth(1), 100 + 10 * 50 + 80 + 11);
-    QVERIFY(!window.main.hyodai1->isEnabled());
+    QVERIFY(!window.main.command("hyodai1")->isEnabled());
 }
 
 void TestMainWindow::widthFitsTheGrid()
@@ -361,7 +351,7 @@ void TestMainWindow::widthFitsTheGrid()
     window.main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window.main));
     window.main.fitWidth();
-    QVERIFY(window.main.WidthFixed);
+    QVERIFY(window.main.widthFixed());
 
     const int columns = 35 + 100 + 11 * 50 + 14; // cells and their 14 grid lines
     const int expected = columns + 2 * window.grid().frameWidth() + 4 /* tab control margins */ +
@@ -372,8 +362,8 @@ void TestMainWindow::widthFitsTheGrid()
     QTRY_VERIFY(window.grid().horizontalScrollBar()->maximum() == 0);
 
     // The text page is exactly as wide as a roster page.
-    window.main.TabControl1Tabs->setCurrentIndex(0);
-    window.main.TabControl1Change();
+    window.tabs().setCurrentIndex(0);
+    window.main.pageView().TabControl1Change();
     QCOMPARE(window.main.fittedWidth(), expected);
 }
 
@@ -387,15 +377,15 @@ void TestMainWindow::drawFromTheRosterGrid()
     window.grid().setCell(2, 4, QStringLiteral("0.5"));
     QList<qint32> drawn;
     int boards = 0;
-    window.main.runBoard = [&](TfBoard& board) {
+    window.dialogs.boardRun = [&](TfBoard& board) {
         ++boards;
         QCOMPARE(board.Mode, TfBoard::BoardMode::Tickets);
-        for (qint32 i = 1; i < window.main.Tickets.size(); ++i)
-            drawn << window.main.Tickets[i];
+        for (qint32 i = 1; i < window.main.nomination().tickets().size(); ++i)
+            drawn << window.main.nomination().tickets()[i];
     };
-    window.main.start1->trigger();
+    window.main.command("start1")->trigger();
     QCOMPARE(boards, 1);
-    QCOMPARE(window.main.Tickets[0], 0);
+    QCOMPARE(window.main.nomination().tickets()[0], 0);
     QCOMPARE(drawn.count(3), 23);
     QCOMPARE(drawn.count(7), 5);
     QCOMPARE(drawn.size(), 28);
@@ -404,19 +394,23 @@ void TestMainWindow::drawFromTheRosterGrid()
 
 void TestMainWindow::drawOnTheTextPage()
 {
-    Window window({QStringLiteral("1組")}, -1);
+    Window window({QStringLiteral("1組")}, 0);
+    window.fillRow(1, QStringLiteral("9"), QStringLiteral("生徒A"));
+    window.grid().setCell(2, 1, QStringLiteral("0.2"));
+    window.main.command("start1")->trigger();
+    QCOMPARE(window.main.nomination().tickets().size(), 3);
+    window.main.pageView().showPage(-1);
     window.grid().setCell(1, 2, QStringLiteral("きょうの問題"));
     window.grid().setRow(2);
-    window.main.Tickets.assign(3, 9);
     QString shown;
-    window.main.runBoard = [&](TfBoard& board) {
+    window.dialogs.boardRun = [&](TfBoard& board) {
         QCOMPARE(board.Mode, TfBoard::BoardMode::Text);
         QCOMPARE(board.TextRow, 2);
         shown = board.ShownText;
     };
-    window.main.start1->trigger();
+    window.main.command("start1")->trigger();
     QCOMPARE(shown, QStringLiteral("きょうの問題"));
-    QCOMPARE(window.main.Tickets.size(), 3); // the text page leaves the list alone
+    QCOMPARE(window.main.nomination().tickets().size(), 3); // the text page leaves the list alone
 }
 
 void TestMainWindow::drawRefusedWithoutStudentsOrWithBadTotals()
@@ -424,17 +418,17 @@ void TestMainWindow::drawRefusedWithoutStudentsOrWithBadTotals()
     UserFeedback feedback;
     Window window({QStringLiteral("1組")});
     int boards = 0;
-    window.main.runBoard = [&](TfBoard&) {
+    window.dialogs.boardRun = [&](TfBoard&) {
         ++boards;
     };
-    window.main.start1->trigger();
+    window.main.command("start1")->trigger();
     QCOMPARE(feedback.events(),
              (QStringList{"beep", "message: 名簿に１人以上の生徒を登録してください。"}));
 
     feedback.events().clear();
     window.fillRow(1, QStringLiteral("1"), QStringLiteral("生徒A"));
     window.grid().setCell(2, 1, QStringLiteral("たくさん"));
-    window.main.start1->trigger();
+    window.main.command("start1")->trigger();
     QCOMPARE(feedback.events(), QStringList{"error: 'たくさん' は浮動小数点数ではありません."});
     QCOMPARE(boards, 0);
 }
@@ -486,25 +480,25 @@ void TestMainWindow::tabNameSetupResetsRosters()
 {
     Window window({"1組", "2組", "3組", "4組"}, 3);
     window.fillRow(1, QStringLiteral("1"), QStringLiteral("消える生徒"));
-    window.main.runTabNameDialog = [](QStringList& names) {
+    window.dialogs.runTabNameDialog = [](QStringList& names) {
         names = QStringList{"1組", "2組"};
         return true;
     };
     window.main.aInitExecute();
-    QCOMPARE(window.main.CurrentPage, -1); // the fourth page is gone
-    QCOMPARE(window.main.TabControl1Tabs->count(), 3);
-    QCOMPARE(window.main.TabControl1Tabs->tabText(0), QStringLiteral("テキスト"));
+    QCOMPARE(window.currentPage(), -1); // the fourth page is gone
+    QCOMPARE(window.tabs().count(), 3);
+    QCOMPARE(window.tabs().tabText(0), QStringLiteral("テキスト"));
 
     Window second({"1組"}, 0);
     second.fillRow(1, QStringLiteral("1"), QStringLiteral("消える生徒"));
-    second.main.runTabNameDialog = [](QStringList&) {
+    second.dialogs.runTabNameDialog = [](QStringList&) {
         return true;
     }; // OK, nothing changed
     second.main.aInitExecute();
-    QCOMPARE(second.main.CurrentPage, 0);
+    QCOMPARE(second.currentPage(), 0);
     QCOMPARE(second.grid().cell(1, 1), QString());
-    QCOMPARE(second.main.workbook.Students[0][0].Name, QString());
-    QCOMPARE(second.main.workbook.Students[0][0].Number, -1);
+    QCOMPARE(second.book().Students[0][0].Name, QString());
+    QCOMPARE(second.book().Students[0][0].Number, -1);
 }
 
 void TestMainWindow::tabNameSetupOnTheTextPageKeepsTheGrid()
@@ -514,14 +508,14 @@ void TestMainWindow::tabNameSetupOnTheTextPageKeepsTheGrid()
     window.main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window.main));
     window.grid().setCell(1, 1, QStringLiteral("まだ移していない文"));
-    window.main.runTabNameDialog = [](QStringList& names) {
+    window.dialogs.runTabNameDialog = [](QStringList& names) {
         names = QStringList{"1組", "2組"};
         return true;
     };
     window.main.aInitExecute();
     QCOMPARE(window.grid().cell(1, 1), QStringLiteral("まだ移していない文"));
     window.clickTab(2);
-    QCOMPARE(window.main.workbook.TextCells[0], QStringLiteral("まだ移していない文"));
+    QCOMPARE(window.book().TextCells[0], QStringLiteral("まだ移していない文"));
     QCOMPARE(window.grid().cell(1, 1), QString());
 }
 
@@ -529,14 +523,14 @@ void TestMainWindow::tabNameSetupCancelledChangesNothing()
 {
     Window window({"1組"}, 0);
     window.fillRow(1, QStringLiteral("1"), QStringLiteral("残る生徒"));
-    window.main.GridToPage();
-    window.main.runTabNameDialog = [](QStringList& names) {
+    window.main.pageView().GridToPage();
+    window.dialogs.runTabNameDialog = [](QStringList& names) {
         names.clear();
         return false;
     };
     window.main.aInitExecute();
-    QCOMPARE(window.main.workbook.TabNames, QStringList{"1組"});
-    QCOMPARE(window.main.workbook.Students[0][0].Name, QStringLiteral("残る生徒"));
+    QCOMPARE(window.book().TabNames, QStringList{"1組"});
+    QCOMPARE(window.book().Students[0][0].Name, QStringLiteral("残る生徒"));
     QCOMPARE(window.grid().cell(1, 1), QStringLiteral("残る生徒"));
 }
 
@@ -600,7 +594,7 @@ void TestMainWindow::refillEndsEditing()
     QFETCH(int, how);
     UserFeedback feedback;
     Window window({QStringLiteral("1組"), QStringLiteral("2組")}, 0);
-    window.main.workbook.Students[1][0].Values[1] = 3;
+    window.book().Students[1][0].Values[1] = 3;
     window.main.show();
     QVERIFY(QTest::qWaitForWindowActive(&window.main));
     window.grid().setCell(3, 1, QStringLiteral("10"));
@@ -614,7 +608,7 @@ void TestMainWindow::refillEndsEditing()
         window.clickTab(2);
         expected = QStringLiteral("3");
     } else {
-        window.main.runTabNameDialog = [](QStringList&) {
+        window.dialogs.runTabNameDialog = [](QStringList&) {
             return true;
         };
         window.main.aInitExecute();
@@ -623,8 +617,8 @@ void TestMainWindow::refillEndsEditing()
     QVERIFY(!window.grid().isEditing());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QCOMPARE(window.grid().cell(3, 1), expected);
-    window.main.GridToPage();
-    QCOMPARE(window.main.workbook.Students[window.main.CurrentPage][0].Values[1],
+    window.main.pageView().GridToPage();
+    QCOMPARE(window.book().Students[window.currentPage()][0].Values[1],
              expected.isEmpty() ? -1 : expected.toInt());
     QVERIFY(feedback.events().isEmpty());
 }

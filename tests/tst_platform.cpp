@@ -1,7 +1,6 @@
 #include "platform/AppError.h"
 #include "platform/CheckedArray.h"
 #include "platform/Conversions.h"
-#include "platform/MessageBoxes.h"
 #include "platform/NumberFormat.h"
 #include "platform/ShiftJis.h"
 
@@ -253,7 +252,7 @@ void TestPlatform::standardErrorText()
 {
     QFETCH(QString, message);
     QFETCH(QString, expected);
-    QCOMPARE(MessageBoxes::standardErrorText(message), expected);
+    QCOMPARE(AppError(message).standardText(), expected);
 }
 
 void TestPlatform::checkedArraysRejectEveryIndexOutside()

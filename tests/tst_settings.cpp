@@ -1,4 +1,4 @@
-#include "testsupport.h"
+#include "testfiles.h"
 
 #include "platform/ShiftJis.h"
 #include "settings/IniFile.h"

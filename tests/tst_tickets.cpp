@@ -1,6 +1,5 @@
 #include "nomination/Tickets.h"
 #include "platform/AppError.h"
-#include "testsupport.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -186,7 +185,6 @@ void TestTickets::attendanceNumber()
 
 void TestTickets::everyRowGetsItsTicketsAndEntryZeroIsZero()
 {
-    UserFeedback feedback;
     RosterGrid grid;
     grid.rows[1] = {"1", "2.3"};
     grid.rows[2] = {"2", ""};    // a number without a total adds nothing
@@ -198,7 +196,7 @@ void TestTickets::everyRowGetsItsTicketsAndEntryZeroIsZero()
 
     TicketList tickets;
     setRandomSeed(1);
-    QVERIFY(BuildTickets(std::cref(grid), tickets, nullptr));
+    QCOMPARE(BuildTickets(std::cref(grid), tickets), BuildOutcome::Built);
 
     QCOMPARE(tickets.size(), 23 + 5 + 2 + 12 + 1 + 1);
     QCOMPARE(tickets[0], 0);
@@ -207,7 +205,6 @@ void TestTickets::everyRowGetsItsTicketsAndEntryZeroIsZero()
         ++drawn[tickets[i]];
     const QMap<qint32, int> expected{{1, 23}, {0, 7}, {9, 12}, {50, 1}};
     QCOMPARE(drawn, expected);
-    QVERIFY(feedback.events().isEmpty());
 }
 
 void TestTickets::onlyNumberAndTotalOfRows1To50AreRead()
@@ -217,7 +214,7 @@ void TestTickets::onlyNumberAndTotalOfRows1To50AreRead()
     grid.rows[51] = {"51", "abc"};
     grid.rows[7] = {"7", "1"};
     TicketList tickets;
-    QVERIFY(BuildTickets(std::cref(grid), tickets, nullptr));
+    QCOMPARE(BuildTickets(std::cref(grid), tickets), BuildOutcome::Built);
     QCOMPARE(tickets.size(), 11);
     for (const auto& [col, row] : grid.reads) {
         QVERIFY2(col == NumberColumn || col == TotalColumn, qPrintable(QString::number(col)));
@@ -246,7 +243,7 @@ void TestTickets::shuffleFollowsTheGenerator()
 
     TicketList tickets;
     setRandomSeed(seed);
-    QVERIFY(BuildTickets(std::cref(grid), tickets, nullptr));
+    QCOMPARE(BuildTickets(std::cref(grid), tickets), BuildOutcome::Built);
     QCOMPARE(entriesOf(tickets), expected);
     QCOMPARE(randomSeed(), reference.seed);
 }
@@ -257,7 +254,7 @@ void TestTickets::singleTicketSwapsWithItself()
     grid.rows[30] = {"30", "0.1"};
     TicketList tickets;
     setRandomSeed(99);
-    QVERIFY(BuildTickets(std::cref(grid), tickets, nullptr));
+    QCOMPARE(BuildTickets(std::cref(grid), tickets), BuildOutcome::Built);
     QCOMPARE(entriesOf(tickets), (std::vector<qint32>{0, 30}));
 
     // 2 x (1 + 1) exchanges of two draws each.
@@ -280,15 +277,12 @@ void TestTickets::nothingToDraw_data()
 void TestTickets::nothingToDraw()
 {
     QFETCH(QStringList, totals);
-    UserFeedback feedback;
     RosterGrid grid;
     for (int i = 0; i < totals.size(); ++i)
         grid.rows[i + 1] = {QString::number(i + 1), totals[i]};
 
     TicketList tickets = listOf({0, 42});
-    QVERIFY(!BuildTickets(std::cref(grid), tickets, nullptr));
-    QCOMPARE(feedback.events(),
-             (QStringList{"beep", "message: 名簿に１人以上の生徒を登録してください。"}));
+    QCOMPARE(BuildTickets(std::cref(grid), tickets), BuildOutcome::NothingToDraw);
     QCOMPARE(entriesOf(tickets), (std::vector<qint32>{0, 42}));
 }
 
@@ -321,16 +315,14 @@ void TestTickets::abandonedBuildKeepsTheOldList()
     QFETCH(QStringList, totals);
     QFETCH(qint64, memoryLimit);
     QFETCH(QString, error);
-    UserFeedback feedback;
     setMemoryProbe([memoryLimit] { return std::optional<qint64>(memoryLimit); });
     RosterGrid grid;
     for (int i = 0; i < totals.size(); ++i)
         grid.rows[i + 1] = {QString::number(i + 1), totals[i]};
 
     TicketList tickets = listOf({0, 5, 6});
-    QCOMPARE(errorOf([&] { BuildTickets(std::cref(grid), tickets, nullptr); }), error);
+    QCOMPARE(errorOf([&] { BuildTickets(std::cref(grid), tickets); }), error);
     QCOMPARE(entriesOf(tickets), (std::vector<qint32>{0, 5, 6}));
-    QVERIFY(feedback.events().isEmpty());
 }
 
 void TestTickets::firstBadTotalIsNamed()
@@ -341,7 +333,7 @@ void TestTickets::firstBadTotalIsNamed()
     grid.rows[5] = {"5", "3E8"};
     grid.rows[6] = {"6", "second"};
     TicketList tickets;
-    QCOMPARE(errorOf([&] { BuildTickets(std::cref(grid), tickets, nullptr); }),
+    QCOMPARE(errorOf([&] { BuildTickets(std::cref(grid), tickets); }),
              "'first' は浮動小数点数ではありません");
 }
 
@@ -351,7 +343,7 @@ void TestTickets::listWithinAvailableMemoryIsBuilt()
     RosterGrid grid;
     grid.rows[1] = {"1", "100"};
     TicketList tickets;
-    QVERIFY(BuildTickets(std::cref(grid), tickets, nullptr));
+    QCOMPARE(BuildTickets(std::cref(grid), tickets), BuildOutcome::Built);
     QCOMPARE(tickets.size(), 1001);
 }
 

@@ -4,8 +4,8 @@
 #include "platform/StringGrid.h"
 #include "platform/TabStrip.h"
 #include "settings/IniFile.h"
+#include "shell/TfMain.h"
 #include "shell/WindowPlacement.h"
-#include "workbook/main.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -83,12 +83,8 @@ void TestWindow::slightlyOffTheEdgeKeepsTheOtherCoordinate()
     settings.WindowTop = 300;
     settings.WindowHeight = 250;
     QVERIFY(writeSettings(dir.filePath(QStringLiteral("tobirako.ini")), settings));
-    TfMain main;
-    main.settingsPath = dir.filePath(QStringLiteral("tobirako.ini"));
-    main.untitledDocumentFolder = dir.path() + u'/';
-    main.runTabNameDialog = [](QStringList&) {
-        return false;
-    };
+    ScriptedMain program({dir.filePath(QStringLiteral("tobirako.ini")), dir.path() + u'/'});
+    TfMain& main = program.main;
     main.FormCreate();
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
@@ -99,12 +95,8 @@ void TestWindow::slightlyOffTheEdgeKeepsTheOtherCoordinate()
 void TestWindow::maximisingKeepsWidthAndLeftEdge()
 {
     QTemporaryDir dir;
-    TfMain main;
-    main.settingsPath = dir.filePath(QStringLiteral("tobirako.ini"));
-    main.untitledDocumentFolder = dir.path() + u'/';
-    main.runTabNameDialog = [](QStringList&) {
-        return false;
-    };
+    ScriptedMain program({dir.filePath(QStringLiteral("tobirako.ini")), dir.path() + u'/'});
+    TfMain& main = program.main;
     main.FormCreate();
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
@@ -120,7 +112,7 @@ void TestWindow::maximisingKeepsWidthAndLeftEdge()
     QCOMPARE(main.frameGeometry().width(), width);
 
     main.FormClose();
-    const Settings written = readSettings(main.settingsPath, main.untitledDocumentFolder);
+    const Settings written = readSettings(dir.filePath(QStringLiteral("tobirako.ini")), dir.path());
     QCOMPARE(written.WindowLeft, 40);
     QCOMPARE(written.WindowTop, availableArea().top());
 }
@@ -129,13 +121,15 @@ void TestWindow::maximisingKeepsWidthAndLeftEdge()
 // reached.
 void TestWindow::manyTabsNeverGrowPastTheScreen()
 {
-    TfMain main;
+    ScriptedMain program;
+    TfMain& main = program.main;
     QStringList names;
     for (int page = 1; page <= 1000; ++page)
         names << QStringLiteral("%1組").arg(page);
-    main.workbook.TabNames = names;
-    main.ResetWorkbook();
-    main.refreshView();
+    program.book().TabNames = names;
+    program.book().resetTables();
+    main.pageView().rebuildTabs();
+    main.pageView().showPage(-1);
     main.fitWidth();
     main.resize(main.width(), 400);
     main.show();
@@ -143,16 +137,16 @@ void TestWindow::manyTabsNeverGrowPastTheScreen()
     QTest::qWait(50);
     QVERIFY2(main.frameGeometry().height() <= availableArea().height(),
              qPrintable(QString::number(main.frameGeometry().height())));
-    QVERIFY(main.MOStringGrid1->height() >= 3 * main.MOStringGrid1->defaultRowHeight());
-    auto* area = qobject_cast<QScrollArea*>(main.TabControl1Tabs->parentWidget()->parentWidget());
+    QVERIFY(main.pageView().grid().height() >= 3 * main.pageView().grid().defaultRowHeight());
+    auto* area = qobject_cast<QScrollArea*>(main.pageView().tabs().parentWidget()->parentWidget());
     QVERIFY(area);
     QVERIFY(area->verticalScrollBar()->maximum() > 0);
 
-    const int last = main.TabControl1Tabs->count() - 1;
-    area->ensureVisible(0, main.TabControl1Tabs->tabRect(last).center().y());
-    QTest::mouseClick(main.TabControl1Tabs, Qt::LeftButton, {},
-                      main.TabControl1Tabs->tabRect(last).center());
-    QCOMPARE(main.CurrentPage, last - 1);
+    const int last = main.pageView().tabs().count() - 1;
+    area->ensureVisible(0, main.pageView().tabs().tabRect(last).center().y());
+    QTest::mouseClick(&main.pageView().tabs(), Qt::LeftButton, {},
+                      main.pageView().tabs().tabRect(last).center());
+    QCOMPARE(main.pageView().currentPage(), last - 1);
 }
 
 // The reader's messages and the question before leaving the document are placed in the middle
@@ -185,6 +179,7 @@ void TestWindow::documentBoxesCentredOnTheScreen()
 
     TfMain main;
     main.move(availableArea().topLeft());
+    DesktopDialogs desktop(&main);
     seen = {};
     QTimer::singleShot(0, [&seen] {
         if (QWidget* box = QApplication::activeModalWidget()) {
@@ -192,7 +187,7 @@ void TestWindow::documentBoxesCentredOnTheScreen()
             box->close();
         }
     });
-    QCOMPARE(main.askOverwrite(QStringLiteral("a.dat")), TfMain::Answer::Cancel);
+    QCOMPARE(desktop.askOverwrite(QStringLiteral("a.dat")), Dialogs::Answer::Cancel);
     QVERIFY(seen.isValid());
     QVERIFY((seen.center() - availableArea().center()).manhattanLength() <= 2);
 

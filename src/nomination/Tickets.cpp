@@ -1,9 +1,7 @@
 #include "nomination/Tickets.h"
 
 #include "platform/AppError.h"
-#include "platform/Beep.h"
 #include "platform/Conversions.h"
-#include "platform/MessageBoxes.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -34,15 +32,15 @@ struct Row
     QString numberText;
     qint32 count = 0;
 };
-using Rows = std::array<Row, LastRosterRow - FirstRosterRow + 1>;
+using Rows = std::array<Row, LastStudentRow - FirstStudentRow + 1>;
 
 // The first pass: every row's count, and their positive sum T. Throws at the first total that
 // does not convert and as soon as T leaves 32 bits.
 qint64 countTickets(const GridCells& grid, Rows& rows)
 {
     qint64 total = 0;
-    for (int row = FirstRosterRow; row <= LastRosterRow; ++row) {
-        Row& entry = rows[static_cast<std::size_t>(row - FirstRosterRow)];
+    for (int row = FirstStudentRow; row <= LastStudentRow; ++row) {
+        Row& entry = rows[static_cast<std::size_t>(row - FirstStudentRow)];
         entry.count = ticketCount(grid(TotalColumn, row));
         if (entry.count > 0) {
             total += entry.count;
@@ -117,16 +115,12 @@ qint32 attendanceNumber(const QString& numberText)
     return Conversions::tryStrToInt(numberText).value_or(0);
 }
 
-bool BuildTickets(const GridCells& grid, TicketList& Tickets, QWidget* parent)
+BuildOutcome BuildTickets(const GridCells& grid, TicketList& Tickets)
 {
     Rows rows;
     const qint64 total = countTickets(grid, rows);
-    if (total == 0) {
-        Beep::play();
-        MessageBoxes::showMessage(parent,
-                                  QStringLiteral("名簿に１人以上の生徒を登録してください。"));
-        return false;
-    }
+    if (total == 0)
+        return BuildOutcome::NothingToDraw;
     const qint64 entries = total + 1;
     const qint64 exchanges = 2 * entries;
     if (entries > int32Max || exchanges > int32Max)
@@ -137,7 +131,7 @@ bool BuildTickets(const GridCells& grid, TicketList& Tickets, QWidget* parent)
     fillTickets(rows, fresh);
     shuffleTickets(fresh, static_cast<qint32>(total), static_cast<qint32>(exchanges));
     Tickets = std::move(fresh);
-    return true;
+    return BuildOutcome::Built;
 }
 
 std::optional<qint64> availableMemory()

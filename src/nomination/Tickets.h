@@ -1,14 +1,13 @@
 #pragma once
 
 #include "platform/CheckedArray.h"
+#include "workbook/RosterLayout.h"
 
 #include <QString>
 #include <QtGlobal>
 
 #include <functional>
 #include <optional>
-
-class QWidget;
 
 // The weighted draw: every student gets ten tickets per point of total, the tickets are
 // shuffled once, and the board walks through them one draw at a time.
@@ -21,17 +20,17 @@ using TicketList = CheckedList<qint32>;
 // column and the total column of rows 1..50.
 using GridCells = std::function<QString(int col, int row)>;
 
-inline constexpr int NumberColumn = 0;
-inline constexpr int TotalColumn = 2;
-inline constexpr int FirstRosterRow = 1;
-inline constexpr int LastRosterRow = 50;
+enum class BuildOutcome { Built, NothingToDraw };
 
-// Builds and shuffles the ticket list from the grid's number and total columns. Returns false
-// after the beep and the message when no student has a ticket. A total that is not a number,
-// a ticket count beyond 32 bits, a count of tickets or exchanges beyond 32 bits and a list
-// larger than the memory available throw AppError. In every case but success, Tickets stays
-// as it was.
-bool BuildTickets(const GridCells& grid, TicketList& Tickets, QWidget* parent);
+// What the teacher is told, after the beep, when no student has a ticket.
+inline const QString nothingToDrawMessage =
+    QStringLiteral("名簿に１人以上の生徒を登録してください。");
+
+// Builds and shuffles the ticket list from the grid's number and total columns. A total that is
+// not a number, a ticket count beyond 32 bits, a count of tickets or exchanges beyond 32 bits
+// and a list larger than the memory available throw AppError. In every case but Built, Tickets
+// stays as it was.
+BuildOutcome BuildTickets(const GridCells& grid, TicketList& Tickets);
 
 // The number of tickets a total cell gives: ten times the total, cut toward zero. An empty
 // cell gives 0 unconverted; a text that is not a number and a count beyond 32 bits throw.

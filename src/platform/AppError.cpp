@@ -26,3 +26,10 @@ AppError AppError::outOfMemory()
 {
     return AppError(QStringLiteral("メモリが足りません"));
 }
+
+QString AppError::standardText() const
+{
+    if (!text.isEmpty() && text.back() > u'.')
+        return text + u'.';
+    return text;
+}

@@ -21,7 +21,14 @@ public:
     static AppError intOverflow();
     static AppError outOfMemory();
 
+    // What the standard error box says: the message with "." appended unless it already ends
+    // in a character at or below ".".
+    QString standardText() const;
+
 private:
     QString text;
     QByteArray utf8;
 };
+
+// The name the running program goes by: window titles and the captions of its boxes.
+inline const QString applicationTitle = QStringLiteral("トビラコ");

@@ -28,13 +28,6 @@ void run(QWidget* parent, QMessageBox::Icon icon, const QString& text, Placement
 
 } // namespace
 
-QString standardErrorText(const QString& message)
-{
-    if (!message.isEmpty() && message.back() > u'.')
-        return message + u'.';
-    return message;
-}
-
 void showMessage(QWidget* parent, const QString& text, Placement placement)
 {
     if (currentHook) {
@@ -46,7 +39,7 @@ void showMessage(QWidget* parent, const QString& text, Placement placement)
 
 void showError(QWidget* parent, const QString& message)
 {
-    const QString text = standardErrorText(message);
+    const QString text = AppError(message).standardText();
     if (currentHook) {
         currentHook({Shown::Kind::Error, text});
         return;

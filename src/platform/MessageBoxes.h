@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AppError.h"
+
 #include <QMessageBox>
 #include <QString>
 
@@ -8,11 +10,7 @@
 // title as caption and one OK button.
 namespace MessageBoxes {
 
-inline const QString applicationTitle = QStringLiteral("トビラコ");
-
-// The standard error box's text: the message with "." appended unless it already ends in a
-// character at or below ".".
-QString standardErrorText(const QString& message);
+using ::applicationTitle;
 
 // Boxes stay over their parent window, but are placed in the middle of its screen when asked.
 enum class Placement { OverParent, ScreenCentre };

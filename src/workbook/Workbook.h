@@ -1,16 +1,10 @@
 #pragma once
 
 #include "platform/CheckedArray.h"
+#include "workbook/RosterLayout.h"
 
 #include <QString>
 #include <QStringList>
-
-inline constexpr int RosterRows = 50;    // student rows on every roster page
-inline constexpr int RosterColumns = 13; // number, name, total, then five value/weight pairs
-inline constexpr int ValueCount = 5;
-inline constexpr int TextRows = 50; // cells of the text page
-
-inline constexpr qint32 NoNumber = -1; // an empty number or value cell
 
 // One roster row. Values[k] and Weights[k] (k from 1 to 5) sit in grid columns 2k+1 and 2k+2.
 struct TStudent

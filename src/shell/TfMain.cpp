@@ -1,11 +1,10 @@
-#include "workbook/main.h"
+#include "shell/TfMain.h"
 
-#include "nomination/board.h"
-#include "platform/MessageBoxes.h"
 #include "platform/StringGrid.h"
 #include "platform/TabStrip.h"
 #include "settings/IniFile.h"
-#include "settings/init.h"
+#include "shell/WindowPlacement.h"
+#include "workbook/PageView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,37 +30,39 @@ struct ActionEntry
 
 } // namespace
 
-TfMain::TfMain(QWidget* parent) : QMainWindow(parent)
+TfMain::Places TfMain::Places::standard()
 {
-    setWindowTitle(MessageBoxes::applicationTitle);
+    return {SettingsPath(), ::untitledFolder()};
+}
+
+TfMain::TfMain(std::unique_ptr<Dialogs> givenDialogs, Places places, QWidget* parent)
+    : QMainWindow(parent),
+      dialogs(givenDialogs ? std::move(givenDialogs) : std::make_unique<DesktopDialogs>(this)),
+      places(std::move(places))
+{
+    setWindowTitle(applicationTitle);
     QFont windowFont(QStringLiteral("ＭＳ Ｐゴシック"));
     windowFont.setPixelSize(12);
     setFont(windowFont);
     resize(673, 539);
 
-    runTabNameDialog = [this](QStringList& names) {
-        TfInit dialog(names, this);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        names = dialog.names();
-        return true;
-    };
-
-    installDocumentDialogs();
-    runBoard = [](TfBoard& board) {
-        board.exec();
-    };
-    settingsPath = SettingsPath();
-    untitledDocumentFolder = untitledFolder();
-
     createActions();
     createMenus();
     createToolBar();
-    createPageArea();
-    rebuildTabStrip();
+
+    pages = new PageView(doc.workbook(), *dialogs, this);
+    setCentralWidget(pages);
+    connect(pages, &PageView::pageKindShown, hyodai1, &QAction::setEnabled);
+    pages->rebuildTabs();
+    nominationCommand = new NominationCommand(*pages, look, *dialogs, this);
 }
 
 TfMain::~TfMain() = default;
+
+QAction* TfMain::command(const QString& name) const
+{
+    return findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+}
 
 void TfMain::createActions()
 {
@@ -179,75 +180,24 @@ void TfMain::createToolBar()
     ToolBar1->addAction(fontcolor);
 }
 
-void TfMain::createPageArea()
-{
-    TabControl1 = new QWidget(this);
-    TabControl1->setObjectName(QStringLiteral("TabControl1"));
-    auto* layout = new QVBoxLayout(TabControl1);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(0);
-
-    TabControl1Tabs = new TabStrip;
-    layout->addWidget(new TabStripArea(TabControl1Tabs, TabControl1));
-
-    MOStringGrid1 = new StringGrid(TabControl1);
-    MOStringGrid1->setObjectName(QStringLiteral("MOStringGrid1"));
-    layout->addWidget(MOStringGrid1, 1);
-
-    MOStringGrid1->setRowCount(RosterRows + 1);
-    MOStringGrid1->setFixedRows(1);
-    MOStringGrid1->setRangeSelect(false);
-    MOStringGrid1->setEditingEnabled(true);
-    MOStringGrid1->setTabKeyNavigation(true);
-    MOStringGrid1->setSelectCellHandler([this](int col, int row, bool& canSelect) {
-        MOStringGrid1SelectCell(col, row, canSelect);
-    });
-    connect(MOStringGrid1, &StringGrid::entered, this, &TfMain::MOStringGrid1Enter);
-
-    TabControl1Tabs->setChangingHandler([this](bool& allow) { TabControl1Changing(allow); });
-    connect(TabControl1Tabs, &TabStrip::currentChanged, this, &TfMain::TabControl1Change);
-
-    setCentralWidget(TabControl1);
-}
-
-void TfMain::ResetWorkbook()
-{
-    workbook.resetTables();
-    rebuildTabStrip();
-}
-
-// Tab 0 is always the text page, tab p+1 roster page p; the text tab ends up selected.
-void TfMain::rebuildTabStrip()
-{
-    TabControl1Tabs->clear();
-    TabControl1Tabs->addTab(QStringLiteral("テキスト"));
-    for (const QString& name : workbook.TabNames)
-        TabControl1Tabs->addTab(name);
-    TabControl1Tabs->setCurrentIndex(0);
-}
-
 bool TfMain::aInitExecute()
 {
+    Workbook& workbook = doc.workbook();
     QStringList names = workbook.TabNames;
-    if (!runTabNameDialog(names))
+    if (!dialogs->editTabNames(names))
         return false;
     workbook.TabNames = names;
-    ResetWorkbook();
+    workbook.resetTables();
+    pages->rebuildTabs();
     // On the text page the grid keeps what it shows: the reset does not touch the text page.
-    if (CurrentPage >= 0)
-        refreshView();
+    if (pages->showsRosterPage())
+        pages->showPage(pages->currentPage());
     return true;
 }
 
-// The client width that shows the grid's every column without a horizontal scroll bar: the
-// tab control's margins around the grid, the grid's frame and cells, and its vertical scroll
-// bar. (The window frame then adds its own width outside.)
 int TfMain::fittedWidth() const
 {
-    const QMargins margins = TabControl1->layout()->contentsMargins();
-    const StringGrid* grid = MOStringGrid1;
-    const int scrollBar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
-    return margins.left() + margins.right() + grid->contentWidth() + scrollBar;
+    return pages->fittedWidth();
 }
 
 // Fitted once, then locked: the teacher can change the height only, and maximising keeps the

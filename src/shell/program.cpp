@@ -1,5 +1,5 @@
 #include "shell/Application.h"
-#include "workbook/main.h"
+#include "shell/TfMain.h"
 
 #include <QApplication>
 

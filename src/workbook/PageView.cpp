@@ -1,29 +1,20 @@
 // The page view: the page shown in the grid, the transfers between grid and workbook, and the
 // totals computed from the five value and weight pairs.
-#include "workbook/main.h"
+#include "workbook/PageView.h"
 
 #include "platform/AppError.h"
 #include "platform/Conversions.h"
-#include "platform/MessageBoxes.h"
 #include "platform/NumberFormat.h"
 #include "platform/StringGrid.h"
 #include "platform/TabStrip.h"
+#include "shell/Dialogs.h"
+
+#include <QStyle>
+#include <QVBoxLayout>
 
 #include <cmath>
 
 namespace {
-
-constexpr int NumberColumn = 0;
-constexpr int NameColumn = 1;
-constexpr int TotalColumn = 2;
-constexpr int valueColumn(int k)
-{
-    return 2 * k + 1;
-}
-constexpr int weightColumn(int k)
-{
-    return 2 * k + 2;
-}
 
 const QString textNumberHeading = QStringLiteral("番号");
 const QString textColumnHeading = QStringLiteral("表　示　文　字");
@@ -37,7 +28,66 @@ float addProduct(long double value, float weight, float sum)
 
 } // namespace
 
-void TfMain::GridToPage()
+PageView::PageView(Workbook& workbook, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), workbook(workbook), dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("TabControl1"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(0);
+
+    TabControl1Tabs = new TabStrip;
+    layout->addWidget(new TabStripArea(TabControl1Tabs, this));
+
+    MOStringGrid1 = new StringGrid(this);
+    MOStringGrid1->setObjectName(QStringLiteral("MOStringGrid1"));
+    layout->addWidget(MOStringGrid1, 1);
+
+    MOStringGrid1->setRowCount(RosterRows + 1);
+    MOStringGrid1->setFixedRows(1);
+    MOStringGrid1->setRangeSelect(false);
+    MOStringGrid1->setEditingEnabled(true);
+    MOStringGrid1->setTabKeyNavigation(true);
+    MOStringGrid1->setSelectCellHandler([this](int col, int row, bool& canSelect) {
+        MOStringGrid1SelectCell(col, row, canSelect);
+    });
+    connect(MOStringGrid1, &StringGrid::entered, this, &PageView::MOStringGrid1Enter);
+
+    TabControl1Tabs->setChangingHandler([this](bool& allow) { TabControl1Changing(allow); });
+    connect(TabControl1Tabs, &TabStrip::currentChanged, this, &PageView::TabControl1Change);
+}
+
+void PageView::rebuildTabs()
+{
+    TabControl1Tabs->clear();
+    TabControl1Tabs->addTab(QStringLiteral("テキスト"));
+    for (const QString& name : workbook.TabNames)
+        TabControl1Tabs->addTab(name);
+    TabControl1Tabs->setCurrentIndex(0);
+}
+
+bool PageView::storePage()
+{
+    try {
+        GridToPage();
+        return true;
+    } catch (const AppError& error) {
+        dialogs.error(error.message());
+        return false;
+    }
+}
+
+// The tab strip's margins around the grid, the grid's frame and cells, and its vertical scroll
+// bar. (The window frame then adds its own width outside.)
+int PageView::fittedWidth() const
+{
+    const QMargins margins = layout()->contentsMargins();
+    const int scrollBar =
+        MOStringGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, MOStringGrid1);
+    return margins.left() + margins.right() + MOStringGrid1->contentWidth() + scrollBar;
+}
+
+void PageView::GridToPage()
 {
     StringGrid* grid = MOStringGrid1;
     // Each conversion names its cell, so that a refused tab change can show where it stopped.
@@ -76,7 +126,7 @@ void TfMain::GridToPage()
     }
 }
 
-void TfMain::PageToGrid()
+void PageView::PageToGrid()
 {
     StringGrid* grid = MOStringGrid1;
     // An editor left open would restore, on Esc, a text of the page or file that was replaced.
@@ -107,7 +157,7 @@ void TfMain::PageToGrid()
     }
 }
 
-float TfMain::StudentTotal(int row) const
+float PageView::StudentTotal(int row) const
 {
     const TStudent& student = workbook.Students[CurrentPage][row - 1];
     float sum = 0.0f;
@@ -120,7 +170,7 @@ float TfMain::StudentTotal(int row) const
 
 // Recalculates a row from its cells, tidying them as it goes: a value becomes a whole number
 // (or is cleared when it is no number at all), a weight that is no number becomes 0.
-QString TfMain::RowTotal(int gridRow)
+QString PageView::RowTotal(int gridRow)
 {
     StringGrid* grid = MOStringGrid1;
     float sum = 0.0f;
@@ -144,7 +194,7 @@ QString TfMain::RowTotal(int gridRow)
     return NumberFormat::grid(sum);
 }
 
-void TfMain::MOStringGrid1SelectCell(int col, int row, bool& canSelect)
+void PageView::MOStringGrid1SelectCell(int col, int row, bool& canSelect)
 {
     const bool rosterLayout = MOStringGrid1->colCount() == RosterColumns;
     if (CurrentPage >= 0 && col == TotalColumn)
@@ -156,21 +206,20 @@ void TfMain::MOStringGrid1SelectCell(int col, int row, bool& canSelect)
     SelRow = row;
 }
 
-void TfMain::MOStringGrid1Enter()
+void PageView::MOStringGrid1Enter()
 {
     SelRow = MOStringGrid1->row();
 }
 
 // A page whose cells do not all convert is not left: the message names the cell, the page stays
 // with that cell current, and nothing typed on it is lost.
-void TfMain::TabControl1Changing(bool& allowChange)
+void PageView::TabControl1Changing(bool& allowChange)
 {
-    // The released title's plain grid is copied back here once title fixing exists.
     try {
         GridToPage();
     } catch (const AppError& error) {
         allowChange = false;
-        MessageBoxes::showError(this, error.message());
+        dialogs.error(error.message());
         const QPoint failed = transferFailedAt;
         if (failed.x() >= MOStringGrid1->fixedCols() && failed.y() >= MOStringGrid1->fixedRows()) {
             MOStringGrid1->setCol(failed.x());
@@ -179,7 +228,7 @@ void TfMain::TabControl1Changing(bool& allowChange)
     }
 }
 
-void TfMain::TabControl1Change()
+void PageView::TabControl1Change()
 {
     CurrentPage = TabControl1Tabs->currentIndex() - 1;
     if (CurrentPage < 0)
@@ -188,15 +237,15 @@ void TfMain::TabControl1Change()
         showRosterPageLayout();
 }
 
-void TfMain::showTextPageLayout()
+void PageView::showTextPageLayout()
 {
     StringGrid* grid = MOStringGrid1;
-    hyodai1->setEnabled(false);
-    grid->setColCount(2);
+    emit pageKindShown(false);
+    grid->setColCount(TextColumns);
     grid->setFixedCols(1);
     PageToGrid();
     grid->setFixAutoNum(true);
-    grid->setColWidth(0, 35);
+    grid->setColWidth(0, TextNumberColumnWidth);
     int textWidth = 0;
     for (int col = 1; col < RosterColumns; ++col)
         textWidth += workbook.ColWidths[col];
@@ -209,13 +258,13 @@ void TfMain::showTextPageLayout()
         grid->setCell(0, row, QString());
 }
 
-void TfMain::showRosterPageLayout()
+void PageView::showRosterPageLayout()
 {
     StringGrid* grid = MOStringGrid1;
-    hyodai1->setEnabled(true);
+    emit pageKindShown(true);
     grid->setFixAutoNum(false);
     grid->setColCount(RosterColumns);
-    grid->setFixedCols(2);
+    grid->setFixedCols(RosterFixedColumns);
     PageToGrid();
     for (int col = 0; col < RosterColumns; ++col) {
         grid->setColWidth(col, workbook.ColWidths[col]);
@@ -227,9 +276,9 @@ void TfMain::showRosterPageLayout()
     grid->setRow(1);
 }
 
-void TfMain::refreshView()
+void PageView::showPage(int page)
 {
-    const int tab = CurrentPage + 1;
+    const int tab = page + 1;
     TabControl1Tabs->setCurrentIndex(tab >= 0 && tab < TabControl1Tabs->count() ? tab : 0);
     TabControl1Change();
 }

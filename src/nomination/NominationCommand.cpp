@@ -1,0 +1,54 @@
+#include "nomination/NominationCommand.h"
+
+#include "nomination/board.h"
+#include "platform/AppError.h"
+#include "platform/Beep.h"
+#include "platform/StringGrid.h"
+#include "settings/FontColor.h"
+#include "shell/Dialogs.h"
+#include "workbook/PageView.h"
+
+#include <QApplication>
+
+NominationCommand::NominationCommand(PageView& pages, BoardLook& look, Dialogs& dialogs,
+                                     QWidget* window)
+    : QObject(window), pages(pages), look(look), dialogs(dialogs), window(window)
+{}
+
+void NominationCommand::start()
+{
+    const StringGrid& grid = pages.grid();
+    const auto cells = [&grid](int col, int row) {
+        return grid.cell(col, row);
+    };
+    TfBoard board(Tickets, cells, look.BoardFont, look.BoardColor, window);
+    board.setFontColorCommand([this] { chooseFontAndColour(); });
+    board.TextCol = TextColumn;
+    board.TextRow = grid.row();
+    board.ShownText.clear();
+
+    if (!pages.showsRosterPage()) {
+        board.ShownText = grid.cell(TextColumn, board.TextRow);
+        board.Mode = TfBoard::BoardMode::Text;
+        dialogs.runBoard(board);
+        return;
+    }
+    board.Mode = TfBoard::BoardMode::Tickets;
+    try {
+        if (Nomination::BuildTickets(cells, Tickets) == Nomination::BuildOutcome::NothingToDraw) {
+            Beep::play();
+            dialogs.message(Nomination::nothingToDrawMessage);
+            return;
+        }
+    } catch (const AppError& error) {
+        dialogs.error(error.message());
+        return;
+    }
+    dialogs.runBoard(board);
+}
+
+void NominationCommand::chooseFontAndColour()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    runFontColorDialog(modal ? modal : window, look.BoardFont, look.BoardColor);
+}

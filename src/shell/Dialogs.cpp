@@ -1,0 +1,96 @@
+#include "shell/Dialogs.h"
+
+#include "nomination/board.h"
+#include "settings/init.h"
+
+#include <QFileDialog>
+#include <QPushButton>
+
+#include <memory>
+
+namespace {
+
+const QString dataFilter = QStringLiteral("データファイル(*.dat) (*.dat)");
+// Shown as "全てのファイル(*.*)", but matching names without a dot too.
+const QString allFilesFilter = QStringLiteral("全てのファイル(*.*) (*)");
+
+std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const QString& title,
+                                            const QString& folder)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent, title, folder);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setNameFilters({dataFilter, allFilesFilter});
+    dialog->setDefaultSuffix(QStringLiteral("dat"));
+    return dialog;
+}
+
+QString chosenPath(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+} // namespace
+
+QString DesktopDialogs::saveFileName(const QString& folder, const QString& proposedName)
+{
+    const auto dialog = makeFileDialog(window, QStringLiteral("データファイルの保存"), folder);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog->selectFile(proposedName);
+    return chosenPath(*dialog);
+}
+
+QString DesktopDialogs::openFileName(const QString& folder)
+{
+    const auto dialog = makeFileDialog(window, QStringLiteral("データファイルの読み込み"), folder);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::AnyFile); // a name that does not exist is accepted
+    return chosenPath(*dialog);
+}
+
+// In the middle of the screen, like the reader's messages: it speaks of the file.
+Dialogs::Answer DesktopDialogs::askOverwrite(const QString& fileName)
+{
+    MessageBoxes::ScreenCentredBox box(QMessageBox::Question, QStringLiteral("確認"),
+                                       u'"' + fileName +
+                                           QStringLiteral("\" を上書き保存しますか？"),
+                                       QMessageBox::NoButton, window);
+    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return Answer::Yes;
+    if (box.clickedButton() == no)
+        return Answer::No;
+    return Answer::Cancel;
+}
+
+bool DesktopDialogs::editTabNames(QStringList& names)
+{
+    TfInit dialog(names, window);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    names = dialog.names();
+    return true;
+}
+
+void DesktopDialogs::runBoard(TfBoard& board)
+{
+    board.exec();
+}
+
+void DesktopDialogs::message(const QString& text, MessageBoxes::Placement placement)
+{
+    MessageBoxes::showMessage(window, text, placement);
+}
+
+void DesktopDialogs::error(const QString& message)
+{
+    MessageBoxes::showError(window, message);
+}

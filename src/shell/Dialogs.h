@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/MessageBoxes.h"
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+class TfBoard;
+
+// The modal dialogs and boxes that the main window and its parts open. The desktop's are the
+// real ones; tests hand the window a scripted double, so that nothing waits for a click.
+class Dialogs
+{
+public:
+    enum class Answer { Yes = 6, No = 7, Cancel = 2 };
+
+    virtual ~Dialogs() = default;
+
+    // The chosen path, or an empty text when the dialog was cancelled.
+    virtual QString saveFileName(const QString& folder, const QString& proposedName) = 0;
+    virtual QString openFileName(const QString& folder) = 0;
+    // The question before a titled document is left: save over the file?
+    virtual Answer askOverwrite(const QString& fileName) = 0;
+    // The tab-name dialog: true on OK, with the names as confirmed.
+    virtual bool editTabNames(QStringList& names) = 0;
+    // Runs the board modally.
+    virtual void runBoard(TfBoard& board) = 0;
+
+    // A plain message with the application title and OK, and the standard error box.
+    virtual void
+    message(const QString& text,
+            MessageBoxes::Placement placement = MessageBoxes::Placement::OverParent) = 0;
+    virtual void error(const QString& message) = 0;
+};
+
+// The real dialogs, over the given window.
+class DesktopDialogs : public Dialogs
+{
+public:
+    explicit DesktopDialogs(QWidget* window) : window(window) {}
+
+    QString saveFileName(const QString& folder, const QString& proposedName) override;
+    QString openFileName(const QString& folder) override;
+    Answer askOverwrite(const QString& fileName) override;
+    bool editTabNames(QStringList& names) override;
+    void runBoard(TfBoard& board) override;
+    void message(const QString& text, MessageBoxes::Placement placement) override;
+    void error(const QString& message) override;
+
+private:
+    QWidget* window;
+};

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "nomination/NominationCommand.h"
+#include "shell/Dialogs.h"
+#include "workbook/Document.h"
+
+#include <QMainWindow>
+#include <QPoint>
+
+#include <memory>
+
+class PageView;
+class QAction;
+
+// The main window: the commands in the menus and the tool bar, the frame, start-up and closing.
+// The work itself is done by its parts: the document, the page view that shows one page of it,
+// and the nomination command; each command's handler asks them.
+class TfMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // Where the settings file and an untitled document live.
+    struct Places
+    {
+        QString settingsFile;
+        QString untitledFolder; // ending in "/"
+        static Places standard();
+    };
+
+    // Without dialogs, the desktop's real ones are used.
+    explicit TfMain(std::unique_ptr<Dialogs> dialogs = nullptr, Places places = Places::standard(),
+                    QWidget* parent = nullptr);
+    ~TfMain() override;
+
+    // The parts.
+    Document& document() { return doc; }
+    const Document& document() const { return doc; }
+    PageView& pageView() { return *pages; }
+    const PageView& pageView() const { return *pages; }
+    NominationCommand& nomination() { return *nominationCommand; }
+    BoardLook& boardLook() { return look; }
+    bool continuousNumbering() const { return ContinuousNumbering; }
+    // A command by its name ("save2", "hyodai1", ...).
+    QAction* command(const QString& name) const;
+
+    // Start-up: settings, document, the page shown, the width fitted and locked.
+    void FormCreate();
+    // The window is closing for good: the settings are written.
+    void FormClose();
+    bool widthFixed() const { return WidthFixed; }
+    // The client width that shows the grid's every column; fitted once at start-up, then locked.
+    int fittedWidth() const;
+    void fitWidth();
+
+    // The commands.
+    void newfile1Execute();
+    void fileopen1Execute();
+    void save2Execute();
+    void saveas2Execute();
+    bool aInitExecute(); // true when the tab-name dialog was confirmed
+    void start1Execute();
+    void fontcolorExecute();
+
+    // The document's file, with the reader's and the writer's messages.
+    bool LoadData(const QString& fileName);
+    bool SaveData(const QString& fileName);
+    // The question before the document is left, and the save dialog. AskSave stores the page
+    // shown first; Cancel means the command that asked is abandoned.
+    Dialogs::Answer AskSave();
+    Dialogs::Answer SaveAs();
+    void ShowTitle();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void createToolBar();
+    void ReadSettings();
+    void WriteSettings();
+    bool tellRead(const DataFile::ReadResult& result, const QString& fileName);
+    // The workbook was replaced: new tabs, and the page shown before where it still exists.
+    void showReplacedWorkbook(int page);
+    QPoint placedOnScreens(QPoint framePosition) const;
+    void maximiseKeepingLeftEdge();
+
+    std::unique_ptr<Dialogs> dialogs;
+    const Places places;
+    Document doc;
+    BoardLook look;
+    bool ContinuousNumbering = false;
+    bool WidthFixed = false;
+    int recordedPage = -1; // the page shown at the last close
+
+    PageView* pages = nullptr;
+    NominationCommand* nominationCommand = nullptr;
+
+    QAction* newfile1 = nullptr;
+    QAction* fileopen1 = nullptr;
+    QAction* save2 = nullptr;
+    QAction* saveas2 = nullptr;
+    QAction* print2 = nullptr;
+    QAction* PageSet1 = nullptr;
+    QAction* end1 = nullptr;
+    QAction* cut2 = nullptr;
+    QAction* copy2 = nullptr;
+    QAction* paste2 = nullptr;
+    QAction* del2 = nullptr;
+    QAction* start1 = nullptr;
+    QAction* hyodai1 = nullptr;
+    QAction* numbering1 = nullptr;
+    QAction* aInit = nullptr;
+    QAction* fontcolor = nullptr;
+    QAction* aHelp = nullptr;
+    QAction* version = nullptr;
+
+    // The recorded frame position and outer height, applied again once the frame is known.
+    QPoint recordedPosition;
+    int recordedOuterHeight = 0;
+    // The frame's left edge while the window was last neither maximised nor being maximised.
+    int normalFrameLeft = 0;
+};

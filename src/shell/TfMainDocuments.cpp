@@ -1,0 +1,269 @@
+// The document commands, the question before the document is left, and the program's start
+// and close around them; the frame's own behaviour.
+#include "shell/TfMain.h"
+
+#include "platform/Beep.h"
+#include "settings/IniFile.h"
+#include "shell/WindowPlacement.h"
+#include "shell/func.h"
+#include "workbook/PageView.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+using Answer = Dialogs::Answer;
+
+void TfMain::ShowTitle()
+{
+    setWindowTitle(doc.title());
+}
+
+bool TfMain::LoadData(const QString& fileName)
+{
+    const DataFile::ReadResult result = doc.load(fileName);
+    if (result.workbookReset)
+        pages->rebuildTabs(); // the reader has reset the tables itself
+    return tellRead(result, fileName);
+}
+
+// The reader's messages speak of the file, so they stand in the middle of the screen.
+bool TfMain::tellRead(const DataFile::ReadResult& result, const QString& fileName)
+{
+    switch (result.outcome) {
+    case DataFile::ReadResult::Outcome::Ok:
+        return true;
+    case DataFile::ReadResult::Outcome::NotFound:
+        dialogs->message(DataFile::notFoundMessage(fileName),
+                         MessageBoxes::Placement::ScreenCentre);
+        return false;
+    case DataFile::ReadResult::Outcome::Failed:
+        Beep::play();
+        dialogs->message(DataFile::failureMessage(result.stage),
+                         MessageBoxes::Placement::ScreenCentre);
+        return false;
+    }
+    return false;
+}
+
+bool TfMain::SaveData(const QString& fileName)
+{
+    const DataFile::WriteResult result = doc.save(fileName);
+    if (!result.ok)
+        dialogs->message(result.message);
+    return result.ok;
+}
+
+Answer TfMain::AskSave()
+{
+    if (!pages->storePage())
+        return Answer::Cancel;
+    if (doc.isUntitled() || doc.saveNeedsDialog())
+        return SaveAs();
+    const Answer answer = dialogs->askOverwrite(fileNamePart(doc.fileName()));
+    // A save that fails never counts as saved: whatever was leaving the document stays.
+    if (answer == Answer::Yes && !SaveData(doc.fileName()))
+        return Answer::Cancel;
+    return answer;
+}
+
+// Yes when written, No when the dialog was cancelled, Cancel when the write failed (the file
+// name and title then stay as they were).
+Answer TfMain::SaveAs()
+{
+    const QString path = dialogs->saveFileName(doc.folder(), fileNamePart(doc.fileName()));
+    if (path.isEmpty())
+        return Answer::No;
+    const DataFile::WriteResult result = doc.saveAs(path);
+    if (!result.ok) {
+        dialogs->message(result.message);
+        return Answer::Cancel;
+    }
+    ShowTitle();
+    return Answer::Yes;
+}
+
+void TfMain::newfile1Execute()
+{
+    if (AskSave() == Answer::Cancel)
+        return;
+    aInitExecute();
+    doc.makeUntitled();
+    ShowTitle();
+}
+
+// A file that cannot be read leaves the previous document as it was: workbook, file name and
+// page.
+void TfMain::fileopen1Execute()
+{
+    if (AskSave() == Answer::Cancel)
+        return;
+    const QString path = dialogs->openFileName(doc.folder());
+    if (path.isEmpty())
+        return;
+    if (!tellRead(doc.open(path), path))
+        return;
+    ShowTitle();
+    showReplacedWorkbook(pages->currentPage());
+}
+
+void TfMain::showReplacedWorkbook(int page)
+{
+    pages->rebuildTabs();
+    pages->showPage(page);
+}
+
+void TfMain::save2Execute()
+{
+    AskSave();
+}
+
+void TfMain::saveas2Execute()
+{
+    if (pages->storePage())
+        SaveAs();
+}
+
+void TfMain::start1Execute()
+{
+    nominationCommand->start();
+}
+
+void TfMain::fontcolorExecute()
+{
+    nominationCommand->chooseFontAndColour();
+}
+
+void TfMain::closeEvent(QCloseEvent* event)
+{
+    if (AskSave() == Answer::Cancel) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+void TfMain::ReadSettings()
+{
+    Settings settings;
+    readSettings(places.settingsFile, places.untitledFolder, settings);
+    // Left, top and the outer height; a title bar off the screens is brought back onto one.
+    recordedPosition = QPoint(settings.WindowLeft, settings.WindowTop);
+    move(placedOnScreens(recordedPosition));
+    recordedOuterHeight = std::max(settings.WindowHeight, 100);
+    resize(width(), recordedOuterHeight - (frameGeometry().height() - height()));
+    doc.setRecordedName(settings.DataFileName, settings.DataDir);
+    recordedPage = settings.CurrentPage;
+    look.BoardColor = settings.BoardColor;
+    ContinuousNumbering = settings.ContinuousNumbering;
+    look.BoardFont = settings.BoardFont;
+}
+
+void TfMain::WriteSettings()
+{
+    Settings settings;
+    settings.WindowLeft = frameGeometry().left();
+    settings.WindowTop = frameGeometry().top();
+    settings.WindowHeight = frameGeometry().height();
+    settings.DataFileName = doc.fileName();
+    settings.CurrentPage = pages->currentPage();
+    settings.BoardColor = look.BoardColor;
+    settings.ContinuousNumbering = ContinuousNumbering;
+    settings.BoardFont = look.BoardFont;
+    writeSettings(places.settingsFile, settings); // a failed write is dropped without a message
+}
+
+// The position and height recorded are the frame's; before the window manager has framed the
+// window they can only be applied to its inside, which would hide the title bar at the top of
+// the screen and grow the window by its title at every start. So they are applied again once
+// the frame is known.
+void TfMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (recordedOuterHeight <= 0)
+        return;
+    QTimer::singleShot(50, this, [this] {
+        const int frameHeight = frameGeometry().height() - height();
+        int outerHeight = recordedOuterHeight;
+        if (const QScreen* shown = screen())
+            outerHeight = std::min(outerHeight, shown->availableGeometry().height());
+        resize(width(), std::max(outerHeight - frameHeight, minimumSizeHint().height()));
+        move(placedOnScreens(recordedPosition));
+        recordedOuterHeight = 0;
+    });
+}
+
+// With the frame as it is now (before the window manager framed it, the window alone).
+QPoint TfMain::placedOnScreens(QPoint framePosition) const
+{
+    QList<QRect> screens;
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        screens << primary->availableGeometry();
+    for (const QScreen* other : QGuiApplication::screens()) {
+        if (other != QGuiApplication::primaryScreen())
+            screens << other->availableGeometry();
+    }
+    const QRect frame = frameGeometry();
+    const int titleHeight = std::max(geometry().top() - frame.top(), 1);
+    return WindowPlacement::titleBarOnScreen(QRect(framePosition, frame.size()), titleHeight,
+                                             screens);
+}
+
+void TfMain::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (!(windowState() & Qt::WindowMaximized))
+        normalFrameLeft = frameGeometry().left();
+}
+
+// Maximised by the window manager, the window would go to the screen's left edge; it keeps its
+// own and only fills the screen's height.
+void TfMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && WidthFixed &&
+        (windowState() & Qt::WindowMaximized))
+        QTimer::singleShot(0, this, &TfMain::maximiseKeepingLeftEdge);
+}
+
+void TfMain::maximiseKeepingLeftEdge()
+{
+    if (!(windowState() & Qt::WindowMaximized) || !screen())
+        return;
+    const QRect available = screen()->availableGeometry();
+    const int left = normalFrameLeft;
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    const QRect frame = WindowPlacement::maximisedKeepingWidth(
+        QRect(left, 0, frameGeometry().width(), 0), available);
+    resize(width(), frame.height() - (frameGeometry().height() - height()));
+    move(frame.topLeft());
+    normalFrameLeft = left;
+}
+
+void TfMain::FormCreate()
+{
+    ReadSettings();
+    bool workbookReset = false;
+    if (!doc.isUntitled()) {
+        // What a failed read left is shown, but it never goes over the file unasked.
+        const QString path = doc.fileName();
+        const DataFile::ReadResult result = doc.load(path);
+        tellRead(result, path);
+        workbookReset = result.workbookReset;
+    } else {
+        workbookReset = aInitExecute();
+    }
+    // Without a reset (dialog cancelled, file missing or unreadable) the default widths apply.
+    if (!workbookReset)
+        doc.workbook().resetTables();
+    ShowTitle();
+    showReplacedWorkbook(recordedPage);
+    fitWidth();
+}
+
+void TfMain::FormClose()
+{
+    WriteSettings();
+}

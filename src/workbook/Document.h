@@ -1,0 +1,51 @@
+#pragma once
+
+#include "workbook/DataFile.h"
+#include "workbook/Workbook.h"
+
+#include <QString>
+
+// The document the teacher works on: the workbook and the file it belongs to. A document that
+// has never been saved is "untitled": its file is "新規.dat" in its folder, and saving it always
+// goes through the save dialog. Reading and writing answer with what happened; the window tells
+// the teacher.
+class Document
+{
+public:
+    static inline const QString untitledName = QStringLiteral("新規.dat");
+
+    Workbook& workbook() { return book; }
+    const Workbook& workbook() const { return book; }
+
+    // DataFileName and DataDir: the file, and its folder with a trailing "/".
+    const QString& fileName() const { return DataFileName; }
+    const QString& folder() const { return DataDir; }
+    // Takes a recorded file name and folder as they are (they may disagree; the settings hold
+    // both).
+    void setRecordedName(const QString& fileName, const QString& folder);
+    // The file name becomes path, and the folder the path's folder.
+    void rename(const QString& path);
+    // "新規.dat" in the present folder.
+    void makeUntitled();
+    bool isUntitled() const;
+    // The main window's title: "トビラコ  -<file name>-".
+    QString title() const;
+
+    // Set when a read at start-up failed part-way: what was read is kept, but the file is only
+    // ever replaced through the save dialog.
+    bool saveNeedsDialog() const { return needsDialog; }
+
+    // Start-up's read: whatever a failed read left stays (the teacher sees what could be read).
+    DataFile::ReadResult load(const QString& path);
+    // The open command's read: the document becomes the file's, or stays exactly as it was.
+    DataFile::ReadResult open(const QString& path);
+    // Writes the workbook to path; the name changes only with saveAs().
+    DataFile::WriteResult save(const QString& path) const;
+    DataFile::WriteResult saveAs(const QString& path);
+
+private:
+    Workbook book;
+    QString DataFileName;
+    QString DataDir;
+    bool needsDialog = false;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "workbook/Workbook.h"
+
+#include <QPoint>
+#include <QWidget>
+
+class Dialogs;
+class StringGrid;
+class TabStrip;
+
+// The page shown: the tab strip with one tab per page (tab 0 the text page, tab p+1 roster page
+// p) and below it the roster grid, where the teacher edits. The page lives twice, in the grid
+// and in the workbook; the view copies the grid into the workbook before every tab change and
+// whenever the document is about to be read (storePage), and fills the grid from the workbook
+// after every tab change and whenever the workbook was replaced (showPage).
+class PageView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PageView(Workbook& workbook, Dialogs& dialogs, QWidget* parent = nullptr);
+
+    StringGrid& grid() { return *MOStringGrid1; }
+    const StringGrid& grid() const { return *MOStringGrid1; }
+    TabStrip& tabs() { return *TabControl1Tabs; }
+    const TabStrip& tabs() const { return *TabControl1Tabs; }
+
+    // The roster page shown, -1 for the text page.
+    int currentPage() const { return CurrentPage; }
+    bool showsRosterPage() const { return CurrentPage >= 0; }
+
+    // Tab 0 "テキスト" and one tab per page name; the text tab ends up selected (nothing is shown
+    // anew until showPage()).
+    void rebuildTabs();
+    // Selects tab page + 1, or the text tab when there is no such tab, and shows it.
+    void showPage(int page);
+    // Copies the page shown into the workbook. A cell that does not convert is told in the
+    // standard error box and false is returned; the part of the page before it is stored.
+    bool storePage();
+
+    // The client width that shows every column of the grid without a horizontal scroll bar.
+    int fittedWidth() const;
+
+    // The transfers, the totals and the grid's and tab strip's handlers.
+    void GridToPage();
+    void PageToGrid();
+    float StudentTotal(int row) const;
+    QString RowTotal(int gridRow);
+    void MOStringGrid1SelectCell(int col, int row, bool& canSelect);
+    void MOStringGrid1Enter();
+    void TabControl1Changing(bool& allowChange);
+    void TabControl1Change();
+
+signals:
+    // A roster page (true) or the text page (false) is now shown.
+    void pageKindShown(bool rosterPage);
+
+private:
+    void showTextPageLayout();
+    void showRosterPageLayout();
+
+    Workbook& workbook;
+    Dialogs& dialogs;
+    TabStrip* TabControl1Tabs;
+    StringGrid* MOStringGrid1;
+    int CurrentPage = -1;
+    int SelRow = 0; // the grid row selected last; 0 means none to recalculate
+    // Where the last transfer into the workbook stopped at a cell that did not convert.
+    QPoint transferFailedAt{-1, -1};
+};
