@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 #include <vector>
@@ -90,6 +91,7 @@ private slots:
     void cleanup();
 
     void createdBoardSeedsAndCoversTheScreen();
+    void boardIsTitledLikeTheProgram();
     void startHintInTicketMode();
     void textModeShowsItsTextAtTheFontsOwnSize();
     void drawsWalkTheListAndWrap_data();
@@ -185,6 +187,17 @@ void TestBoard::createdBoardSeedsAndCoversTheScreen()
     QCOMPARE(label()->palette().color(QPalette::WindowText), boardFont.color);
     QCOMPARE(label()->alignment(), Qt::AlignCenter);
     QVERIFY(label()->wordWrap());
+}
+
+// The window manager and the task bar show the board under the program's own name.
+void TestBoard::boardIsTitledLikeTheProgram()
+{
+    board = makeBoard();
+    board->show();
+    QVERIFY(QTest::qWaitForWindowExposed(board.get()));
+    QCOMPARE(board->windowTitle(), MessageBoxes::applicationTitle);
+    QVERIFY(board->windowHandle());
+    QCOMPARE(board->windowHandle()->title(), MessageBoxes::applicationTitle);
 }
 
 void TestBoard::startHintInTicketMode()
