@@ -1,7 +1,10 @@
+#include "platform/Fonts.h"
 #include "settings/FontColor.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
@@ -37,6 +40,33 @@ void chooseEntry(QComboBox* box, int index)
     emit box->activated(index);
 }
 
+template <typename Control> Control* partOf(const QDialog& dialog, const QString& name)
+{
+    auto* part = dialog.findChild<Control*>(name);
+    if (!part)
+        qFatal("The dialog has no control named %s", qPrintable(name));
+    return part;
+}
+
+// Confirms the font dialog that the font and colour dialog opens, as soon as it is up.
+void confirmFontDialogWhenOpen()
+{
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<BoardFontDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        partOf<QPushButton>(*dialog, QStringLiteral("okButton"))->click();
+    });
+}
+
+void selectStyle(const BoardFontDialog& dialog, const QString& style)
+{
+    auto* styles = partOf<QListView>(dialog, QStringLiteral("styleList"));
+    const QModelIndexList found = styles->model()->match(
+        styles->model()->index(0, 0), Qt::DisplayRole, style, 1, Qt::MatchFixedString);
+    QVERIFY2(!found.isEmpty(), qPrintable(QStringLiteral("no style ") + style));
+    styles->setCurrentIndex(found.first());
+}
+
 int indexOfName(const QComboBox* box, const QString& name)
 {
     const int index = box->findText(name);
@@ -51,6 +81,7 @@ class TestFontColor : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void cleanup();
 
     void colourListOffersTheNamedColours_data();
@@ -65,9 +96,18 @@ private slots:
     void cancelledColourDialogKeepsTheColourShown();
     void fontDialogKeepsEffectsAndColour();
     void escapeInTheFontPartCancelsTheFontDialog();
+    void styleSurvivesTheFontDialogUnchanged_data();
+    void styleSurvivesTheFontDialogUnchanged();
+    void everyFaceOffersBoldAndItalic_data();
+    void everyFaceOffersBoldAndItalic();
     void commandReportsHowTheDialogClosed_data();
     void commandReportsHowTheDialogClosed();
 };
+
+void TestFontColor::initTestCase()
+{
+    Fonts::installSubstitutions();
+}
 
 void TestFontColor::cleanup()
 {
@@ -285,6 +325,94 @@ void TestFontColor::escapeInTheFontPartCancelsTheFontDialog()
     QTest::keyClick(familyList, Qt::Key_Escape);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), QDialog::Rejected);
+}
+
+void TestFontColor::styleSurvivesTheFontDialogUnchanged_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+
+    // The faces the board asks for by their Windows names, which stand-ins draw here.
+    for (const QString& face :
+         {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("ＤＦ中楷書体")}) {
+        QTest::addRow("%s regular", qPrintable(face)) << face << false << false;
+        QTest::addRow("%s bold", qPrintable(face)) << face << true << false;
+        QTest::addRow("%s italic", qPrintable(face)) << face << false << true;
+        QTest::addRow("%s bold italic", qPrintable(face)) << face << true << true;
+    }
+}
+
+// The font dialog opened from the font and colour dialog and confirmed without a change gives
+// back the board's font as it was: face name, style, size and effects.
+void TestFontColor::styleSurvivesTheFontDialogUnchanged()
+{
+    QFETCH(QString, face);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    BoardFontObject font;
+    font.font = QFont(face, 37);
+    font.font.setBold(bold);
+    font.font.setItalic(italic);
+    font.font.setUnderline(true);
+    font.color = QColor(0, 0, 128);
+    QColor color = Qt::white;
+    const BoardFontObject fontBefore = font;
+    TfFontColor dialog(font, color);
+    dialog.show();
+
+    confirmFontDialogWhenOpen();
+    buttonOf(dialog, "BitBtn1")->click();
+    buttonOf(dialog, "BitBtn3")->click();
+
+    QCOMPARE(dialog.result(), QDialog::Accepted);
+    QCOMPARE(font.font.bold(), bold);
+    QCOMPARE(font.font.italic(), italic);
+    QCOMPARE(font, fontBefore);
+}
+
+void TestFontColor::everyFaceOffersBoldAndItalic_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+
+    const QString faces[] = {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),
+                             QStringLiteral("IPAMincho")};
+    for (const QString& face : faces) {
+        QTest::addRow("%s Bold", qPrintable(face)) << face << "Bold" << true << false;
+        QTest::addRow("%s Italic", qPrintable(face)) << face << "Italic" << false << true;
+        QTest::addRow("%s Bold Italic", qPrintable(face)) << face << "Bold Italic" << true << true;
+        QTest::addRow("%s Regular", qPrintable(face)) << face << "Regular" << false << false;
+    }
+}
+
+// Faces without a bold or an italic of their own offer them too; they are drawn slanted or
+// thickened, as the board's font has always allowed them.
+void TestFontColor::everyFaceOffersBoldAndItalic()
+{
+    QFETCH(QString, face);
+    QFETCH(QString, style);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    BoardFontObject initial;
+    initial.font = QFont(face, 24);
+    initial.font.setBold(!bold);
+    initial.font.setItalic(!italic);
+    BoardFontDialog dialog(initial);
+    dialog.show();
+
+    selectStyle(dialog, style);
+
+    const QFont chosen = dialog.selectedFont().font;
+    QCOMPARE(chosen.bold(), bold);
+    QCOMPARE(chosen.italic(), italic);
+    QCOMPARE(chosen.family(), face);
+    QCOMPARE(chosen.pointSize(), 24);
+    const QFont sample = partOf<QLineEdit>(dialog, QStringLiteral("sampleField"))->font();
+    QCOMPARE(sample.bold(), bold);
+    QCOMPARE(sample.italic(), italic);
 }
 
 void TestFontColor::commandReportsHowTheDialogClosed_data()
