@@ -100,6 +100,8 @@ private slots:
     void styleSurvivesTheFontDialogUnchanged();
     void everyFaceOffersBoldAndItalic_data();
     void everyFaceOffersBoldAndItalic();
+    void sizeFieldTakesLargeSizes_data();
+    void sizeFieldTakesLargeSizes();
     void commandReportsHowTheDialogClosed_data();
     void commandReportsHowTheDialogClosed();
 };
@@ -413,6 +415,41 @@ void TestFontColor::everyFaceOffersBoldAndItalic()
     const QFont sample = partOf<QLineEdit>(dialog, QStringLiteral("sampleField"))->font();
     QCOMPARE(sample.bold(), bold);
     QCOMPARE(sample.italic(), italic);
+}
+
+void TestFontColor::sizeFieldTakesLargeSizes_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("size");
+
+    QTest::newRow("one digit") << "9" << 9;
+    QTest::newRow("two digits") << "72" << 72;
+    QTest::newRow("three digits") << "512" << 512;
+    QTest::newRow("past 512") << "513" << 513;
+    QTest::newRow("four digits") << "1000" << 1000;
+    QTest::newRow("a 4K screen's height") << "1620" << 1620;
+    QTest::newRow("largest") << "9999" << 9999;
+    QTest::newRow("a fifth digit is refused") << "12345" << 1234;
+    QTest::newRow("letters are refused") << "4x0" << 40;
+}
+
+void TestFontColor::sizeFieldTakesLargeSizes()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, size);
+    BoardFontDialog dialog(BoardFontObject::defaults());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* sizeField = partOf<QLineEdit>(dialog, QStringLiteral("sizeField"));
+    QTest::mouseClick(sizeField, Qt::LeftButton);
+    sizeField->selectAll();
+
+    QTest::keyClicks(sizeField, typed);
+    QCOMPARE(sizeField->text(), QString::number(size));
+    partOf<QPushButton>(dialog, QStringLiteral("okButton"))->click();
+
+    QCOMPARE(dialog.result(), QDialog::Accepted);
+    QCOMPARE(dialog.selectedFont().font.pointSize(), size);
 }
 
 void TestFontColor::commandReportsHowTheDialogClosed_data()

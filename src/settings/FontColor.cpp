@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,6 +105,10 @@ QFont installedFace(const QFont& font)
     shown.setFamily(QFontInfo(font).family());
     return shown;
 }
+
+// The largest point size the size field takes: four digits, more than any screen is high, and
+// still drawn by the board (from the characters' outlines).
+constexpr int LargestPointSize = 9999;
 
 // The styles every face offers. Where a face lacks one of its own, Qt slants or thickens the
 // regular one, as the board's font has always allowed.
@@ -207,6 +212,8 @@ BoardFontDialog::BoardFontDialog(const BoardFontObject& initial, QWidget* parent
 {
     setWindowTitle(QStringLiteral("フォント"));
     findFontParts();
+    if (parts.sizeField)
+        parts.sizeField->setValidator(new QIntValidator(1, LargestPointSize, parts.sizeField));
     // Qt refills the style list whenever another face is chosen, and sizes the face by the style
     // then chosen. Only once it has chosen one of the face's own styles are the standard ones
     // added, and the style that was chosen before is chosen again.

@@ -51,7 +51,8 @@ private:
 };
 
 // The font dialog with its effects: face, style, size, underline, strike-out and the colour
-// of the characters. Every face offers regular, italic, bold and bold italic.
+// of the characters. Every face offers regular, italic, bold and bold italic; the size goes up
+// to four digits.
 class BoardFontDialog : public QDialog
 {
     Q_OBJECT
