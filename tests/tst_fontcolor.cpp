@@ -102,6 +102,8 @@ private slots:
     void everyFaceOffersBoldAndItalic();
     void sizeFieldTakesLargeSizes_data();
     void sizeFieldTakesLargeSizes();
+    void returnConfirmsTheFontDialog_data();
+    void returnConfirmsTheFontDialog();
     void commandReportsHowTheDialogClosed_data();
     void commandReportsHowTheDialogClosed();
 };
@@ -450,6 +452,40 @@ void TestFontColor::sizeFieldTakesLargeSizes()
 
     QCOMPARE(dialog.result(), QDialog::Accepted);
     QCOMPARE(dialog.selectedFont().font.pointSize(), size);
+}
+
+void TestFontColor::returnConfirmsTheFontDialog_data()
+{
+    QTest::addColumn<QString>("control");
+
+    for (const char* control :
+         {"faceField", "faceList", "styleField", "styleList", "sizeField", "sizeList",
+          "strikeOutBox", "underlineBox", "sampleField", "textColorList"})
+        QTest::newRow(control) << QString::fromLatin1(control);
+}
+
+// Return confirms the dialog, as OK does, whichever of its controls has the focus.
+void TestFontColor::returnConfirmsTheFontDialog()
+{
+    QFETCH(QString, control);
+    BoardFontObject initial = unusualFont();
+    initial.font.setStrikeOut(true);
+    BoardFontDialog dialog(initial);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* focused = partOf<QWidget>(dialog, control);
+    QVERIFY(focused->focusPolicy() != Qt::NoFocus || focused->focusProxy());
+    focused->setFocus();
+    QWidget* receiver = QApplication::focusWidget();
+    QVERIFY(receiver && dialog.isAncestorOf(receiver));
+    // A list that takes the focus without a current entry makes its first one current.
+    const BoardFontObject shown = dialog.selectedFont();
+
+    QTest::keyClick(receiver, Qt::Key_Return);
+
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), QDialog::Accepted);
+    QCOMPARE(dialog.selectedFont(), shown);
 }
 
 void TestFontColor::commandReportsHowTheDialogClosed_data()

@@ -124,11 +124,12 @@ constexpr StandardStyle standardStyles[] = {{"Regular", false, false},
                                             {"Bold Italic", true, true}};
 
 // Qt's font dialog set inside our own, so that the colour can sit beside its effects. As a
-// dialog of its own it would close itself on Esc; here the keys belong to the outer dialog.
+// dialog of its own it would close itself on Esc, and on Return in its face and style lists;
+// here the keys belong to the outer dialog, and whatever would close this part closes that.
 class EmbeddedFontDialog : public QFontDialog
 {
 public:
-    explicit EmbeddedFontDialog(QWidget* parent) : QFontDialog(parent)
+    explicit EmbeddedFontDialog(QDialog* outer) : QFontDialog(outer), outer(outer)
     {
         setWindowFlags(Qt::Widget);
         setSizeGripEnabled(false);
@@ -137,6 +138,17 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
+
+    void done(int result) override
+    {
+        if (result == QDialog::Accepted)
+            outer->accept();
+        else
+            outer->reject();
+    }
+
+private:
+    QDialog* outer;
 };
 
 } // namespace

@@ -52,7 +52,7 @@ private:
 
 // The font dialog with its effects: face, style, size, underline, strike-out and the colour
 // of the characters. Every face offers regular, italic, bold and bold italic; the size goes up
-// to four digits.
+// to four digits; Return confirms it as OK does.
 class BoardFontDialog : public QDialog
 {
     Q_OBJECT
