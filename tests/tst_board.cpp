@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 #include <vector>
@@ -69,6 +70,19 @@ int pixelsFor(int points, qreal dpi)
     return qRound(points * dpi / 72.0);
 }
 
+// The dark pixels of a rendering: bold strokes put more ink on the board.
+int inkOf(const QImage& image)
+{
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128)
+                ++dark;
+        }
+    }
+    return dark;
+}
+
 void clickInModalDialog(const QString& buttonName)
 {
     QTimer::singleShot(0, [buttonName] {
@@ -90,6 +104,9 @@ private slots:
     void cleanup();
 
     void createdBoardSeedsAndCoversTheScreen();
+    void boardIsTitledLikeTheProgram();
+    void boardDrawsTheFontsStyle_data();
+    void boardDrawsTheFontsStyle();
     void startHintInTicketMode();
     void textModeShowsItsTextAtTheFontsOwnSize();
     void drawsWalkTheListAndWrap_data();
@@ -109,6 +126,7 @@ private slots:
 
 private:
     std::unique_ptr<TfBoard> makeBoard(TfBoard::BoardMode mode = TfBoard::BoardMode::Tickets);
+    QImage startHintAsDrawn();
     QLabel* label() const { return board->findChild<QLabel*>(QStringLiteral("Label1")); }
 
     TicketList tickets;
@@ -185,6 +203,63 @@ void TestBoard::createdBoardSeedsAndCoversTheScreen()
     QCOMPARE(label()->palette().color(QPalette::WindowText), boardFont.color);
     QCOMPARE(label()->alignment(), Qt::AlignCenter);
     QVERIFY(label()->wordWrap());
+}
+
+// The window manager and the task bar show the board under the program's own name.
+void TestBoard::boardIsTitledLikeTheProgram()
+{
+    board = makeBoard();
+    board->show();
+    QVERIFY(QTest::qWaitForWindowExposed(board.get()));
+    QCOMPARE(board->windowTitle(), MessageBoxes::applicationTitle);
+    QVERIFY(board->windowHandle());
+    QCOMPARE(board->windowHandle()->title(), MessageBoxes::applicationTitle);
+}
+
+QImage TestBoard::startHintAsDrawn()
+{
+    board = makeBoard();
+    board->show();
+    return label()->grab().toImage();
+}
+
+void TestBoard::boardDrawsTheFontsStyle_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+
+    for (const QString& face :
+         {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("ＤＦ中楷書体")}) {
+        QTest::addRow("%s bold", qPrintable(face)) << face << true << false;
+        QTest::addRow("%s italic", qPrintable(face)) << face << false << true;
+        QTest::addRow("%s bold italic", qPrintable(face)) << face << true << true;
+    }
+}
+
+// At the board's sizes the text is drawn from outlines, where a bold that the face lacks would
+// not show: the board needs a face with a bold of its own.
+void TestBoard::boardDrawsTheFontsStyle()
+{
+    QFETCH(QString, face);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    boardFont.font.setFamily(face);
+    const QImage regular = startHintAsDrawn();
+
+    boardFont.font.setBold(bold);
+    boardFont.font.setItalic(italic);
+    const QImage styled = startHintAsDrawn();
+
+    QCOMPARE(label()->font().bold(), bold);
+    QCOMPARE(label()->font().italic(), italic);
+    QVERIFY(label()->font().pointSize() > 100); // fitted to the screen
+    QVERIFY(styled != regular);
+    if (bold)
+        QVERIFY2(inkOf(styled) > inkOf(regular) * 11 / 10,
+                 qPrintable(QStringLiteral("ink %1 against %2 when regular")
+                                .arg(inkOf(styled))
+                                .arg(inkOf(regular))));
 }
 
 void TestBoard::startHintInTicketMode()

@@ -1,7 +1,10 @@
+#include "platform/Fonts.h"
 #include "settings/FontColor.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
@@ -37,6 +40,33 @@ void chooseEntry(QComboBox* box, int index)
     emit box->activated(index);
 }
 
+template <typename Control> Control* partOf(const QDialog& dialog, const QString& name)
+{
+    auto* part = dialog.findChild<Control*>(name);
+    if (!part)
+        qFatal("The dialog has no control named %s", qPrintable(name));
+    return part;
+}
+
+// Confirms the font dialog that the font and colour dialog opens, as soon as it is up.
+void confirmFontDialogWhenOpen()
+{
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<BoardFontDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        partOf<QPushButton>(*dialog, QStringLiteral("okButton"))->click();
+    });
+}
+
+void selectStyle(const BoardFontDialog& dialog, const QString& style)
+{
+    auto* styles = partOf<QListView>(dialog, QStringLiteral("styleList"));
+    const QModelIndexList found = styles->model()->match(
+        styles->model()->index(0, 0), Qt::DisplayRole, style, 1, Qt::MatchFixedString);
+    QVERIFY2(!found.isEmpty(), qPrintable(QStringLiteral("no style ") + style));
+    styles->setCurrentIndex(found.first());
+}
+
 int indexOfName(const QComboBox* box, const QString& name)
 {
     const int index = box->findText(name);
@@ -51,6 +81,7 @@ class TestFontColor : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void cleanup();
 
     void colourListOffersTheNamedColours_data();
@@ -65,9 +96,22 @@ private slots:
     void cancelledColourDialogKeepsTheColourShown();
     void fontDialogKeepsEffectsAndColour();
     void escapeInTheFontPartCancelsTheFontDialog();
+    void styleSurvivesTheFontDialogUnchanged_data();
+    void styleSurvivesTheFontDialogUnchanged();
+    void everyFaceOffersBoldAndItalic_data();
+    void everyFaceOffersBoldAndItalic();
+    void sizeFieldTakesLargeSizes_data();
+    void sizeFieldTakesLargeSizes();
+    void returnConfirmsTheFontDialog_data();
+    void returnConfirmsTheFontDialog();
     void commandReportsHowTheDialogClosed_data();
     void commandReportsHowTheDialogClosed();
 };
+
+void TestFontColor::initTestCase()
+{
+    Fonts::installSubstitutions();
+}
 
 void TestFontColor::cleanup()
 {
@@ -285,6 +329,163 @@ void TestFontColor::escapeInTheFontPartCancelsTheFontDialog()
     QTest::keyClick(familyList, Qt::Key_Escape);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), QDialog::Rejected);
+}
+
+void TestFontColor::styleSurvivesTheFontDialogUnchanged_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+
+    // The faces the board asks for by their Windows names, which stand-ins draw here.
+    for (const QString& face :
+         {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("ＤＦ中楷書体")}) {
+        QTest::addRow("%s regular", qPrintable(face)) << face << false << false;
+        QTest::addRow("%s bold", qPrintable(face)) << face << true << false;
+        QTest::addRow("%s italic", qPrintable(face)) << face << false << true;
+        QTest::addRow("%s bold italic", qPrintable(face)) << face << true << true;
+    }
+}
+
+// The font dialog opened from the font and colour dialog and confirmed without a change gives
+// back the board's font as it was: face name, style, size and effects.
+void TestFontColor::styleSurvivesTheFontDialogUnchanged()
+{
+    QFETCH(QString, face);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    BoardFontObject font;
+    font.font = QFont(face, 37);
+    font.font.setBold(bold);
+    font.font.setItalic(italic);
+    font.font.setUnderline(true);
+    font.color = QColor(0, 0, 128);
+    QColor color = Qt::white;
+    const BoardFontObject fontBefore = font;
+    TfFontColor dialog(font, color);
+    dialog.show();
+
+    confirmFontDialogWhenOpen();
+    buttonOf(dialog, "BitBtn1")->click();
+    buttonOf(dialog, "BitBtn3")->click();
+
+    QCOMPARE(dialog.result(), QDialog::Accepted);
+    QCOMPARE(font.font.bold(), bold);
+    QCOMPARE(font.font.italic(), italic);
+    QCOMPARE(font, fontBefore);
+}
+
+void TestFontColor::everyFaceOffersBoldAndItalic_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+
+    const QString faces[] = {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),
+                             QStringLiteral("IPAMincho")};
+    for (const QString& face : faces) {
+        QTest::addRow("%s Bold", qPrintable(face)) << face << "Bold" << true << false;
+        QTest::addRow("%s Italic", qPrintable(face)) << face << "Italic" << false << true;
+        QTest::addRow("%s Bold Italic", qPrintable(face)) << face << "Bold Italic" << true << true;
+        QTest::addRow("%s Regular", qPrintable(face)) << face << "Regular" << false << false;
+    }
+}
+
+// Faces without a bold or an italic of their own offer them too; they are drawn slanted or
+// thickened, as the board's font has always allowed them.
+void TestFontColor::everyFaceOffersBoldAndItalic()
+{
+    QFETCH(QString, face);
+    QFETCH(QString, style);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    BoardFontObject initial;
+    initial.font = QFont(face, 24);
+    initial.font.setBold(!bold);
+    initial.font.setItalic(!italic);
+    BoardFontDialog dialog(initial);
+    dialog.show();
+
+    selectStyle(dialog, style);
+
+    const QFont chosen = dialog.selectedFont().font;
+    QCOMPARE(chosen.bold(), bold);
+    QCOMPARE(chosen.italic(), italic);
+    QCOMPARE(chosen.family(), face);
+    QCOMPARE(chosen.pointSize(), 24);
+    const QFont sample = partOf<QLineEdit>(dialog, QStringLiteral("sampleField"))->font();
+    QCOMPARE(sample.bold(), bold);
+    QCOMPARE(sample.italic(), italic);
+}
+
+void TestFontColor::sizeFieldTakesLargeSizes_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("size");
+
+    QTest::newRow("one digit") << "9" << 9;
+    QTest::newRow("two digits") << "72" << 72;
+    QTest::newRow("three digits") << "512" << 512;
+    QTest::newRow("past 512") << "513" << 513;
+    QTest::newRow("four digits") << "1000" << 1000;
+    QTest::newRow("a 4K screen's height") << "1620" << 1620;
+    QTest::newRow("largest") << "9999" << 9999;
+    QTest::newRow("a fifth digit is refused") << "12345" << 1234;
+    QTest::newRow("letters are refused") << "4x0" << 40;
+}
+
+void TestFontColor::sizeFieldTakesLargeSizes()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, size);
+    BoardFontDialog dialog(BoardFontObject::defaults());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* sizeField = partOf<QLineEdit>(dialog, QStringLiteral("sizeField"));
+    QTest::mouseClick(sizeField, Qt::LeftButton);
+    sizeField->selectAll();
+
+    QTest::keyClicks(sizeField, typed);
+    QCOMPARE(sizeField->text(), QString::number(size));
+    partOf<QPushButton>(dialog, QStringLiteral("okButton"))->click();
+
+    QCOMPARE(dialog.result(), QDialog::Accepted);
+    QCOMPARE(dialog.selectedFont().font.pointSize(), size);
+}
+
+void TestFontColor::returnConfirmsTheFontDialog_data()
+{
+    QTest::addColumn<QString>("control");
+
+    for (const char* control :
+         {"faceField", "faceList", "styleField", "styleList", "sizeField", "sizeList",
+          "strikeOutBox", "underlineBox", "sampleField", "textColorList"})
+        QTest::newRow(control) << QString::fromLatin1(control);
+}
+
+// Return confirms the dialog, as OK does, whichever of its controls has the focus.
+void TestFontColor::returnConfirmsTheFontDialog()
+{
+    QFETCH(QString, control);
+    BoardFontObject initial = unusualFont();
+    initial.font.setStrikeOut(true);
+    BoardFontDialog dialog(initial);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* focused = partOf<QWidget>(dialog, control);
+    QVERIFY(focused->focusPolicy() != Qt::NoFocus || focused->focusProxy());
+    focused->setFocus();
+    QWidget* receiver = QApplication::focusWidget();
+    QVERIFY(receiver && dialog.isAncestorOf(receiver));
+    // A list that takes the focus without a current entry makes its first one current.
+    const BoardFontObject shown = dialog.selectedFont();
+
+    QTest::keyClick(receiver, Qt::Key_Return);
+
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), QDialog::Accepted);
+    QCOMPARE(dialog.selectedFont(), shown);
 }
 
 void TestFontColor::commandReportsHowTheDialogClosed_data()

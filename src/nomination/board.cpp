@@ -1,6 +1,7 @@
 #include "nomination/board.h"
 
 #include "platform/Beep.h"
+#include "platform/MessageBoxes.h"
 #include "platform/ShiftJis.h"
 #include "settings/FontColor.h"
 
@@ -57,6 +58,9 @@ TfBoard::TfBoard(const TicketList& tickets, TextCells cells, BoardFontObject& bo
 {
     // FormCreate
     SeedRandom();
+    // Without a title of its own the window manager and the task bar would name the board
+    // after the executable.
+    setWindowTitle(MessageBoxes::applicationTitle);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setWordWrap(true);

@@ -1,5 +1,6 @@
 #include "settings/FontColor.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
@@ -8,12 +9,17 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -100,12 +106,30 @@ QFont installedFace(const QFont& font)
     return shown;
 }
 
+// The largest point size the size field takes: four digits, more than any screen is high, and
+// still drawn by the board (from the characters' outlines).
+constexpr int LargestPointSize = 9999;
+
+// The styles every face offers. Where a face lacks one of its own, Qt slants or thickens the
+// regular one, as the board's font has always allowed.
+struct StandardStyle
+{
+    const char* name;
+    bool bold;
+    bool italic;
+};
+constexpr StandardStyle standardStyles[] = {{"Regular", false, false},
+                                            {"Italic", false, true},
+                                            {"Bold", true, false},
+                                            {"Bold Italic", true, true}};
+
 // Qt's font dialog set inside our own, so that the colour can sit beside its effects. As a
-// dialog of its own it would close itself on Esc; here the keys belong to the outer dialog.
+// dialog of its own it would close itself on Esc, and on Return in its face and style lists;
+// here the keys belong to the outer dialog, and whatever would close this part closes that.
 class EmbeddedFontDialog : public QFontDialog
 {
 public:
-    explicit EmbeddedFontDialog(QWidget* parent) : QFontDialog(parent)
+    explicit EmbeddedFontDialog(QDialog* outer) : QFontDialog(outer), outer(outer)
     {
         setWindowFlags(Qt::Widget);
         setSizeGripEnabled(false);
@@ -114,6 +138,17 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
+
+    void done(int result) override
+    {
+        if (result == QDialog::Accepted)
+            outer->accept();
+        else
+            outer->reject();
+    }
+
+private:
+    QDialog* outer;
 };
 
 } // namespace
@@ -184,11 +219,32 @@ void ColorList::setCustomColor(const QColor& color)
 // BoardFontDialog
 
 BoardFontDialog::BoardFontDialog(const BoardFontObject& initial, QWidget* parent)
-    : QDialog(parent), fontPart(new EmbeddedFontDialog(this)),
+    : QDialog(parent), initialFont(initial.font), fontPart(new EmbeddedFontDialog(this)),
       colorPart(new ColorList(customEntryName, textColors(), this))
 {
     setWindowTitle(QStringLiteral("フォント"));
+    findFontParts();
+    if (parts.sizeField)
+        parts.sizeField->setValidator(new QIntValidator(1, LargestPointSize, parts.sizeField));
+    // Qt refills the style list whenever another face is chosen, and sizes the face by the style
+    // then chosen. Only once it has chosen one of the face's own styles are the standard ones
+    // added, and the style that was chosen before is chosen again.
+    if (parts.styleList) {
+        connect(parts.styleList->model(), &QAbstractItemModel::modelReset, this,
+                [this] { restyling = true; });
+        connect(parts.styleList->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                &BoardFontDialog::styleChanged);
+    }
+    if (parts.faceList) {
+        connect(parts.faceList->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                &BoardFontDialog::faceChanged);
+    }
+    connect(fontPart, &QFontDialog::currentFontChanged, this, &BoardFontDialog::showSample);
+
+    wantedStyle = {initial.font.weight(), initial.font.italic()};
     fontPart->setCurrentFont(installedFace(initial.font));
+    faceChanged();
+    colorPart->setObjectName(QStringLiteral("textColorList"));
     colorPart->setColor(initial.color);
 
     auto* colorLabel = new QLabel(QStringLiteral("色(&C):"), this);
@@ -203,7 +259,10 @@ BoardFontDialog::BoardFontDialog(const BoardFontObject& initial, QWidget* parent
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel =
+        buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    ok->setObjectName(QStringLiteral("okButton"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -219,7 +278,159 @@ BoardFontDialog::BoardFontDialog(const BoardFontObject& initial, QWidget* parent
 
 BoardFontObject BoardFontDialog::selectedFont() const
 {
-    return {fontPart->currentFont(), colorPart->color()};
+    const QFont shown = fontPart->currentFont();
+    // Everything the dialog does not show stays as it came.
+    QFont font = initialFont;
+    const QString face = currentFace();
+    // Left on the face that stands in for the one asked for, the font keeps the name asked for:
+    // the settings file then still names the face the teacher chose.
+    if (!face.isEmpty() && face != installedFace(initialFont).family())
+        font.setFamily(face);
+    const StyleShape shape = currentStyle();
+    font.setStyleName(QString());
+    font.setWeight(QFont::Weight(shape.weight));
+    font.setItalic(shape.italic);
+    if (shown.pointSize() > 0)
+        font.setPointSize(shown.pointSize());
+    font.setUnderline(shown.underline());
+    font.setStrikeOut(shown.strikeOut());
+    return {font, colorPart->color()};
+}
+
+// Qt's dialog names none of its controls. Its face and style fields are read-only and hand the
+// focus to their lists; its size field is the one with a validator; the sample sits in a box.
+void BoardFontDialog::findFontParts()
+{
+    QList<QLineEdit*> readOnlyFields;
+    for (QLineEdit* field : fontPart->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+        if (field->validator())
+            parts.sizeField = field;
+        else if (field->isReadOnly())
+            readOnlyFields.append(field);
+    }
+    if (readOnlyFields.size() == 2) {
+        parts.faceField = readOnlyFields[0];
+        parts.styleField = readOnlyFields[1];
+        parts.faceList = qobject_cast<QListView*>(parts.faceField->focusProxy());
+        parts.styleList = qobject_cast<QListView*>(parts.styleField->focusProxy());
+    }
+    for (QListView* list : fontPart->findChildren<QListView*>(Qt::FindDirectChildrenOnly)) {
+        if (list != parts.faceList && list != parts.styleList)
+            parts.sizeList = list;
+    }
+    for (QGroupBox* box : fontPart->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
+        if (auto* sample = box->findChild<QLineEdit*>())
+            parts.sampleField = sample;
+        const auto effects = box->findChildren<QCheckBox*>();
+        if (effects.size() == 2) {
+            effects[0]->setObjectName(QStringLiteral("strikeOutBox"));
+            effects[1]->setObjectName(QStringLiteral("underlineBox"));
+        }
+    }
+
+    const std::pair<QWidget*, const char*> names[] = {
+        {parts.faceField, "faceField"},    {parts.faceList, "faceList"},
+        {parts.styleField, "styleField"},  {parts.styleList, "styleList"},
+        {parts.sizeField, "sizeField"},    {parts.sizeList, "sizeList"},
+        {parts.sampleField, "sampleField"}};
+    for (const auto& [part, name] : names) {
+        if (part)
+            part->setObjectName(QLatin1String(name));
+    }
+}
+
+BoardFontDialog::StyleShape BoardFontDialog::shapeOfStyle(const QString& face, const QString& style)
+{
+    if (QFontDatabase::styles(face).contains(style))
+        return {QFontDatabase::weight(face, style), QFontDatabase::italic(face, style)};
+    for (const StandardStyle& standard : standardStyles) {
+        if (style == QLatin1String(standard.name))
+            return {standard.bold ? QFont::Bold : QFont::Normal, standard.italic};
+    }
+    return {QFont::Normal, false};
+}
+
+QString BoardFontDialog::currentFace() const
+{
+    return parts.faceList ? parts.faceList->currentIndex().data().toString()
+                          : fontPart->currentFont().family();
+}
+
+BoardFontDialog::StyleShape BoardFontDialog::currentStyle() const
+{
+    if (!parts.styleList)
+        return {fontPart->currentFont().weight(), fontPart->currentFont().italic()};
+    return shapeOfStyle(currentFace(), parts.styleList->currentIndex().data().toString());
+}
+
+void BoardFontDialog::offerEveryStyle()
+{
+    QAbstractItemModel* styles = parts.styleList->model();
+    const QString face = currentFace();
+    if (face.isEmpty())
+        return;
+    const QStringList own = QFontDatabase::styles(face);
+    for (const StandardStyle& standard : standardStyles) {
+        const bool hasIt = std::any_of(own.begin(), own.end(), [&](const QString& style) {
+            const StyleShape shape = shapeOfStyle(face, style);
+            return style == QLatin1String(standard.name) ||
+                   (shape.bold() == standard.bold && shape.italic == standard.italic);
+        });
+        if (hasIt)
+            continue;
+        const int row = styles->rowCount();
+        styles->insertRows(row, 1);
+        styles->setData(styles->index(row, 0), QLatin1String(standard.name));
+    }
+}
+
+// The style of the face nearest the font's: the same weight if the face has it, else the same
+// boldness.
+void BoardFontDialog::selectStyle(StyleShape wanted)
+{
+    if (!parts.styleList)
+        return;
+    const QAbstractItemModel* styles = parts.styleList->model();
+    const QString face = currentFace();
+    QModelIndex sameBoldness;
+    for (int row = 0; row < styles->rowCount(); ++row) {
+        const QModelIndex index = styles->index(row, 0);
+        const StyleShape shape = shapeOfStyle(face, index.data().toString());
+        if (shape.italic != wanted.italic)
+            continue;
+        if (shape.weight == wanted.weight) {
+            parts.styleList->setCurrentIndex(index);
+            return;
+        }
+        if (!sameBoldness.isValid() && shape.bold() == wanted.bold())
+            sameBoldness = index;
+    }
+    if (sameBoldness.isValid())
+        parts.styleList->setCurrentIndex(sameBoldness);
+}
+
+void BoardFontDialog::faceChanged()
+{
+    if (parts.styleList) {
+        offerEveryStyle();
+        selectStyle(wantedStyle);
+    }
+    restyling = false;
+    showSample();
+}
+
+void BoardFontDialog::styleChanged()
+{
+    if (!restyling)
+        wantedStyle = currentStyle();
+    showSample();
+}
+
+// Qt's sample shows only the face's own styles; ours shows the font as it will be chosen.
+void BoardFontDialog::showSample()
+{
+    if (parts.sampleField)
+        parts.sampleField->setFont(selectedFont().font);
 }
 
 // TfFontColor

@@ -11,6 +11,8 @@
 
 class QFontDialog;
 class QLabel;
+class QLineEdit;
+class QListView;
 class QPushButton;
 
 // A drop-down list of colours, each with its swatch and name, after a custom entry that asks
@@ -49,7 +51,8 @@ private:
 };
 
 // The font dialog with its effects: face, style, size, underline, strike-out and the colour
-// of the characters.
+// of the characters. Every face offers regular, italic, bold and bold italic; the size goes up
+// to four digits; Return confirms it as OK does.
 class BoardFontDialog : public QDialog
 {
     Q_OBJECT
@@ -60,8 +63,45 @@ public:
     BoardFontObject selectedFont() const;
 
 private:
+    struct StyleShape
+    {
+        int weight;
+        bool italic;
+
+        bool bold() const { return weight >= QFont::DemiBold; }
+    };
+
+    // The controls of Qt's dialog that ours works with; any of them may be missing.
+    struct FontParts
+    {
+        QLineEdit* faceField = nullptr;
+        QListView* faceList = nullptr;
+        QLineEdit* styleField = nullptr;
+        QListView* styleList = nullptr;
+        QLineEdit* sizeField = nullptr;
+        QListView* sizeList = nullptr;
+        QLineEdit* sampleField = nullptr;
+    };
+
+    // The weight and slant a style of the face stands for, its own or a standard one.
+    static StyleShape shapeOfStyle(const QString& face, const QString& style);
+
+    void findFontParts();
+    QString currentFace() const;
+    StyleShape currentStyle() const;
+    void faceChanged();
+    void styleChanged();
+    void offerEveryStyle();
+    void selectStyle(StyleShape wanted);
+    void showSample();
+
+    const QFont initialFont;
     QFontDialog* fontPart;
     ColorList* colorPart;
+    FontParts parts;
+    // The style the user chose last, chosen again when the face changes.
+    StyleShape wantedStyle{QFont::Normal, false};
+    bool restyling = false;
 };
 
 // The board's font and background colour. Works on copies; only OK changes BoardFont and
