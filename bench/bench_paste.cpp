@@ -1,0 +1,107 @@
+// GridPaste of 100,000 lines of 13 cells into the plain grid (no fixed rows or columns) against
+// growing the same grid and setting the same cells directly in its model, in the same run.
+#include "ratio.h"
+
+#include "editing/ClipboardText.h"
+#include "editing/GridFunc.h"
+#include "platform/StringGrid.h"
+#include "platform/StringGridModel.h"
+
+#include <QApplication>
+#include <QClipboard>
+
+#include <memory>
+
+namespace {
+
+constexpr int lines = 100000;
+constexpr int cols = 13;
+
+// A roster's row: number, name, total, then values and weights.
+ClipboardText::CellBlock sampleRows()
+{
+    ClipboardText::CellBlock rows;
+    rows.reserve(lines);
+    for (int line = 0; line < lines; ++line) {
+        QStringList cells{QString::number(line % 50 + 1), QStringLiteral("山田　太郎"),
+                          QStringLiteral("12.5")};
+        for (int col = cells.size(); col < cols; ++col)
+            cells.append(QString::number((line + col) % 10));
+        rows.append(cells);
+    }
+    return rows;
+}
+
+const ClipboardText::CellBlock& rows()
+{
+    static const ClipboardText::CellBlock block = sampleRows();
+    return block;
+}
+
+std::unique_ptr<StringGrid> plainGrid()
+{
+    auto grid = std::make_unique<StringGrid>();
+    grid->setColCount(cols);
+    grid->setRowCount(2);
+    grid->setFixedCols(0);
+    grid->setFixedRows(0);
+    grid->setRowCount(1);
+    return grid;
+}
+
+void gridPaste(benchmark::State& state)
+{
+    QGuiApplication::clipboard()->setText(ClipboardText::format(rows()));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto grid = plainGrid();
+        state.ResumeTiming();
+
+        GridPaste(*grid);
+
+        state.PauseTiming();
+        if (grid->rowCount() != lines + 1 ||
+            grid->cell(cols - 1, lines - 1) != rows().back().back())
+            state.SkipWithError("the paste did not fill the grid");
+        grid.reset();
+        state.ResumeTiming();
+    }
+}
+
+void setCellsInModel(benchmark::State& state)
+{
+    const ClipboardText::CellBlock& block = rows();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto grid = plainGrid();
+        auto* model = qobject_cast<StringGridModel*>(grid->model());
+        state.ResumeTiming();
+
+        grid->setRowCount(lines + 1);
+        for (int row = 0; row < lines; ++row) {
+            const QStringList& cells = block[row];
+            for (int col = 0; col < cols; ++col)
+                model->setCell(col, row, cells[col]);
+        }
+
+        state.PauseTiming();
+        if (grid->cell(cols - 1, lines - 1) != block.back().back())
+            state.SkipWithError("the cells were not set");
+        grid.reset();
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(gridPaste)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(setCellsInModel)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    return runWithRatio(argc, argv, "gridPaste", "setCellsInModel",
+                        "GridPaste, 100,000 lines of 13 cells", 2.0);
+}

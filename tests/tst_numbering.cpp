@@ -1,0 +1,493 @@
+#include "editing/Numbering.h"
+#include "editing/NumberingRules.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <functional>
+
+using namespace NumberingRules;
+
+namespace {
+
+// Numbers from firstNumber to lastNumber written one per row from firstRow on.
+struct NumberedRows
+{
+    int firstRow;
+    int firstNumber;
+    int lastNumber;
+};
+using NumberedBlocks = QList<NumberedRows>;
+
+const QString previous = QStringLiteral("prev");
+
+// Column 0 of a roster page (rows 0 to 50) after the plan was written into it; every row held
+// "prev" before.
+QStringList numberColumnAfter(const QList<NumberCell>& plan)
+{
+    QStringList column(LastNumberRow + 1, previous);
+    for (const NumberCell& cell : plan)
+        column[cell.row] = cell.text;
+    return column;
+}
+
+QStringList expectedColumn(const NumberedBlocks& blocks, int clearedFrom)
+{
+    QStringList column(LastNumberRow + 1, previous);
+    for (const NumberedRows& block : blocks) {
+        int row = block.firstRow;
+        for (int number = block.firstNumber; number <= block.lastNumber; ++number)
+            column[row++] = QString::number(number);
+    }
+    for (int row = clearedFrom; row <= LastNumberRow; ++row)
+        column[row] = QString();
+    return column;
+}
+
+struct ShownFields
+{
+    int s1, s2, s3, s4;
+    bool secondRunEnabled;
+    friend bool operator==(const ShownFields&, const ShownFields&) = default;
+};
+
+// Found by QCOMPARE through argument-dependent lookup.
+char* toString(const ShownFields& shown)
+{
+    const QString text = QStringLiteral("%1 %2 %3 %4, %5")
+                             .arg(shown.s1)
+                             .arg(shown.s2)
+                             .arg(shown.s3)
+                             .arg(shown.s4)
+                             .arg(shown.secondRunEnabled ? "second run on" : "second run off");
+    return qstrdup(text.toUtf8().constData());
+}
+
+// The dialog's controls, found by their names as the user sees them.
+struct Controls
+{
+    explicit Controls(TfNumbering& dialog)
+    {
+        for (QRadioButton* button : dialog.findChildren<QRadioButton*>()) {
+            if (button->text() == QStringLiteral("連続"))
+                continuous = button;
+            else if (button->text() == QStringLiteral("不連続(男女別等)"))
+                discontinuous = button;
+        }
+        radioGroup = dialog.findChild<QGroupBox*>(QStringLiteral("RadioGroup1"));
+        fields = {dialog.findChild<QSpinBox*>(QStringLiteral("S1")),
+                  dialog.findChild<QSpinBox*>(QStringLiteral("S2")),
+                  dialog.findChild<QSpinBox*>(QStringLiteral("S3")),
+                  dialog.findChild<QSpinBox*>(QStringLiteral("S4"))};
+        secondMark = dialog.findChild<QLabel*>(QStringLiteral("StaticText2"));
+        ok = dialog.findChild<QPushButton*>(QStringLiteral("BitBtn1"));
+        cancel = dialog.findChild<QPushButton*>(QStringLiteral("BitBtn2"));
+    }
+
+    bool complete() const
+    {
+        return continuous && discontinuous && radioGroup && !fields.contains(nullptr) &&
+               secondMark && ok && cancel;
+    }
+
+    QSpinBox* field(NumberField which) const { return fields[static_cast<int>(which)]; }
+
+    ShownFields shown() const
+    {
+        const bool enabled =
+            fields[2]->isEnabled() && fields[3]->isEnabled() && secondMark->isEnabled();
+        const bool disabled =
+            !fields[2]->isEnabled() && !fields[3]->isEnabled() && !secondMark->isEnabled();
+        return {fields[0]->value(), fields[1]->value(), fields[2]->value(), fields[3]->value(),
+                enabled || !disabled};
+    }
+
+    QRadioButton* continuous = nullptr;
+    QRadioButton* discontinuous = nullptr;
+    QGroupBox* radioGroup = nullptr;
+    QList<QSpinBox*> fields;
+    QLabel* secondMark = nullptr;
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+};
+
+// Selects the field's whole text and types over it, key by key, as the user does.
+void typeInto(QSpinBox* field, const QString& text)
+{
+    field->setFocus();
+    field->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(field, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(field, text);
+}
+
+using DialogAction = std::function<void(Controls&)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(NumberRuns)
+Q_DECLARE_METATYPE(NumberedBlocks)
+Q_DECLARE_METATYPE(NumberField)
+Q_DECLARE_METATYPE(ShownFields)
+Q_DECLARE_METATYPE(DialogAction)
+
+class TestNumbering : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fillNumbers_data();
+    void fillNumbers();
+    void changeRules_data();
+    void changeRules();
+
+    void opensInTheLastConfirmedMode_data();
+    void opensInTheLastConfirmedMode();
+    void switchingModeRestoresItsDefaults();
+    void fieldChangesAreCorrected_data();
+    void fieldChangesAreCorrected();
+    void typedNumbersAreCorrected();
+    void okTakesTheFields_data();
+    void okTakesTheFields();
+    void acceptedDefaultsNumberTheWholePage_data();
+    void acceptedDefaultsNumberTheWholePage();
+    void cancelKeepsTheMode();
+    void enterAndEscOnEachControl_data();
+    void enterAndEscOnEachControl();
+};
+
+// ---- the rules ----
+
+void TestNumbering::fillNumbers_data()
+{
+    QTest::addColumn<NumberRuns>("runs");
+    QTest::addColumn<bool>("continuous");
+    QTest::addColumn<NumberedBlocks>("numbered");
+    QTest::addColumn<int>("clearedFrom"); // 51: no row is cleared
+
+    QTest::newRow("discontinuous defaults")
+        << defaultRuns(false) << false << NumberedBlocks{{1, 1, 25}, {26, 31, 55}} << 51;
+    QTest::newRow("continuous 1 to 50, as OK gives it")
+        << NumberRuns{1, 50, 0, -1} << true << NumberedBlocks{{1, 1, 50}} << 51;
+    QTest::newRow("continuous 1 to 40 clears the rest")
+        << NumberRuns{1, 40, 0, -1} << true << NumberedBlocks{{1, 1, 40}} << 41;
+    QTest::newRow("discontinuous 1 to 20 and 31 to 48 keeps the rows after")
+        << NumberRuns{1, 20, 31, 48} << false << NumberedBlocks{{1, 1, 20}, {21, 31, 48}} << 51;
+    QTest::newRow("discontinuous 1 to 30 and 31 to 60 cuts the second run")
+        << NumberRuns{1, 30, 31, 60} << false << NumberedBlocks{{1, 1, 30}, {31, 31, 50}} << 51;
+    QTest::newRow("continuous 1 to 99 writes 50 numbers")
+        << NumberRuns{1, 99, 0, -1} << true << NumberedBlocks{{1, 1, 50}} << 51;
+    QTest::newRow("first run of 60 leaves no room for the second")
+        << NumberRuns{1, 60, 61, 70} << false << NumberedBlocks{{1, 1, 50}} << 51;
+    QTest::newRow("first run of exactly 50 from 10")
+        << NumberRuns{10, 59, 70, 80} << false << NumberedBlocks{{1, 10, 59}} << 51;
+    QTest::newRow("continuous ignores a second run")
+        << NumberRuns{5, 9, 20, 30} << true << NumberedBlocks{{1, 5, 9}} << 6;
+    QTest::newRow("discontinuous with an empty second run")
+        << NumberRuns{3, 7, 0, -1} << false << NumberedBlocks{{1, 3, 7}} << 51;
+}
+
+void TestNumbering::fillNumbers()
+{
+    QFETCH(NumberRuns, runs);
+    QFETCH(bool, continuous);
+    QFETCH(NumberedBlocks, numbered);
+    QFETCH(int, clearedFrom);
+
+    const QList<NumberCell> plan = fillNumbersPlan(runs, continuous);
+    int lastRow = 0;
+    for (const NumberCell& cell : plan) {
+        QVERIFY2(cell.row > lastRow && cell.row <= LastNumberRow,
+                 qPrintable(QStringLiteral("row %1 after row %2").arg(cell.row).arg(lastRow)));
+        lastRow = cell.row;
+    }
+    QCOMPARE(numberColumnAfter(plan), expectedColumn(numbered, clearedFrom));
+}
+
+void TestNumbering::changeRules_data()
+{
+    QTest::addColumn<NumberRuns>("fields");
+    QTest::addColumn<NumberField>("changed");
+    QTest::addColumn<bool>("continuous");
+    QTest::addColumn<int>("corrected");
+
+    using F = NumberField;
+    QTest::newRow("S2 raised onto S3 stops below it")
+        << NumberRuns{1, 31, 31, 55} << F::S2 << false << 30;
+    QTest::newRow("S3 lowered into the first run starts after it")
+        << NumberRuns{1, 25, 20, 55} << F::S3 << false << 26;
+    QTest::newRow("S3 raised past S4 stops at it")
+        << NumberRuns{1, 25, 60, 55} << F::S3 << false << 55;
+    QTest::newRow("S4 lowered below S3 takes its value")
+        << NumberRuns{1, 25, 31, 20} << F::S4 << false << 31;
+    QTest::newRow("S1 raised past S2 stops at it")
+        << NumberRuns{30, 25, 31, 55} << F::S1 << false << 25;
+    QTest::newRow("S2 lowered below S1 takes its value")
+        << NumberRuns{10, 5, 31, 55} << F::S2 << false << 10;
+    QTest::newRow("fitting S2 stays") << NumberRuns{1, 30, 31, 55} << F::S2 << false << 30;
+    QTest::newRow("S3 may equal S4") << NumberRuns{1, 25, 55, 55} << F::S3 << false << 55;
+    QTest::newRow("continuous S2 may pass the second run")
+        << NumberRuns{1, 99, 1, 1} << F::S2 << true << 99;
+    QTest::newRow("continuous S2 still not below S1")
+        << NumberRuns{20, 10, 1, 1} << F::S2 << true << 20;
+    QTest::newRow("continuous S3 starts after S2 without an upper bound")
+        << NumberRuns{1, 50, 1, 1} << F::S3 << true << 51;
+}
+
+void TestNumbering::changeRules()
+{
+    QFETCH(NumberRuns, fields);
+    QFETCH(NumberField, changed);
+    QFETCH(bool, continuous);
+    QFETCH(int, corrected);
+    QCOMPARE(correctedField(fields, changed, continuous), corrected);
+}
+
+// ---- the dialog ----
+
+void TestNumbering::opensInTheLastConfirmedMode_data()
+{
+    QTest::addColumn<bool>("continuous");
+    QTest::addColumn<ShownFields>("shown");
+
+    QTest::newRow("discontinuous") << false << ShownFields{1, 25, 31, 55, true};
+    QTest::newRow("continuous") << true << ShownFields{1, 50, 1, 1, false};
+}
+
+void TestNumbering::opensInTheLastConfirmedMode()
+{
+    QFETCH(bool, continuous);
+    QFETCH(ShownFields, shown);
+
+    const QPoint topLeft(137, 211);
+    TfNumbering dialog(continuous, topLeft);
+    Controls controls(dialog);
+    QVERIFY(controls.complete());
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("番号　埋め込み"));
+    QCOMPARE(dialog.size(), QSize(280, 105));
+    QCOMPARE(dialog.pos(), topLeft);
+    QCOMPARE(controls.continuous->isChecked(), continuous);
+    QCOMPARE(controls.discontinuous->isChecked(), !continuous);
+    QCOMPARE(controls.shown(), shown);
+    for (QSpinBox* field : controls.fields) {
+        QCOMPARE(field->minimum(), 1);
+        QCOMPARE(field->maximum(), 99);
+    }
+    QVERIFY(controls.ok->isDefault());
+    // Side by side, and all of it inside the dialog.
+    QCOMPARE(controls.discontinuous->y(), controls.continuous->y());
+    for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        QVERIFY2(dialog.rect().contains(child->geometry()), qPrintable(child->objectName()));
+}
+
+void TestNumbering::switchingModeRestoresItsDefaults()
+{
+    TfNumbering dialog(false, {});
+    Controls controls(dialog);
+    controls.field(NumberField::S2)->setValue(10);
+    controls.field(NumberField::S4)->setValue(40);
+
+    controls.continuous->click();
+    QCOMPARE(controls.shown(), (ShownFields{1, 50, 1, 1, false}));
+    controls.field(NumberField::S2)->setValue(99);
+    QCOMPARE(controls.shown(), (ShownFields{1, 99, 1, 1, false}));
+
+    controls.discontinuous->click();
+    QCOMPARE(controls.shown(), (ShownFields{1, 25, 31, 55, true}));
+}
+
+void TestNumbering::fieldChangesAreCorrected_data()
+{
+    QTest::addColumn<bool>("continuous");
+    QTest::addColumn<NumberField>("changed");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<ShownFields>("shown");
+
+    using F = NumberField;
+    QTest::newRow("S2 raised to 31") << false << F::S2 << 31 << ShownFields{1, 30, 31, 55, true};
+    QTest::newRow("S3 lowered to 20") << false << F::S3 << 20 << ShownFields{1, 25, 26, 55, true};
+    QTest::newRow("S3 raised to 60") << false << F::S3 << 60 << ShownFields{1, 25, 55, 55, true};
+    QTest::newRow("S4 lowered to 20") << false << F::S4 << 20 << ShownFields{1, 25, 31, 31, true};
+    QTest::newRow("S1 raised to 30") << false << F::S1 << 30 << ShownFields{25, 25, 31, 55, true};
+    QTest::newRow("S2 lowered to 1 stays")
+        << false << F::S2 << 1 << ShownFields{1, 1, 31, 55, true};
+    QTest::newRow("continuous S2 raised to 99")
+        << true << F::S2 << 99 << ShownFields{1, 99, 1, 1, false};
+    QTest::newRow("continuous S1 raised to 70")
+        << true << F::S1 << 70 << ShownFields{50, 50, 1, 1, false};
+}
+
+void TestNumbering::fieldChangesAreCorrected()
+{
+    QFETCH(bool, continuous);
+    QFETCH(NumberField, changed);
+    QFETCH(int, value);
+    QFETCH(ShownFields, shown);
+
+    TfNumbering dialog(continuous, {});
+    Controls controls(dialog);
+    controls.field(changed)->setValue(value);
+    QCOMPARE(controls.shown(), shown);
+}
+
+void TestNumbering::typedNumbersAreCorrected()
+{
+    TfNumbering dialog(false, {});
+    Controls controls(dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+
+    // Each key is a change of its own: "3" fits, "31" runs into the second run.
+    typeInto(controls.field(NumberField::S2), QStringLiteral("31"));
+    QCOMPARE(controls.shown(), (ShownFields{1, 30, 31, 55, true}));
+    typeInto(controls.field(NumberField::S1), QStringLiteral("40"));
+    QCOMPARE(controls.shown(), (ShownFields{30, 30, 31, 55, true}));
+
+    // Below the range: shown as typed until the field is left, then the lowest number, which
+    // S4's rule raises to S3 (the number held before, 55, would stay).
+    typeInto(controls.field(NumberField::S4), QStringLiteral("0"));
+    QCOMPARE(controls.field(NumberField::S4)->text(), QStringLiteral("0"));
+    controls.field(NumberField::S1)->setFocus();
+    QCOMPARE(controls.shown(), (ShownFields{30, 30, 31, 31, true}));
+}
+
+void TestNumbering::okTakesTheFields_data()
+{
+    QTest::addColumn<bool>("continuous");
+    QTest::addColumn<DialogAction>("edit");
+    QTest::addColumn<NumberRuns>("runs");
+    QTest::addColumn<bool>("continuousChosen");
+
+    QTest::newRow("discontinuous defaults")
+        << false << DialogAction([](Controls&) {}) << NumberRuns{1, 25, 31, 55} << false;
+    QTest::newRow("continuous has no second run")
+        << true << DialogAction([](Controls&) {}) << NumberRuns{1, 50, 0, -1} << true;
+    QTest::newRow("switched to continuous") << false << DialogAction([](Controls& c) {
+        c.continuous->click();
+        c.field(NumberField::S2)->setValue(40);
+    }) << NumberRuns{1, 40, 0, -1} << true;
+    QTest::newRow("switched to discontinuous") << true << DialogAction([](Controls& c) {
+        c.discontinuous->click();
+        c.field(NumberField::S2)->setValue(20);
+        c.field(NumberField::S4)->setValue(48);
+    }) << NumberRuns{1, 20, 31, 48} << false;
+    QTest::newRow("half-typed number confirmed with Enter")
+        << false << DialogAction([](Controls& c) {
+               typeInto(c.field(NumberField::S1), QStringLiteral("0"));
+               QTest::keyClick(c.field(NumberField::S1), Qt::Key_Return);
+           })
+        << NumberRuns{1, 25, 31, 55} << false;
+    QTest::newRow("emptied S3 reads as 1 and is corrected")
+        << false << DialogAction([](Controls& c) {
+               typeInto(c.field(NumberField::S3), QString());
+               QTest::keyClick(c.field(NumberField::S3), Qt::Key_Return);
+           })
+        << NumberRuns{1, 25, 26, 55} << false;
+}
+
+void TestNumbering::okTakesTheFields()
+{
+    QFETCH(bool, continuous);
+    QFETCH(DialogAction, edit);
+    QFETCH(NumberRuns, runs);
+    QFETCH(bool, continuousChosen);
+
+    TfNumbering dialog(continuous, {});
+    Controls controls(dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    edit(controls);
+    if (dialog.isVisible())
+        controls.ok->click();
+
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.runs(), runs);
+    QCOMPARE(dialog.continuousChosen(), continuousChosen);
+}
+
+void TestNumbering::acceptedDefaultsNumberTheWholePage_data()
+{
+    QTest::addColumn<bool>("continuous");
+    QTest::addColumn<NumberedBlocks>("numbered");
+
+    QTest::newRow("discontinuous") << false << NumberedBlocks{{1, 1, 25}, {26, 31, 55}};
+    QTest::newRow("continuous") << true << NumberedBlocks{{1, 1, 50}};
+}
+
+void TestNumbering::acceptedDefaultsNumberTheWholePage()
+{
+    QFETCH(bool, continuous);
+    QFETCH(NumberedBlocks, numbered);
+
+    TfNumbering dialog(continuous, {});
+    Controls(dialog).ok->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    const auto plan = fillNumbersPlan(dialog.runs(), dialog.continuousChosen());
+    QCOMPARE(numberColumnAfter(plan), expectedColumn(numbered, 51));
+}
+
+void TestNumbering::cancelKeepsTheMode()
+{
+    TfNumbering dialog(true, {});
+    Controls controls(dialog);
+    controls.discontinuous->click();
+    controls.cancel->click();
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(dialog.continuousChosen(), true);
+}
+
+void TestNumbering::enterAndEscOnEachControl_data()
+{
+    QTest::addColumn<QString>("control"); // the object name, or the radio button's text
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("result");
+
+    const QStringList controls{"不連続(男女別等)", "連続", "S1", "S2", "S3", "S4", "BitBtn1"};
+    for (const QString& control : controls) {
+        QTest::addRow("Enter on %s", qPrintable(control))
+            << control << int(Qt::Key_Return) << int(QDialog::Accepted);
+        QTest::addRow("Esc on %s", qPrintable(control))
+            << control << int(Qt::Key_Escape) << int(QDialog::Rejected);
+    }
+    QTest::newRow("Enter on BitBtn2") << "BitBtn2" << int(Qt::Key_Return) << int(QDialog::Rejected);
+    QTest::newRow("keypad Enter on S2") << "S2" << int(Qt::Key_Enter) << int(QDialog::Accepted);
+    QTest::newRow("Esc on BitBtn2") << "BitBtn2" << int(Qt::Key_Escape) << int(QDialog::Rejected);
+}
+
+void TestNumbering::enterAndEscOnEachControl()
+{
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(int, result);
+
+    TfNumbering dialog(false, {});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QWidget* target = dialog.findChild<QWidget*>(control);
+    for (QRadioButton* button : dialog.findChildren<QRadioButton*>()) {
+        if (button->text() == control)
+            target = button;
+    }
+    QVERIFY(target);
+    target->setFocus();
+    QVERIFY(target->hasFocus());
+    // The result is set only on closing; this one tells whether the dialog closed at all.
+    dialog.setResult(-1);
+
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), result);
+    if (result == QDialog::Accepted)
+        QCOMPARE(dialog.runs(), defaultRuns(false));
+}
+
+QTEST_MAIN(TestNumbering)
+#include "tst_numbering.moc"
