@@ -65,6 +65,11 @@ public:
     };
     std::function<void(TfBoard& board)> boardRun = [](TfBoard&) {
     };
+    std::function<bool(bool& continuous, NumberingRules::NumberRuns& runs)> numbering =
+        [](bool&, NumberingRules::NumberRuns&) {
+            return false;
+        };
+    QPoint numberingAt;
     QList<MessageBoxes::Placement> placements;
 
     QString saveFileName(const QString& folder, const QString& proposedName) override
@@ -75,6 +80,12 @@ public:
     Answer askOverwrite(const QString& fileName) override { return askOverwriteAnswer(fileName); }
     bool editTabNames(QStringList& names) override { return runTabNameDialog(names); }
     void runBoard(TfBoard& board) override { boardRun(board); }
+    bool askNumberRuns(const QPoint& topLeft, bool& continuous,
+                       NumberingRules::NumberRuns& runs) override
+    {
+        numberingAt = topLeft;
+        return numbering(continuous, runs);
+    }
     void message(const QString& text, MessageBoxes::Placement placement) override
     {
         placements << placement;

@@ -1,5 +1,6 @@
 #include "shell/Dialogs.h"
 
+#include "editing/Numbering.h"
 #include "nomination/board.h"
 #include "settings/init.h"
 
@@ -83,6 +84,17 @@ bool DesktopDialogs::editTabNames(QStringList& names)
 void DesktopDialogs::runBoard(TfBoard& board)
 {
     board.exec();
+}
+
+bool DesktopDialogs::askNumberRuns(const QPoint& topLeft, bool& continuous,
+                                   NumberingRules::NumberRuns& runs)
+{
+    TfNumbering dialog(continuous, topLeft, window);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    runs = dialog.runs();
+    continuous = dialog.continuousChosen();
+    return true;
 }
 
 void DesktopDialogs::message(const QString& text, MessageBoxes::Placement placement)

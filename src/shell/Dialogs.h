@@ -1,6 +1,9 @@
 #pragma once
 
+#include "editing/NumberingRules.h"
 #include "platform/MessageBoxes.h"
+
+#include <QPoint>
 
 #include <QString>
 #include <QStringList>
@@ -26,6 +29,10 @@ public:
     virtual bool editTabNames(QStringList& names) = 0;
     // Runs the board modally.
     virtual void runBoard(TfBoard& board) = 0;
+    // The numbering dialog at topLeft, opening in the mode last confirmed: true on OK, with the
+    // runs to write and the mode chosen.
+    virtual bool askNumberRuns(const QPoint& topLeft, bool& continuous,
+                               NumberingRules::NumberRuns& runs) = 0;
 
     // A plain message with the application title and OK, and the standard error box.
     virtual void
@@ -45,6 +52,8 @@ public:
     Answer askOverwrite(const QString& fileName) override;
     bool editTabNames(QStringList& names) override;
     void runBoard(TfBoard& board) override;
+    bool askNumberRuns(const QPoint& topLeft, bool& continuous,
+                       NumberingRules::NumberRuns& runs) override;
     void message(const QString& text, MessageBoxes::Placement placement) override;
     void error(const QString& message) override;
 

@@ -133,6 +133,12 @@ void TfMain::createActions()
     connect(fileopen1, &QAction::triggered, this, &TfMain::fileopen1Execute);
     connect(save2, &QAction::triggered, this, &TfMain::save2Execute);
     connect(saveas2, &QAction::triggered, this, &TfMain::saveas2Execute);
+    connect(cut2, &QAction::triggered, this, &TfMain::cut2Execute);
+    connect(copy2, &QAction::triggered, this, &TfMain::copy2Execute);
+    connect(paste2, &QAction::triggered, this, &TfMain::paste2Execute);
+    connect(del2, &QAction::triggered, this, &TfMain::del2Execute);
+    connect(hyodai1, &QAction::triggered, this, &TfMain::hyodai1Execute);
+    connect(numbering1, &QAction::triggered, this, &TfMain::numbering1Execute);
 }
 
 void TfMain::createMenus()

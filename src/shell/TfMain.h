@@ -61,6 +61,16 @@ public:
     bool aInitExecute(); // true when the tab-name dialog was confirmed
     void start1Execute();
     void fontcolorExecute();
+    // The clipboard commands, on the grid on screen.
+    void cut2Execute();
+    void copy2Execute();
+    void paste2Execute();
+    void del2Execute();
+    // Fixing and releasing the title; automatic numbering.
+    void hyodai1Execute();
+    void numbering1Execute();
+    // Writes the runs of numbers down column 0 of the grid on screen, rows 1 to 50.
+    void FillNumbers(int Start1, int End1, int Start2, int End2, bool Continuous);
 
     // The document's file, with the reader's and the writer's messages.
     bool LoadData(const QString& fileName);

@@ -68,6 +68,7 @@ void PageView::rebuildTabs()
 
 bool PageView::storePage()
 {
+    copyBackReleasedTitle();
     try {
         GridToPage();
         return true;
@@ -215,6 +216,7 @@ void PageView::MOStringGrid1Enter()
 // with that cell current, and nothing typed on it is lost.
 void PageView::TabControl1Changing(bool& allowChange)
 {
+    copyBackReleasedTitle();
     try {
         GridToPage();
     } catch (const AppError& error) {
@@ -256,6 +258,9 @@ void PageView::showTextPageLayout()
     grid->setColumnInputMethod(1, true);
     for (int row = 1; row <= TextRows; ++row)
         grid->setCell(0, row, QString());
+    // The title stays released, so that the next roster page comes up released again.
+    if (released)
+        showPlainGrid(false);
 }
 
 void PageView::showRosterPageLayout()
@@ -274,6 +279,10 @@ void PageView::showRosterPageLayout()
     }
     grid->setCol(3);
     grid->setRow(1);
+    if (released) {
+        SyncGrids(false);
+        showPlainGrid(true);
+    }
 }
 
 void PageView::showPage(int page)
@@ -281,4 +290,90 @@ void PageView::showPage(int page)
     const int tab = page + 1;
     TabControl1Tabs->setCurrentIndex(tab >= 0 && tab < TabControl1Tabs->count() ? tab : 0);
     TabControl1Change();
+}
+
+StringGrid& PageView::visibleGrid()
+{
+    return released && showsRosterPage() ? *StringGrid1 : *MOStringGrid1;
+}
+
+void PageView::copyBackReleasedTitle()
+{
+    if (released && showsRosterPage())
+        SyncGrids(true);
+}
+
+// The plain grid takes the roster grid's shape at every toggle, so rows that a paste added to it
+// beyond the roster grid's are gone when the title is fixed again.
+void PageView::toggleTitle()
+{
+    if (!StringGrid1)
+        createPlainGrid();
+    StringGrid1->setColCount(MOStringGrid1->colCount());
+    StringGrid1->setRowCount(MOStringGrid1->rowCount());
+    for (int col = 0; col < MOStringGrid1->colCount(); ++col)
+        StringGrid1->setColWidth(col, MOStringGrid1->colWidth(col));
+    for (int row = 0; row < MOStringGrid1->rowCount(); ++row)
+        StringGrid1->setRowHeight(row, MOStringGrid1->rowHeight(row));
+    SyncGrids(released);
+    released = !released;
+    showPlainGrid(released);
+}
+
+void PageView::SyncGrids(bool towardsRosterGrid)
+{
+    StringGrid& from = towardsRosterGrid ? *StringGrid1 : *MOStringGrid1;
+    StringGrid& to = towardsRosterGrid ? *MOStringGrid1 : *StringGrid1;
+    to.closeEditor(); // Esc must not bring back a text that the copy replaced
+    for (int col = 0; col < MOStringGrid1->colCount(); ++col) {
+        for (int row = 0; row < MOStringGrid1->rowCount(); ++row)
+            to.setCell(col, row, from.cell(col, row));
+    }
+}
+
+// Plain: no fixed cells, its cells drawn left-aligned in the window's font. A drag selects a
+// block while editing is off; typing switches editing on, a mouse press off again.
+void PageView::createPlainGrid()
+{
+    StringGrid1 = new StringGrid(this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->hide();
+    StringGrid1->setFixedRows(0);
+    StringGrid1->setFixedCols(0);
+    StringGrid1->setRangeSelect(true);
+    StringGrid1->setDrawFocusSelected(true);
+    StringGrid1->setTabKeyNavigation(true);
+    StringGrid1->setEditingEnabled(false);
+    connect(StringGrid1, &StringGrid::keyDown, this,
+            [this](int key, Qt::KeyboardModifiers) { StringGrid1KeyDown(key); });
+    connect(StringGrid1, &StringGrid::mouseDown, this, &PageView::StringGrid1MouseDown);
+    layout()->addWidget(StringGrid1);
+    static_cast<QVBoxLayout*>(layout())->setStretchFactor(StringGrid1, 1);
+}
+
+// In the roster grid's place, filling the same area.
+void PageView::showPlainGrid(bool shown)
+{
+    if (!StringGrid1)
+        return;
+    const bool hadFocus = MOStringGrid1->hasFocus() || StringGrid1->hasFocus();
+    MOStringGrid1->setVisible(!shown);
+    StringGrid1->setVisible(shown);
+    if (hadFocus)
+        (shown ? StringGrid1 : MOStringGrid1)->setFocus();
+}
+
+void PageView::StringGrid1KeyDown(int key)
+{
+    if (key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down)
+        return;
+    StringGrid1->setEditingEnabled(true);
+    if (StringGrid1->col() == NameColumn)
+        StringGrid1->setAlwaysShowEditor(true);
+}
+
+void PageView::StringGrid1MouseDown()
+{
+    StringGrid1->setEditingEnabled(false);
+    StringGrid1->setAlwaysShowEditor(false);
 }

@@ -21,8 +21,11 @@ class PageView : public QWidget
 public:
     PageView(Workbook& workbook, Dialogs& dialogs, QWidget* parent = nullptr);
 
+    // The roster grid, which the rest of the program reads.
     StringGrid& grid() { return *MOStringGrid1; }
     const StringGrid& grid() const { return *MOStringGrid1; }
+    // The grid on screen: the plain grid while a roster page is shown with its title released.
+    StringGrid& visibleGrid();
     TabStrip& tabs() { return *TabControl1Tabs; }
     const TabStrip& tabs() const { return *TabControl1Tabs; }
 
@@ -38,6 +41,17 @@ public:
     // Copies the page shown into the workbook. A cell that does not convert is told in the
     // standard error box and false is returned; the part of the page before it is stored.
     bool storePage();
+
+    // Title fixing. Released, the plain grid stands in for the roster grid on roster pages: every
+    // cell can be edited there, titles, numbers and names included, and blocks selected. The
+    // plain grid holds the newer text then; storePage() and leaving the page copy it back.
+    bool titleReleased() const { return released; }
+    void toggleTitle();
+    // Copies every cell within the roster grid's bounds: towards the roster grid (true) or from
+    // it into the plain grid (false).
+    void SyncGrids(bool towardsRosterGrid);
+    // The plain grid, once the title has been released for the first time.
+    StringGrid* plainGrid() { return StringGrid1; }
 
     // The client width that shows every column of the grid without a horizontal scroll bar.
     int fittedWidth() const;
@@ -59,11 +73,19 @@ signals:
 private:
     void showTextPageLayout();
     void showRosterPageLayout();
+    void createPlainGrid();
+    void showPlainGrid(bool shown);
+    // While released on a roster page, the plain grid's text goes back into the roster grid.
+    void copyBackReleasedTitle();
+    void StringGrid1KeyDown(int key);
+    void StringGrid1MouseDown();
 
     Workbook& workbook;
     Dialogs& dialogs;
     TabStrip* TabControl1Tabs;
     StringGrid* MOStringGrid1;
+    StringGrid* StringGrid1 = nullptr; // made when the title is first released
+    bool released = false;
     int CurrentPage = -1;
     int SelRow = 0; // the grid row selected last; 0 means none to recalculate
     // Where the last transfer into the workbook stopped at a cell that did not convert.

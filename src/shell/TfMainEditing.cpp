@@ -1,0 +1,60 @@
+// The editing commands: the clipboard, the released title and automatic numbering, each on the
+// grid that is on screen.
+#include "shell/TfMain.h"
+
+#include "editing/GridFunc.h"
+#include "platform/StringGrid.h"
+#include "workbook/PageView.h"
+
+#include <QAction>
+
+void TfMain::cut2Execute()
+{
+    GridCut(pages->visibleGrid());
+}
+
+void TfMain::copy2Execute()
+{
+    GridCopy(pages->visibleGrid());
+}
+
+void TfMain::paste2Execute()
+{
+    GridPaste(pages->visibleGrid());
+}
+
+void TfMain::del2Execute()
+{
+    GridDelete(pages->visibleGrid());
+}
+
+// The check mark and the pressed button follow the page view's state, whichever way the action
+// was triggered.
+void TfMain::hyodai1Execute()
+{
+    pages->toggleTitle();
+    hyodai1->setChecked(pages->titleReleased());
+}
+
+// The dialog opens next to the roster grid's first ordinary cell, right of the number and name
+// columns and below the titles.
+void TfMain::numbering1Execute()
+{
+    const StringGrid& grid = pages->grid();
+    const QRect cell = grid.visualRect(grid.model()->index(1, 2));
+    const QPoint topLeft = grid.viewport()->mapToGlobal(cell.topLeft());
+    bool continuous = ContinuousNumbering;
+    NumberingRules::NumberRuns runs;
+    if (!dialogs->askNumberRuns(topLeft, continuous, runs))
+        return;
+    ContinuousNumbering = continuous;
+    FillNumbers(runs.Start1, runs.End1, runs.Start2, runs.End2, ContinuousNumbering);
+}
+
+void TfMain::FillNumbers(int Start1, int End1, int Start2, int End2, bool Continuous)
+{
+    StringGrid& grid = pages->visibleGrid();
+    for (const NumberingRules::NumberCell& cell :
+         NumberingRules::fillNumbersPlan({Start1, End1, Start2, End2}, Continuous))
+        grid.setCell(NumberColumn, cell.row, cell.text);
+}
