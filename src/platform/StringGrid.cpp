@@ -49,8 +49,21 @@ bool isTypedText(const QKeyEvent* event)
 
 } // namespace
 
+class StringGrid::EditorHost final : public StringGridEditor::Host
+{
+public:
+    explicit EditorHost(StringGrid& grid) : grid(grid) {}
+
+    bool tabMovesBetweenCells() const override { return grid.tabKeyNavigation(); }
+    void editorKeyPressed(QKeyEvent* event) override { grid.handleKey(event); }
+
+private:
+    StringGrid& grid;
+};
+
 StringGrid::StringGrid(QWidget* parent)
-    : QTableView(parent), cells(new StringGridModel(this)), editor(nullptr),
+    : QTableView(parent), cells(new StringGridModel(this)),
+      editorHost(std::make_unique<EditorHost>(*this)), editor(nullptr),
       widths(static_cast<std::size_t>(cells->columnCount()), defaultCellWidth),
       heights(static_cast<std::size_t>(cells->rowCount()), defaultCellHeight),
       japaneseInput(static_cast<std::size_t>(cells->columnCount()), true)
@@ -68,7 +81,7 @@ StringGrid::StringGrid(QWidget* parent)
     setWordWrap(false);
     setModel(cells);
 
-    editor = new StringGridEditor(this);
+    editor = new StringGridEditor(*editorHost, viewport());
     connect(editor, &QLineEdit::textChanged, this, &StringGrid::editorTextChanged);
     connect(cells, &QAbstractItemModel::dataChanged, this, &StringGrid::cellsChanged);
     focusTracking = connect(qApp, &QApplication::focusChanged, this,
@@ -732,6 +745,11 @@ bool StringGrid::event(QEvent* event)
 }
 
 void StringGrid::keyPressEvent(QKeyEvent* event)
+{
+    handleKey(event);
+}
+
+void StringGrid::handleKey(QKeyEvent* event)
 {
     reportingErrors([&] {
         emit keyDown(event->key(), event->modifiers());

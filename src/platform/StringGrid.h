@@ -4,6 +4,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class StringGridEditor;
@@ -174,7 +175,8 @@ protected:
     void updateGeometries() override;
 
 private:
-    friend class StringGridEditor;
+    // Passes the in-place editor's keys to the grid.
+    class EditorHost;
 
     enum class EditorStart { ReplaceText, CaretAtEnd, SelectAll };
 
@@ -214,6 +216,8 @@ private:
     void resetCurrentToTopLeft();
     void clampCurrentToTable();
 
+    // A key pressed in the grid or its editor: announced, then handled.
+    void handleKey(QKeyEvent* event);
     void dispatchKey(QKeyEvent* event);
     void gridKey(QKeyEvent* event);
     void editorKey(QKeyEvent* event);
@@ -235,6 +239,7 @@ private:
     void reportingErrors(const std::function<void()>& handling);
 
     StringGridModel* cells;
+    std::unique_ptr<EditorHost> editorHost;
     StringGridEditor* editor;
     std::vector<int> widths;
     std::vector<int> heights;
