@@ -1,3 +1,5 @@
+// StringGridEditor: the line edit over the current cell, passing its keys to its host.
+
 #include "platform/StringGridEditor.h"
 
 #include <QKeyEvent>
