@@ -174,6 +174,7 @@ private slots:
     void f2AndDoubleClickKeepTheText();
     void editorClosesOnMoveKeepingTheText_data();
     void editorClosesOnMoveKeepingTheText();
+    void tabInTheEditorWithoutTabNavigationLeavesTheGrid();
     void cellChangedUnderTheEditorIsNotWrittenBack();
     void handlerRewritingTheLeftCellWins();
     void typingDoesNothingWithEditingOff();
@@ -600,6 +601,26 @@ void TestStringGrid::editorClosesOnMoveKeepingTheText()
     // The next typing edits the new cell, not the old one.
     type(QStringLiteral("d"));
     QCOMPARE(host.grid->cell(target.x(), target.y()), QStringLiteral("d"));
+    QCOMPARE(host.grid->cell(1, 1), QStringLiteral("abc"));
+}
+
+void TestStringGrid::tabInTheEditorWithoutTabNavigationLeavesTheGrid()
+{
+    Host host;
+    makeSmallRoster(*host.grid);
+    host.grid->setTabKeyNavigation(false);
+    QVERIFY(host.show());
+
+    type(QStringLiteral("abc"));
+    QSignalSpy keys(host.grid, &StringGrid::keyDown);
+    press(Qt::Key_Tab);
+
+    // Tab is the window's again, as when the grid itself has the focus: the focus moves on
+    // without a key press of the grid, the current cell stays, the text is kept.
+    QCOMPARE(QApplication::focusWidget(), host.other);
+    QCOMPARE(keys.count(), 0);
+    QVERIFY(!host.grid->isEditing());
+    QCOMPARE(currentCell(*host.grid), QPoint(1, 1));
     QCOMPARE(host.grid->cell(1, 1), QStringLiteral("abc"));
 }
 

@@ -4,6 +4,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class StringGridEditor;
@@ -174,7 +175,9 @@ protected:
     void updateGeometries() override;
 
 private:
-    friend class StringGridEditor;
+    // StringGridEditor::Host for the in-place editor: hands its keys to handleKey() and tells it
+    // whether Tab moves between cells.
+    class EditorHost;
 
     enum class EditorStart { ReplaceText, CaretAtEnd, SelectAll };
 
@@ -182,7 +185,11 @@ private:
     static constexpr int defaultCellWidth = 64;
     static constexpr int defaultCellHeight = 20;
 
-    // Geometry, in the viewport's coordinates unless said otherwise.
+    // StringGrid.cpp: range checks of a column or row index.
+    void checkCol(int col) const;
+    void checkRow(int row) const;
+
+    // StringGridGeometry.cpp, in the viewport's coordinates unless said otherwise.
     int colLeft(int col) const; // of the unscrolled cell area
     int rowTop(int row) const;
     int pinnedWidth() const { return colLeft(fixedCols()); }
@@ -196,14 +203,9 @@ private:
     void syncSections();
     void relayout();
 
-    void paintCell(QPainter& painter, QPoint cell, const QRect& rect) const;
-    void paintBand(QPainter& painter, const QRect& area, const QRect& dirty, int firstCol,
-                   int lastCol, int firstRow, int lastRow) const;
-
+    // StringGridSelection.cpp.
     bool isSelectable(QPoint cell) const;
     QPoint clampedToSelectable(QPoint cell) const;
-    void checkCol(int col) const;
-    void checkRow(int row) const;
     void checkSelectable(QPoint cell) const;
     bool askSelectCell(QPoint cell);
     bool moveCurrent(QPoint to, bool moveAnchor);
@@ -214,11 +216,20 @@ private:
     void resetCurrentToTopLeft();
     void clampCurrentToTable();
 
+    // StringGridInput.cpp.
+    // A key pressed in the grid or its editor: announced, then handled.
+    void handleKey(QKeyEvent* event);
     void dispatchKey(QKeyEvent* event);
     void gridKey(QKeyEvent* event);
     void editorKey(QKeyEvent* event);
     bool leavesEditor(const QKeyEvent* event) const;
+    bool hasFocusInside() const;
+    void trackFocus(QWidget* now);
+    // Runs an input handler; a failure of the program's own checks is shown in the standard
+    // error box and ends the handling, as for any command.
+    void reportingErrors(const std::function<void()>& handling);
 
+    // StringGridEditing.cpp.
     bool openEditor(EditorStart start, const QString& typed = {});
     void cancelEditing();
     void placeEditor();
@@ -227,14 +238,13 @@ private:
     void cellsChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
     void updateInputMethod();
 
-    bool hasFocusInside() const;
-    void trackFocus(QWidget* now);
-
-    // Runs an input handler; a failure of the program's own checks is shown in the standard
-    // error box and ends the handling, as for any command.
-    void reportingErrors(const std::function<void()>& handling);
+    // StringGridPainting.cpp.
+    void paintCell(QPainter& painter, QPoint cell, const QRect& rect) const;
+    void paintBand(QPainter& painter, const QRect& area, const QRect& dirty, int firstCol,
+                   int lastCol, int firstRow, int lastRow) const;
 
     StringGridModel* cells;
+    std::unique_ptr<EditorHost> editorHost;
     StringGridEditor* editor;
     std::vector<int> widths;
     std::vector<int> heights;
@@ -252,8 +262,8 @@ private:
     bool alwaysShowEditorOn = false;
     bool drawFocusSelectedOn = false;
     bool selectingWithMouse = false;
-    bool compositionPending =
-        false; // the editor shows a composition while the grid keeps the focus
+    // The editor shows a composition while the grid keeps the focus.
+    bool compositionPending = false;
     bool focusWasInside = false;
     bool updatingEditor = false;
 };

@@ -1,10 +1,10 @@
-#include "platform/StringGridEditor.h"
+// StringGridEditor: the line edit over the current cell, passing its keys to its host.
 
-#include "platform/StringGrid.h"
+#include "platform/StringGridEditor.h"
 
 #include <QKeyEvent>
 
-StringGridEditor::StringGridEditor(StringGrid* grid) : QLineEdit(grid->viewport()), grid(grid)
+StringGridEditor::StringGridEditor(Host& host, QWidget* parent) : QLineEdit(parent), host(host)
 {
     setFrame(false);
     hide();
@@ -21,7 +21,7 @@ bool StringGridEditor::event(QEvent* event)
     case QEvent::KeyPress: {
         // Tab would otherwise move the focus before the grid sees it.
         auto* key = static_cast<QKeyEvent*>(event);
-        if (grid->tabKeyNavigation() &&
+        if (host.tabMovesBetweenCells() &&
             (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
             keyPressEvent(key);
             return true;
@@ -36,8 +36,5 @@ bool StringGridEditor::event(QEvent* event)
 
 void StringGridEditor::keyPressEvent(QKeyEvent* event)
 {
-    grid->reportingErrors([&] {
-        emit grid->keyDown(event->key(), event->modifiers());
-        grid->dispatchKey(event);
-    });
+    host.editorKeyPressed(event);
 }

@@ -1,3 +1,5 @@
+// StringGridModel: the table of cell texts, fixed counts, column alignments and numbering.
+
 #include "platform/StringGridModel.h"
 
 #include "platform/AppError.h"
