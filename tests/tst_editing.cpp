@@ -1,0 +1,398 @@
+#include "testsupport.h"
+
+#include "platform/StringGrid.h"
+#include "settings/IniFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A main window over scripted dialogs with the given roster pages, showing `page`.
+struct Window : ScriptedMain
+{
+    explicit Window(const QStringList& pages, int page = 0,
+                    TfMain::Places places = TfMain::Places::standard())
+        : ScriptedMain(std::move(places))
+    {
+        book().TabNames = pages;
+        book().resetTables();
+        main.pageView().rebuildTabs();
+        main.pageView().showPage(page);
+    }
+
+    StringGrid& plain() { return *main.pageView().plainGrid(); }
+    QAction& action(const char* name) { return *main.command(QString::fromLatin1(name)); }
+    bool released() const { return main.pageView().titleReleased(); }
+};
+
+void setClipboard(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+QString clipboard()
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+} // namespace
+
+// The editing commands in the main window: the clipboard on the grid on screen, the released
+// title and its copy-backs, and automatic numbering.
+class TestEditing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void clipboardCommandsWorkWhileEditing();
+    void releaseEditFixCycle();
+    void tabChangeWhileReleased();
+    void textPageWhileReleasedIsLeftAlone();
+    void readersCopyThePlainGridBack();
+    void plainGridGrowthIsLostOnFixing();
+    void plainGridEditingOptions();
+    void numberingWritesTheGridOnScreen();
+    void numberingModeIsRemembered();
+    void numberingOnTheTextPage();
+    void teacherFillsARosterFromASpreadsheet();
+};
+
+// The window's shortcuts reach the commands also from a cell editor, and act on whole cells.
+void TestEditing::clipboardCommandsWorkWhileEditing()
+{
+    Window window({QStringLiteral("1組")});
+    window.main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window.main));
+    StringGrid& grid = window.grid();
+    grid.setFocus();
+    grid.setCell(3, 1, QStringLiteral("7"));
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QVERIFY(grid.isEditing());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard(), QStringLiteral("7\r\n"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    QCOMPARE(grid.cell(3, 1), QString());
+
+    setClipboard(QStringLiteral("10\t1.5\r\n20\t2\r\n"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(grid.cell(3, 1), QStringLiteral("10"));
+    QCOMPARE(grid.cell(4, 1), QStringLiteral("1.5"));
+    QCOMPARE(grid.cell(3, 2), QStringLiteral("20"));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(clipboard(), QStringLiteral("10\r\n"));
+    QCOMPARE(grid.cell(3, 1), QString());
+}
+
+void TestEditing::releaseEditFixCycle()
+{
+    Window window({QStringLiteral("1組")});
+    window.grid().setCell(1, 3, QStringLiteral("元の名前"));
+    window.grid().setCell(5, 2, QStringLiteral("4"));
+    const QStringList before = [&] {
+        QStringList cells;
+        for (int row = 0; row < window.grid().rowCount(); ++row)
+            for (int col = 0; col < window.grid().colCount(); ++col)
+                cells << window.grid().cell(col, row);
+        return cells;
+    }();
+
+    window.action("hyodai1").trigger();
+    QVERIFY(window.released());
+    QVERIFY(window.action("hyodai1").isChecked());
+    QVERIFY(window.plain().isVisibleTo(&window.main));
+    QVERIFY(!window.grid().isVisibleTo(&window.main));
+    QCOMPARE(window.plain().fixedCols(), 0);
+    QCOMPARE(window.plain().fixedRows(), 0);
+    QCOMPARE(window.plain().colCount(), window.grid().colCount());
+    QCOMPARE(window.plain().colWidth(1), window.grid().colWidth(1));
+    QCOMPARE(window.plain().cell(1, 3), QStringLiteral("元の名前"));
+
+    // Toggling twice without editing leaves the roster grid as it was.
+    window.action("hyodai1").trigger();
+    QVERIFY(!window.released());
+    QVERIFY(!window.action("hyodai1").isChecked());
+    QStringList after;
+    for (int row = 0; row < window.grid().rowCount(); ++row)
+        for (int col = 0; col < window.grid().colCount(); ++col)
+            after << window.grid().cell(col, row);
+    QCOMPARE(after, before);
+
+    // A name typed into the released title shows in the fixed name column.
+    window.action("hyodai1").trigger();
+    window.plain().setCell(1, 3, QStringLiteral("新しい名前"));
+    window.plain().setCell(0, 3, QStringLiteral("3"));
+    window.action("hyodai1").trigger();
+    QVERIFY(window.grid().isVisibleTo(&window.main));
+    QVERIFY(!window.plain().isVisibleTo(&window.main));
+    QCOMPARE(window.grid().cell(1, 3), QStringLiteral("新しい名前"));
+    QCOMPARE(window.grid().cell(0, 3), QStringLiteral("3"));
+}
+
+// The title edited while released is the page's header when the tab changes, and the next
+// roster page comes up released.
+void TestEditing::tabChangeWhileReleased()
+{
+    UserFeedback feedback;
+    Window window({QStringLiteral("1組"), QStringLiteral("2組")});
+    window.action("hyodai1").trigger();
+    window.plain().setCell(3, 0, QStringLiteral("発表"));
+    window.plain().setCell(1, 1, QStringLiteral("生徒A"));
+    window.clickTab(2);
+    QCOMPARE(window.currentPage(), 1);
+    QCOMPARE(window.book().Headers[0][3], QStringLiteral("発表"));
+    QCOMPARE(window.book().Students[0][0].Name, QStringLiteral("生徒A"));
+    QVERIFY(window.released());
+    QVERIFY(window.plain().isVisibleTo(&window.main));
+    QCOMPARE(window.plain().cell(1, 1), QString());
+    QCOMPARE(window.plain().cell(3, 0), window.book().Headers[1][3]);
+    window.clickTab(1);
+    QCOMPARE(window.plain().cell(3, 0), QStringLiteral("発表"));
+    QVERIFY(feedback.events().isEmpty());
+}
+
+// On the text page the plain grid is hidden with the last roster page's cells; nothing of them
+// reaches the text page.
+void TestEditing::textPageWhileReleasedIsLeftAlone()
+{
+    Window window({QStringLiteral("1組")}, -1);
+    window.grid().setCell(1, 1, QStringLiteral("きょうのめあて"));
+    window.clickTab(1);
+    QVERIFY(window.action("hyodai1").isEnabled());
+    window.action("hyodai1").trigger();
+    window.plain().setCell(1, 1, QStringLiteral("生徒A"));
+    window.clickTab(0);
+    QVERIFY(!window.action("hyodai1").isEnabled());
+    QVERIFY(window.action("hyodai1").isChecked());
+    QVERIFY(window.grid().isVisibleTo(&window.main));
+    QVERIFY(!window.plain().isVisibleTo(&window.main));
+    QCOMPARE(window.grid().cell(1, 1), QStringLiteral("きょうのめあて"));
+    QVERIFY(window.main.pageView().storePage());
+    QCOMPARE(window.book().TextCells[0], QStringLiteral("きょうのめあて"));
+    QCOMPARE(&window.main.pageView().visibleGrid(), &window.grid());
+
+    // Numbering and the clipboard act on the roster grid there.
+    setClipboard(QStringLiteral("貼った文\r\n"));
+    window.grid().setRow(2);
+    window.action("paste2").trigger();
+    QCOMPARE(window.grid().cell(1, 2), QStringLiteral("貼った文"));
+}
+
+// Saving, and every command that asks before leaving the document, take the plain grid's text.
+void TestEditing::readersCopyThePlainGridBack()
+{
+    QTemporaryDir dir;
+    Window window({QStringLiteral("1組")}, 0, {dir.filePath("tobirako.ini"), dir.path() + u'/'});
+    const QString path = dir.filePath(QStringLiteral("クラス.dat"));
+    window.dialogs.runSaveDialog = [&](const QString&, const QString&) {
+        return path;
+    };
+    window.action("hyodai1").trigger();
+    window.plain().setCell(0, 1, QStringLiteral("1"));
+    window.plain().setCell(1, 1, QStringLiteral("貼った生徒"));
+    window.main.saveas2Execute();
+    Workbook saved;
+    QCOMPARE(DataFile::read(path, saved).outcome, DataFile::ReadResult::Outcome::Ok);
+    QCOMPARE(saved.Students[0][0].Name, QStringLiteral("貼った生徒"));
+    QVERIFY(window.released());
+    QVERIFY(window.plain().isVisibleTo(&window.main));
+
+    window.plain().setCell(1, 1, QStringLiteral("書き換えた生徒"));
+    window.dialogs.askOverwriteAnswer = [](const QString&) {
+        return Dialogs::Answer::Yes;
+    };
+    window.main.save2Execute();
+    QCOMPARE(DataFile::read(path, saved).outcome, DataFile::ReadResult::Outcome::Ok);
+    QCOMPARE(saved.Students[0][0].Name, QStringLiteral("書き換えた生徒"));
+}
+
+void TestEditing::plainGridGrowthIsLostOnFixing()
+{
+    Window window({QStringLiteral("1組")});
+    window.action("hyodai1").trigger();
+    StringGrid& plain = window.plain();
+    plain.setCol(0);
+    plain.setRow(50);
+    setClipboard(QStringLiteral("a\r\nb\r\nc\r\n"));
+    window.action("paste2").trigger();
+    QCOMPARE(plain.rowCount(), 54);
+    QCOMPARE(plain.cell(0, 52), QStringLiteral("c"));
+    window.action("hyodai1").trigger();
+    QCOMPARE(window.grid().rowCount(), 51);
+    QCOMPARE(window.grid().cell(0, 50), QStringLiteral("a"));
+    window.action("hyodai1").trigger();
+    QCOMPARE(plain.rowCount(), 51);
+}
+
+// Typing switches editing on (and in the name column the editor opens at once); a mouse press
+// switches it off, so the next drag selects a block; the arrow keys leave it as it is.
+void TestEditing::plainGridEditingOptions()
+{
+    Window window({QStringLiteral("1組")});
+    window.main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window.main));
+    window.action("hyodai1").trigger();
+    StringGrid& plain = window.plain();
+    plain.setFocus();
+    plain.setCol(2);
+    plain.setRow(2);
+    QVERIFY(!plain.editingEnabled());
+
+    QTest::keyClick(&plain, Qt::Key_Right);
+    QVERIFY(!plain.editingEnabled());
+    QTest::keyClick(&plain, Qt::Key_Shift);
+    QVERIFY(plain.editingEnabled());
+    QVERIFY(!plain.alwaysShowEditor());
+
+    const QPoint nameCell = plain.visualRect(plain.model()->index(4, 1)).center();
+    QTest::mouseClick(plain.viewport(), Qt::LeftButton, {}, nameCell);
+    QVERIFY(!plain.editingEnabled());
+    QCOMPARE(plain.col(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
+    QVERIFY(plain.editingEnabled());
+    QVERIFY(plain.alwaysShowEditor());
+    QCOMPARE(plain.cell(1, 4), QStringLiteral("a"));
+
+    // The first press after typing only moves; a drag from the next press selects a block.
+    const QPoint from = plain.visualRect(plain.model()->index(5, 3)).center();
+    const QPoint to = plain.visualRect(plain.model()->index(7, 5)).center();
+    QTest::mouseClick(plain.viewport(), Qt::LeftButton, {}, from);
+    QVERIFY(!plain.editingEnabled());
+    QTest::mousePress(plain.viewport(), Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, plain.viewport()->mapToGlobal(to), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(plain.viewport(), &move);
+    QTest::mouseRelease(plain.viewport(), Qt::LeftButton, {}, to);
+    QCOMPARE(plain.selection(), QRect(QPoint(3, 5), QPoint(5, 7)));
+}
+
+void TestEditing::numberingWritesTheGridOnScreen()
+{
+    Window window({QStringLiteral("1組")});
+    for (int row = 1; row <= 50; ++row)
+        window.grid().setCell(0, row, QStringLiteral("x"));
+    window.dialogs.numbering = [](bool& continuous, NumberingRules::NumberRuns& runs) {
+        continuous = false;
+        runs = {1, 20, 31, 48};
+        return true;
+    };
+    window.action("numbering1").trigger();
+    QCOMPARE(window.grid().cell(0, 1), QStringLiteral("1"));
+    QCOMPARE(window.grid().cell(0, 20), QStringLiteral("20"));
+    QCOMPARE(window.grid().cell(0, 21), QStringLiteral("31"));
+    QCOMPARE(window.grid().cell(0, 38), QStringLiteral("48"));
+    QCOMPARE(window.grid().cell(0, 39), QStringLiteral("x"));
+    QCOMPARE(window.grid().cell(0, 0), QStringLiteral("番号"));
+
+    // Released, the numbers go into the plain grid only.
+    window.action("hyodai1").trigger();
+    window.dialogs.numbering = [](bool& continuous, NumberingRules::NumberRuns& runs) {
+        continuous = true;
+        runs = {5, 44, 0, -1};
+        return true;
+    };
+    window.action("numbering1").trigger();
+    QCOMPARE(window.plain().cell(0, 1), QStringLiteral("5"));
+    QCOMPARE(window.plain().cell(0, 41), QString());
+    QCOMPARE(window.grid().cell(0, 1), QStringLiteral("1"));
+
+    // The dialog stands next to the roster grid's first ordinary cell.
+    const StringGrid& grid = window.grid();
+    const QPoint cell =
+        grid.viewport()->mapToGlobal(grid.visualRect(grid.model()->index(1, 2)).topLeft());
+    QCOMPARE(window.dialogs.numberingAt, cell);
+}
+
+// The mode confirmed last is what the dialog opens in next, and what the settings keep; a
+// cancelled dialog changes nothing.
+void TestEditing::numberingModeIsRemembered()
+{
+    QTemporaryDir dir;
+    Window window({QStringLiteral("1組")}, 0, {dir.filePath("tobirako.ini"), dir.path() + u'/'});
+    QList<bool> openedIn;
+    bool confirm = true;
+    window.dialogs.numbering = [&](bool& continuous, NumberingRules::NumberRuns& runs) {
+        openedIn << continuous;
+        runs = NumberingRules::defaultRuns(true);
+        continuous = true;
+        return confirm;
+    };
+    window.action("numbering1").trigger();
+    QVERIFY(window.main.continuousNumbering());
+    confirm = false;
+    window.dialogs.numbering = [&](bool& continuous, NumberingRules::NumberRuns&) {
+        openedIn << continuous;
+        continuous = false;
+        return false;
+    };
+    window.action("numbering1").trigger();
+    QCOMPARE(openedIn, (QList<bool>{false, true}));
+    QVERIFY(window.main.continuousNumbering());
+    window.main.FormClose();
+    QVERIFY(readSettings(dir.filePath("tobirako.ini"), dir.path() + u'/').ContinuousNumbering);
+}
+
+// On the text page the numbers replace the running numbers on display, and are not kept.
+void TestEditing::numberingOnTheTextPage()
+{
+    Window window({QStringLiteral("1組")}, -1);
+    window.dialogs.numbering = [](bool& continuous, NumberingRules::NumberRuns& runs) {
+        continuous = true;
+        runs = {1, 50, 0, -1};
+        return true;
+    };
+    window.action("numbering1").trigger();
+    QCOMPARE(window.grid().cell(0, 7), QStringLiteral("7"));
+    window.grid().setCell(1, 7, QStringLiteral("文"));
+    window.clickTab(1);
+    window.clickTab(0);
+    QCOMPARE(window.grid().cell(0, 7), QString());
+    QCOMPARE(window.grid().cell(1, 7), QStringLiteral("文"));
+}
+
+// A class list pasted from a spreadsheet (LF line ends) into the released title, numbered,
+// fixed: the totals and the draw use it.
+void TestEditing::teacherFillsARosterFromASpreadsheet()
+{
+    UserFeedback feedback;
+    Window window({QStringLiteral("1組")});
+    window.action("hyodai1").trigger();
+    window.plain().setCol(1);
+    window.plain().setRow(1);
+    setClipboard(QStringLiteral("青木\t\t2\t1\n伊藤\t\t3\t2\n"));
+    window.action("paste2").trigger();
+    window.dialogs.numbering = [](bool& continuous, NumberingRules::NumberRuns& runs) {
+        continuous = true;
+        runs = {1, 2, 0, -1};
+        return true;
+    };
+    window.action("numbering1").trigger();
+    window.action("hyodai1").trigger();
+    QCOMPARE(window.grid().cell(1, 2), QStringLiteral("伊藤"));
+    QCOMPARE(window.grid().cell(0, 2), QStringLiteral("2"));
+
+    // Leaving a row recalculates its total.
+    window.grid().setRow(2);
+    window.grid().setRow(3);
+    QCOMPARE(window.grid().cell(2, 2), QStringLiteral("6"));
+    window.grid().setRow(1);
+    window.grid().setRow(3);
+    QCOMPARE(window.grid().cell(2, 1), QStringLiteral("2"));
+
+    int boards = 0;
+    window.dialogs.boardRun = [&](TfBoard&) {
+        ++boards;
+    };
+    window.action("start1").trigger();
+    QCOMPARE(boards, 1);
+    QCOMPARE(window.main.nomination().tickets().size(), 20 + 60 + 1);
+    QVERIFY(feedback.events().isEmpty());
+}
+
+QTEST_MAIN(TestEditing)
+#include "tst_editing.moc"
