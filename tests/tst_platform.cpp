@@ -125,6 +125,10 @@ void TestPlatform::integerConversion_data()
     QTest::newRow("smallest") << "-2147483648" << true << int(-2147483647 - 1);
     QTest::newRow("too large") << "2147483648" << false << 0;
     QTest::newRow("hex too long") << "$100000000" << false << 0;
+    QTest::newRow("hex with leading zeros") << "0x0000000ff" << true << 255;
+    QTest::newRow("dollar hex with leading zeros") << "$0000000FF" << true << 255;
+    QTest::newRow("hex of zeros") << "$0000000000" << true << 0;
+    QTest::newRow("long hex after zeros") << "$0000100000000" << false << 0;
     QTest::newRow("empty") << "" << false << 0;
     QTest::newRow("blank") << " " << false << 0;
     QTest::newRow("trailing blank") << "3 " << false << 0;
@@ -293,6 +297,15 @@ void TestPlatform::shiftJisReportsWhatItCannotHold()
     QCOMPARE(ShiftJis::characterAt(text, 2), QStringLiteral("😀"));
     QVERIFY(!ShiftJis::encodeExactly(text).has_value());
     QVERIFY(ShiftJis::encodeExactly(QStringLiteral("生徒")).has_value());
+
+    // A surrogate without its partner is refused where it stands, at the end too.
+    const QChar high(0xD83D);
+    const QChar low(0xDE00);
+    for (const QString& lone : {QStringLiteral("生徒") + high, QStringLiteral("生徒") + low,
+                                QStringLiteral("生徒") + low + high + QStringLiteral("x")}) {
+        QVERIFY(!ShiftJis::encodeExactly(lone).has_value());
+        QCOMPARE(ShiftJis::firstUnencodable(lone), qsizetype(2));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

@@ -47,7 +47,12 @@ template <typename Char> int hexDigitValue(Char c)
 
 template <typename Char> std::optional<qint32> parseHex(Text<Char> digits, bool negative)
 {
-    if (digits.empty() || digits.size() > 8)
+    if (digits.empty())
+        return std::nullopt;
+    // Leading zeros do not count against the eight digits a 32-bit pattern has.
+    while (digits.size() > 1 && digits[0] == '0')
+        digits = digits.substr(1);
+    if (digits.size() > 8)
         return std::nullopt;
     quint32 value = 0;
     for (Char c : digits) {

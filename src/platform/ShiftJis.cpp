@@ -21,8 +21,26 @@ QByteArray encode(QStringView text)
     return encoder.encode(text);
 }
 
+namespace {
+
+// A surrogate without its partner is no character at all; the codec would drop it silently.
+bool holdsLoneSurrogate(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 std::optional<QByteArray> encodeExactly(QStringView text)
 {
+    if (holdsLoneSurrogate(text))
+        return std::nullopt;
     QStringEncoder encoder(codecName);
     QByteArray bytes = encoder.encode(text);
     if (encoder.hasError())
@@ -36,7 +54,9 @@ qsizetype firstUnencodable(QStringView text)
         return -1;
     // Only on the failure path: find the culprit one character at a time.
     for (qsizetype i = 0; i < text.size();) {
-        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const qsizetype length =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2
+                                                                                            : 1;
         if (!encodeExactly(text.mid(i, length)))
             return i;
         i += length;
