@@ -1,12 +1,18 @@
 #include "testfiles.h"
 
+#include "platform/AtomicFile.h"
+#include "platform/Memory.h"
 #include "platform/ShiftJis.h"
 #include "workbook/DataFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
@@ -89,6 +95,12 @@ private slots:
     void garbageNeverBreaksTheWorkbook();
     void missingFileChangesNothing();
     void unreadableFileFailsBeforeAnyStage();
+    void onlyRegularFilesAreRead_data();
+    void onlyRegularFilesAreRead();
+    void fileBeyondTheMemoryIsRefusedUnread();
+    void pageCountBeyondTheMemoryIsRefused();
+    void nulInsideARowIsABlank();
+    void fullDiskIsToldInPlainWords();
 
     void unencodableTextRefusesTheSave();
     void failedWriteLeavesOldFileIntact();
@@ -407,6 +419,11 @@ void TestDataFile::failingStages_data()
         << fileOf(QStringList{QString(), widthLine, QString()} + textSection(TextRows - 1) +
                   QStringList{QString()} + emptyRows(1))
         << "0ページのデータの読み込みでエラーを起こしました。";
+    QTest::newRow("width near the integer limit")
+        << fileOf({QStringLiteral("\"1組\""), QStringLiteral("35,2147483647")})
+        << "セル幅の読み込みでエラーを起こしました。";
+    QTest::newRow("negative width") << fileOf({QStringLiteral("\"1組\""), QStringLiteral("35,-5")})
+                                    << "セル幅の読み込みでエラーを起こしました。";
     QTest::newRow("total beyond single precision")
         << fileOf(start + QStringList{defaultHeadingLine,
                                       QStringLiteral("1,\"生徒\",1E39,-1,-1,-1,-1,-1,1,1,1,1,1")})
@@ -529,6 +546,110 @@ void TestDataFile::failedWriteLeavesOldFileIntact()
 
     // A folder that does not exist.
     QVERIFY(!DataFile::write(dir.filePath(QStringLiteral("no/such/folder.dat")), Workbook()).ok);
+}
+
+// Nothing that is not a regular file is opened: a named pipe would wait for a writer for good, a
+// device would give bytes without end.
+void TestDataFile::onlyRegularFilesAreRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << "fifo";
+    QTest::newRow("endless device") << "/dev/zero";
+    QTest::newRow("link to a named pipe") << "link";
+}
+
+void TestDataFile::onlyRegularFilesAreRead()
+{
+    QFETCH(QString, kind);
+    QString path = kind;
+    if (kind != QLatin1String("/dev/zero")) {
+        const QString fifo = dir.filePath(QStringLiteral("pipe.dat"));
+        QFile::remove(fifo);
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        path = fifo;
+        if (kind == QLatin1String("link")) {
+            path = dir.filePath(QStringLiteral("link.dat"));
+            QFile::remove(path);
+            QVERIFY(QFile::link(fifo, path));
+        }
+    }
+    Workbook workbook = workbookWithPages({QStringLiteral("1組")});
+    const DataFile::ReadResult result = DataFile::read(path, workbook);
+    QCOMPARE(result.outcome, DataFile::ReadResult::Outcome::Failed);
+    QCOMPARE(DataFile::failureMessage(result.stage), QStringLiteral("でエラーを起こしました。"));
+    QCOMPARE(workbook.TabNames, QStringList{QStringLiteral("1組")});
+}
+
+// A file is read whole: one larger than the memory could hold is refused before it is opened.
+void TestDataFile::fileBeyondTheMemoryIsRefusedUnread()
+{
+    const QString path = dir.filePath(QStringLiteral("huge.dat"));
+    QFile huge(path);
+    QVERIFY(huge.open(QIODevice::WriteOnly));
+    QVERIFY(huge.resize(qint64(4) << 30)); // sparse: takes no disk
+    huge.close();
+    Workbook workbook = workbookWithPages({QStringLiteral("1組")});
+    Memory::setProbe([] { return std::optional<qint64>(qint64(1) << 30); });
+    const DataFile::ReadResult result = DataFile::read(path, workbook);
+    Memory::setProbe(nullptr);
+    QFile::remove(path);
+    QCOMPARE(result.outcome, DataFile::ReadResult::Outcome::TooLarge);
+    QVERIFY(!result.workbookReset);
+    QCOMPARE(workbook.TabNames, QStringList{QStringLiteral("1組")});
+    QVERIFY(DataFile::tooLargeMessage(path).contains(path));
+}
+
+// A first line that names more pages than the machine can build is refused before the tables
+// are built.
+void TestDataFile::pageCountBeyondTheMemoryIsRefused()
+{
+    QStringList names;
+    for (int page = 0; page < 10000; ++page)
+        names << QStringLiteral("\"%1\"").arg(page);
+    const QByteArray file = fileOf({names.join(u',')});
+    Workbook workbook = workbookWithPages({QStringLiteral("1組")});
+    Memory::setProbe([] { return std::optional<qint64>(qint64(10) << 20); });
+    const DataFile::ReadResult result = DataFile::parse(file, workbook);
+    Memory::setProbe(nullptr);
+    QCOMPARE(result.outcome, DataFile::ReadResult::Outcome::Failed);
+    QCOMPARE(DataFile::failureMessage(result.stage),
+             QStringLiteral("タブ名の読み込みでエラーを起こしました。"));
+    QVERIFY(!result.workbookReset);
+    QCOMPARE(workbook.TabNames, QStringList{QStringLiteral("1組")});
+
+    // With the memory there, ten thousand pages are read.
+    QCOMPARE(DataFile::parse(file, workbook).outcome, DataFile::ReadResult::Outcome::Ok);
+    QCOMPARE(workbook.pageCount(), 10000);
+}
+
+void TestDataFile::nulInsideARowIsABlank()
+{
+    QByteArray file = fileOf(
+        QStringList{QStringLiteral("\"1組\""), widthLine} + textSection() +
+        QStringList{defaultHeadingLine, QStringLiteral("3,\"生徒X\",1,-1,-1,-1,-1,-1,1,1,1,1,1")});
+    file.replace(sjis(QStringLiteral("X")), QByteArray(1, '\0'));
+    Workbook read;
+    QCOMPARE(DataFile::parse(file, read).outcome, DataFile::ReadResult::Outcome::Ok);
+    QCOMPARE(read.Students[0][0].Number, 3);
+    QCOMPARE(read.Students[0][0].Name, QStringLiteral("生徒 "));
+}
+
+void TestDataFile::fullDiskIsToldInPlainWords()
+{
+    const QString path = dir.filePath(QStringLiteral("full.dat"));
+    DataFile::WriteResult result;
+    {
+        FileSizeLimit fullDisk(100);
+        result = DataFile::write(path, workbookWithPages({QStringLiteral("1組")}));
+    }
+    QVERIFY(!result.ok);
+    QVERIFY2(result.message.contains(QStringLiteral("full.dat")), qPrintable(result.message));
+    QVERIFY2(!result.message.contains(QStringLiteral("未知")), qPrintable(result.message));
+    QVERIFY2(result.message.contains(QStringLiteral("大きすぎて")), qPrintable(result.message));
+    QCOMPARE(AtomicFile::reasonFor(ENOSPC, QStringLiteral("未知のエラー")),
+             QStringLiteral("ディスクに空きがありません。"));
+    QCOMPARE(AtomicFile::reasonFor(EACCES, QStringLiteral("許可がありません")),
+             QStringLiteral("許可がありません"));
 }
 
 QTEST_MAIN(TestDataFile)

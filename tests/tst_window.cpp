@@ -36,6 +36,8 @@ private slots:
     void titleBarBroughtOntoAScreen_data();
     void titleBarBroughtOntoAScreen();
     void slightlyOffTheEdgeKeepsTheOtherCoordinate();
+    void recordedValuesAtTheIntegerLimits_data();
+    void recordedValuesAtTheIntegerLimits();
     void maximisingKeepsWidthAndLeftEdge();
     void manyTabsNeverGrowPastTheScreen();
     void documentBoxesCentredOnTheScreen();
@@ -90,6 +92,48 @@ void TestWindow::slightlyOffTheEdgeKeepsTheOtherCoordinate()
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     QTest::qWait(100); // the recorded place is applied again once the frame is known
     QCOMPARE(main.frameGeometry().topLeft(), QPoint(availableArea().left(), 300));
+}
+
+// Whatever the settings hold, the window opens on a screen and no taller than it, and a page
+// that does not exist shows the text page.
+void TestWindow::recordedValuesAtTheIntegerLimits_data()
+{
+    QTest::addColumn<qint32>("value");
+    QTest::newRow("largest") << qint32(INT_MAX);
+    QTest::newRow("smallest") << qint32(INT_MIN);
+}
+
+void TestWindow::recordedValuesAtTheIntegerLimits()
+{
+    QFETCH(qint32, value);
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("tobirako.ini"));
+    Settings settings;
+    settings.WindowLeft = value;
+    settings.WindowTop = value;
+    settings.WindowHeight = value;
+    settings.CurrentPage = value;
+    QVERIFY(writeSettings(ini, settings));
+    ScriptedMain program({ini, dir.path() + u'/'});
+    program.dialogs.runTabNameDialog = [](QStringList& names) {
+        names = QStringList{QStringLiteral("1組")};
+        return true;
+    };
+    program.main.FormCreate();
+    program.main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&program.main));
+    QTest::qWait(100);
+    const QRect frame = program.main.frameGeometry();
+    QVERIFY(availableArea().contains(frame.topLeft()));
+    QVERIFY(frame.height() <= availableArea().height());
+    QCOMPARE(program.currentPage(), -1);
+    program.main.FormClose();
+    QCOMPARE(readSettings(ini, dir.path()).CurrentPage, -1);
+
+    const WindowPlacement::RecordedFrame clamped =
+        WindowPlacement::clampedToScreens({value, value, value}, {QRect(0, 0, 1920, 1040)});
+    QVERIFY(clamped.left >= -1920 && clamped.left <= 3840);
+    QVERIFY(clamped.height >= 100 && clamped.height <= 1040);
 }
 
 void TestWindow::maximisingKeepsWidthAndLeftEdge()

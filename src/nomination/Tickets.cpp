@@ -2,9 +2,9 @@
 
 #include "platform/AppError.h"
 #include "platform/Conversions.h"
+#include "platform/Memory.h"
 
 #include <QDateTime>
-#include <QFile>
 
 #include <array>
 #include <cmath>
@@ -20,12 +20,6 @@ namespace {
 quint32 seed = 0;
 
 constexpr qint64 int32Max = std::numeric_limits<qint32>::max();
-
-MemoryProbe& memoryProbe()
-{
-    static MemoryProbe probe = availableMemory;
-    return probe;
-}
 
 struct Row
 {
@@ -57,7 +51,7 @@ qint64 countTickets(const GridCells& grid, Rows& rows)
 void checkMemoryFor(qint64 entries)
 {
     const qint64 bytes = entries * qint64(sizeof(qint32));
-    if (const auto available = memoryProbe()(); available && bytes > *available)
+    if (!Memory::canAllocate(bytes))
         throw AppError::outOfMemory();
 }
 
@@ -136,27 +130,12 @@ BuildOutcome BuildTickets(const GridCells& grid, TicketList& Tickets)
 
 std::optional<qint64> availableMemory()
 {
-    QFile meminfo(QStringLiteral("/proc/meminfo"));
-    if (!meminfo.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray key = "MemAvailable:";
-    for (const QByteArray& line : meminfo.readAll().split('\n')) {
-        if (!line.startsWith(key))
-            continue;
-        // "MemAvailable:   24227660 kB"
-        const QList<QByteArray> fields = line.mid(key.size()).simplified().split(' ');
-        bool ok = false;
-        const qint64 kilobytes = fields.value(0).toLongLong(&ok);
-        if (ok && fields.value(1) == "kB")
-            return kilobytes * 1024;
-        return std::nullopt;
-    }
-    return std::nullopt;
+    return Memory::available();
 }
 
 void setMemoryProbe(MemoryProbe probe)
 {
-    memoryProbe() = probe ? std::move(probe) : MemoryProbe(availableMemory);
+    Memory::setProbe(std::move(probe));
 }
 
 qint32 NextRandom(qint32 n)

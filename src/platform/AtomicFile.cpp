@@ -2,18 +2,39 @@
 
 #include <QSaveFile>
 
+#include <cerrno>
+
 namespace AtomicFile {
+
+QString reasonFor(int errorNumber, const QString& systemText)
+{
+    switch (errorNumber) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("ディスクに空きがありません。");
+    case EFBIG:
+        return QStringLiteral("ファイルが大きすぎて、このディスクには書き込めません。");
+    default:
+        return systemText.isEmpty() ? QStringLiteral("書き込みに失敗しました。") : systemText;
+    }
+}
 
 QString write(const QString& path, const QByteArray& bytes)
 {
     // Unbuffered, so that a short write (a full disk, a size limit) shows in write()'s count:
     // a buffered QSaveFile can commit a cut-off file and report success.
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-        file.write(bytes) == bytes.size() && file.commit())
-        return {};
-    const QString reason = file.errorString();
-    return reason.isEmpty() ? QStringLiteral("書き込みに失敗しました。") : reason;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return reasonFor(errno, file.errorString());
+    errno = 0;
+    if (file.write(bytes) != bytes.size()) {
+        // The system's own text for a full disk is too often "unknown error" once translated.
+        const int writeError = errno;
+        return reasonFor(writeError, file.errorString());
+    }
+    if (!file.commit())
+        return reasonFor(errno, file.errorString());
+    return {};
 }
 
 } // namespace AtomicFile

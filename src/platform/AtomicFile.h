@@ -11,4 +11,7 @@ namespace AtomicFile {
 // Returns an empty text on success, else why the write failed.
 QString write(const QString& path, const QByteArray& bytes);
 
+// Why a write failed, for the teacher: a full disk in plain words, else the system's text.
+QString reasonFor(int errorNumber, const QString& systemText);
+
 } // namespace AtomicFile

@@ -56,7 +56,7 @@ qsizetype firstUnencodable(QStringView text)
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype length =
             text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2
-                                                                                            : 1;
+                                                                                             : 1;
         if (!encodeExactly(text.mid(i, length)))
             return i;
         i += length;

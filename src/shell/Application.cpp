@@ -1,6 +1,8 @@
 #include "shell/Application.h"
 
+#include "platform/AppError.h"
 #include "platform/Fonts.h"
+#include "platform/MessageBoxes.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -54,4 +56,18 @@ void prepareApplication(QApplication& app)
     Fonts::installSubstitutions();
     installQtTranslation(app);
     chooseIconTheme();
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const AppError& error) {
+        MessageBoxes::showError(activeWindow(), error.message());
+    } catch (const std::bad_alloc&) {
+        MessageBoxes::showError(activeWindow(), AppError::outOfMemory().message());
+    }
+    return false;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-class QApplication;
+#include <QApplication>
 
 // Keeps Qt's own diagnostics off the terminal; called before the application object exists,
 // which already has things to say (a missing runtime folder, for one).
@@ -9,3 +9,14 @@ void quietDiagnostics();
 // What the program sets up before its main window: the application's name, the substitutes for
 // the Windows font faces, Japanese texts in Qt's own dialogs and the icon theme.
 void prepareApplication(QApplication& app);
+
+// The application object: a failure that a command does not check for itself (memory exhausted,
+// a number that does not convert, an index out of range) ends that command with the standard
+// error box, never the program.
+class Application : public QApplication
+{
+public:
+    Application(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+};

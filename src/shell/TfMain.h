@@ -97,6 +97,7 @@ private:
     // The workbook was replaced: new tabs, and the page shown before where it still exists.
     void showReplacedWorkbook(int page);
     QPoint placedOnScreens(QPoint framePosition) const;
+    static QList<QRect> screenAreas();
     void maximiseKeepingLeftEdge();
 
     std::unique_ptr<Dialogs> dialogs;

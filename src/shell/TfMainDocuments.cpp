@@ -14,6 +14,7 @@
 #include <QTimer>
 
 using Answer = Dialogs::Answer;
+using WindowPlacement::RecordedFrame;
 
 void TfMain::ShowTitle()
 {
@@ -41,6 +42,11 @@ bool TfMain::tellRead(const DataFile::ReadResult& result, const QString& fileNam
     case DataFile::ReadResult::Outcome::Failed:
         Beep::play();
         dialogs->message(DataFile::failureMessage(result.stage),
+                         MessageBoxes::Placement::ScreenCentre);
+        return false;
+    case DataFile::ReadResult::Outcome::TooLarge:
+        Beep::play();
+        dialogs->message(DataFile::tooLargeMessage(fileName),
                          MessageBoxes::Placement::ScreenCentre);
         return false;
     }
@@ -149,13 +155,16 @@ void TfMain::ReadSettings()
 {
     Settings settings;
     readSettings(places.settingsFile, places.untitledFolder, settings);
-    // Left, top and the outer height; a title bar off the screens is brought back onto one.
-    recordedPosition = QPoint(settings.WindowLeft, settings.WindowTop);
+    // Left, top and the outer height, first brought within what a screen can show: a title bar
+    // off the screens is brought back onto one, and no window is taller than its screen.
+    const RecordedFrame frame = WindowPlacement::clampedToScreens(
+        {settings.WindowLeft, settings.WindowTop, settings.WindowHeight}, screenAreas());
+    recordedPosition = QPoint(frame.left, frame.top);
     move(placedOnScreens(recordedPosition));
-    recordedOuterHeight = std::max(settings.WindowHeight, 100);
+    recordedOuterHeight = frame.height;
     resize(width(), recordedOuterHeight - (frameGeometry().height() - height()));
     doc.setRecordedName(settings.DataFileName, settings.DataDir);
-    recordedPage = settings.CurrentPage;
+    recordedPage = std::max(settings.CurrentPage, -1);
     look.BoardColor = settings.BoardColor;
     ContinuousNumbering = settings.ContinuousNumbering;
     look.BoardFont = settings.BoardFont;
@@ -198,6 +207,15 @@ void TfMain::showEvent(QShowEvent* event)
 // With the frame as it is now (before the window manager framed it, the window alone).
 QPoint TfMain::placedOnScreens(QPoint framePosition) const
 {
+    const QRect frame = frameGeometry();
+    const int titleHeight = std::max(geometry().top() - frame.top(), 1);
+    return WindowPlacement::titleBarOnScreen(QRect(framePosition, frame.size()), titleHeight,
+                                             screenAreas());
+}
+
+// The screens' available areas, the primary one first.
+QList<QRect> TfMain::screenAreas()
+{
     QList<QRect> screens;
     if (const QScreen* primary = QGuiApplication::primaryScreen())
         screens << primary->availableGeometry();
@@ -205,10 +223,7 @@ QPoint TfMain::placedOnScreens(QPoint framePosition) const
         if (other != QGuiApplication::primaryScreen())
             screens << other->availableGeometry();
     }
-    const QRect frame = frameGeometry();
-    const int titleHeight = std::max(geometry().top() - frame.top(), 1);
-    return WindowPlacement::titleBarOnScreen(QRect(framePosition, frame.size()), titleHeight,
-                                             screens);
+    return screens;
 }
 
 void TfMain::moveEvent(QMoveEvent* event)

@@ -50,6 +50,24 @@ QPoint titleBarOnScreen(const QRect& frame, int titleHeight, const QList<QRect>&
     return QPoint(int(left), int(top));
 }
 
+RecordedFrame clampedToScreens(const RecordedFrame& recorded, const QList<QRect>& screens)
+{
+    constexpr qint32 minimumHeight = 100;
+    if (screens.isEmpty())
+        return {recorded.left, recorded.top, std::max(recorded.height, minimumHeight)};
+    QRect spanned;
+    qint32 tallest = minimumHeight;
+    for (const QRect& screen : screens) {
+        spanned |= screen;
+        tallest = std::max(tallest, screen.height());
+    }
+    const QRect reach =
+        spanned.adjusted(-spanned.width(), -spanned.height(), spanned.width(), spanned.height());
+    return {std::clamp(recorded.left, reach.left(), reach.right()),
+            std::clamp(recorded.top, reach.top(), reach.bottom()),
+            std::clamp(recorded.height, minimumHeight, tallest)};
+}
+
 QRect maximisedKeepingWidth(const QRect& frame, const QRect& screen)
 {
     return QRect(frame.left(), screen.top(), frame.width(), screen.height());

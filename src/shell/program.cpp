@@ -6,7 +6,7 @@
 int main(int argc, char* argv[])
 {
     quietDiagnostics();
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     prepareApplication(app);
 
     TfMain window;

@@ -3,6 +3,7 @@
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
 #include "platform/Conversions.h"
+#include "platform/Memory.h"
 #include "platform/NumberFormat.h"
 #include "platform/ShiftJis.h"
 
@@ -374,13 +375,24 @@ QStringList splitCommaText(QStringView line)
     return fields;
 }
 
+// A NUL would end the field it stands in and lose the rest of the row: it is read as a blank.
+QString decodedText(const QByteArray& bytes)
+{
+    QString text = ShiftJis::decode(bytes);
+    text.replace(QChar(u'\0'), QChar(u' '));
+    return text;
+}
+
 ReadResult parse(const QByteArray& bytes, Workbook& workbook)
 {
     ReadResult result;
-    LineReader lines(ShiftJis::decode(bytes));
+    LineReader lines(decodedText(bytes));
     try {
         result.stage = tabNamesStage();
         const QStringList names = splitCommaText(lines.next());
+        // A page count the machine cannot hold is refused before anything is built.
+        if (!Memory::canAllocate(Workbook::bytesFor(names.size())))
+            throw AppError::outOfMemory();
         workbook.TabNames = names;
         workbook.resetTables();
         result.workbookReset = true;
@@ -389,6 +401,8 @@ ReadResult parse(const QByteArray& bytes, Workbook& workbook)
         const QStringList widths = splitCommaText(lines.next());
         for (qsizetype i = 0; i < widths.size(); ++i) {
             const qint32 width = Conversions::strToInt(widths[i]);
+            if (width < 0 || width > MaxColumnWidth)
+                throw AppError::rangeCheck();
             workbook.ColWidths[int(std::min<qsizetype>(i, RosterColumns))] = width;
         }
 
@@ -404,14 +418,26 @@ ReadResult parse(const QByteArray& bytes, Workbook& workbook)
     return result;
 }
 
+// Only regular files: a named pipe or a device would wait, or give bytes without end. A file is
+// read whole, so one the memory cannot hold several times over is refused before it is opened.
 ReadResult read(const QString& fileName, Workbook& workbook)
 {
-    if (!QFileInfo::exists(fileName))
+    const QFileInfo info(fileName);
+    if (!info.exists())
         return {ReadResult::Outcome::NotFound, {}, false};
+    if (!info.isFile())
+        return {ReadResult::Outcome::Failed, {}, false};
+    if (!Memory::canAllocate(info.size() * memoryPerFileByte))
+        return {ReadResult::Outcome::TooLarge, {}, false};
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return {ReadResult::Outcome::Failed, {}, false};
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    try {
+        bytes = file.readAll();
+    } catch (const std::bad_alloc&) {
+        return {ReadResult::Outcome::TooLarge, {}, false};
+    }
     if (file.error() != QFileDevice::NoError)
         return {ReadResult::Outcome::Failed, {}, false};
     return parse(bytes, workbook);
@@ -446,6 +472,11 @@ WriteResult write(const QString& fileName, const Workbook& workbook)
 QString notFoundMessage(const QString& fileName)
 {
     return fileName + QStringLiteral(" が見つかりません。");
+}
+
+QString tooLargeMessage(const QString& fileName)
+{
+    return QStringLiteral("%1 は大きすぎて読み込めません。").arg(fileName);
 }
 
 QString failureMessage(const QString& stage)

@@ -14,9 +14,14 @@ namespace DataFile {
 // Splits a line as comma text, with double quotes around fields that hold blanks or commas.
 QStringList splitCommaText(QStringView line);
 
+// What reading a file takes in memory per byte of the file, at most: the bytes, the decoded text
+// and the tables built from it.
+inline constexpr qint64 memoryPerFileByte = 8;
+
 struct ReadResult
 {
-    enum class Outcome { Ok, NotFound, Failed };
+    // TooLarge: the file is more than the memory can hold while it is read.
+    enum class Outcome { Ok, NotFound, Failed, TooLarge };
     Outcome outcome = Outcome::Ok;
     QString stage;              // the step in progress when the read failed
     bool workbookReset = false; // the page names were replaced and the tables reset
@@ -42,5 +47,6 @@ WriteResult write(const QString& fileName, const Workbook& workbook);
 
 QString notFoundMessage(const QString& fileName);
 QString failureMessage(const QString& stage);
+QString tooLargeMessage(const QString& fileName);
 
 } // namespace DataFile

@@ -248,10 +248,10 @@ void PageView::showTextPageLayout()
     PageToGrid();
     grid->setFixAutoNum(true);
     grid->setColWidth(0, TextNumberColumnWidth);
-    int textWidth = 0;
+    qint64 textWidth = qint64(RosterColumns - 2) * grid->gridLineWidth();
     for (int col = 1; col < RosterColumns; ++col)
         textWidth += workbook.ColWidths[col];
-    grid->setColWidth(1, textWidth + (RosterColumns - 2) * grid->gridLineWidth());
+    grid->setColWidth(1, int(std::clamp<qint64>(textWidth, 0, RosterColumns * MaxColumnWidth)));
     grid->setCell(0, 0, textNumberHeading);
     grid->setCell(1, 0, textColumnHeading);
     grid->setColumnAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
@@ -287,8 +287,9 @@ void PageView::showRosterPageLayout()
 
 void PageView::showPage(int page)
 {
-    const int tab = page + 1;
-    TabControl1Tabs->setCurrentIndex(tab >= 0 && tab < TabControl1Tabs->count() ? tab : 0);
+    // Compared before adding, so that a recorded page at the integer limit cannot overflow.
+    const bool exists = page >= -1 && page < TabControl1Tabs->count() - 1;
+    TabControl1Tabs->setCurrentIndex(exists ? page + 1 : 0);
     TabControl1Change();
 }
 

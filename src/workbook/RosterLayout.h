@@ -11,6 +11,8 @@ inline constexpr int ValueCount = 5;
 inline constexpr int TextRows = 50;   // cells of the text page
 inline constexpr int TextColumns = 2; // the running number, then the text
 inline constexpr int TextNumberColumnWidth = 35;
+// The widest column a file may ask for; anything wider is no width a screen can show.
+inline constexpr qint32 MaxColumnWidth = 10000;
 
 inline constexpr int NumberColumn = 0;
 inline constexpr int NameColumn = 1;

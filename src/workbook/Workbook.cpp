@@ -23,6 +23,14 @@ const CheckedArray<qint32, 0, RosterColumns - 1>& Workbook::defaultColWidths()
     return widths;
 }
 
+qint64 Workbook::bytesFor(qsizetype pages)
+{
+    // The records and headings themselves, the texts' own storage beside them, and a page name.
+    const qint64 perPage =
+        qint64(sizeof(RosterPage)) + qint64(sizeof(PageHeaders)) + RosterColumns * 32 + 64;
+    return qint64(pages) * perPage * 2;
+}
+
 void Workbook::resetTables()
 {
     const qsizetype pages = TabNames.size();

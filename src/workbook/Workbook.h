@@ -43,6 +43,9 @@ struct Workbook
     // survives, not even on a page whose name stayed; the text page is left alone.
     void resetTables();
 
+    // What the tables of a workbook of `pages` roster pages take in memory, at most.
+    static qint64 bytesFor(qsizetype pages);
+
     static PageHeaders defaultHeaders();
     static const CheckedArray<qint32, 0, RosterColumns - 1>& defaultColWidths();
 };

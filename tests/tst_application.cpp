@@ -1,0 +1,70 @@
+#include "testsupport.h"
+
+#include "shell/Application.h"
+
+#include <QTest>
+
+#include <new>
+
+namespace {
+
+// Stands for a command that meets a failure it does not check for itself.
+class FailingCommand : public QObject
+{
+public:
+    std::function<void()> failure;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::User)
+            failure();
+        return QObject::event(event);
+    }
+};
+
+} // namespace
+
+// The application object ends a failing command with the standard error box and goes on.
+class TestApplication : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void failuresEndTheCommandNotTheProgram_data();
+    void failuresEndTheCommandNotTheProgram();
+};
+
+void TestApplication::failuresEndTheCommandNotTheProgram_data()
+{
+    QTest::addColumn<std::function<void()>>("failure");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("memory exhausted")
+        << std::function<void()>([] { throw std::bad_alloc(); }) << "error: メモリが足りません.";
+    QTest::newRow("not a number") << std::function<void()>([] {
+        throw AppError::notADecimal(QStringLiteral("x"));
+    }) << "error: 'x' は浮動小数点数ではありません.";
+}
+
+void TestApplication::failuresEndTheCommandNotTheProgram()
+{
+    QFETCH(std::function<void()>, failure);
+    QFETCH(QString, shown);
+    UserFeedback feedback;
+    FailingCommand command;
+    command.failure = failure;
+    QEvent sent(QEvent::User);
+    QCOMPARE(QCoreApplication::sendEvent(&command, &sent), false);
+    QCoreApplication::postEvent(&command, new QEvent(QEvent::User));
+    QCoreApplication::processEvents();
+    QCOMPARE(feedback.events(), (QStringList{shown, shown}));
+}
+
+int main(int argc, char* argv[])
+{
+    Application app(argc, argv);
+    TestApplication test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_application.moc"
