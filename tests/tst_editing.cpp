@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include "platform/Memory.h"
 #include "platform/StringGrid.h"
 #include "settings/IniFile.h"
 
@@ -59,6 +60,8 @@ private slots:
     void numberingModeIsRemembered();
     void numberingOnTheTextPage();
     void teacherFillsARosterFromASpreadsheet();
+    void pasteOfAMillionLines();
+    void pasteBeyondTheMemoryIsRefused();
 };
 
 // The window's shortcuts reach the commands also from a cell editor, and act on whole cells.
@@ -392,6 +395,45 @@ void TestEditing::teacherFillsARosterFromASpreadsheet()
     QCOMPARE(boards, 1);
     QCOMPARE(window.main.nomination().tickets().size(), 20 + 60 + 1);
     QVERIFY(feedback.events().isEmpty());
+}
+
+// Pasted into the released title, a million lines make a million rows in well under a minute
+// (growing the rows one by one once took time that grew with the square of their count); fixing
+// the title leaves the page's 50 rows.
+void TestEditing::pasteOfAMillionLines()
+{
+    Window window({QStringLiteral("1組")});
+    window.action("hyodai1").trigger();
+    window.plain().setCol(0);
+    window.plain().setRow(1);
+    QString text;
+    text.reserve(12 * 1000000);
+    for (int line = 1; line <= 1000000; ++line)
+        text += QStringLiteral("%1\t名前\r\n").arg(line);
+    setClipboard(text);
+    window.action("paste2").trigger();
+    QCOMPARE(window.plain().rowCount(), 1000002);
+    QCOMPARE(window.plain().cell(0, 1000000), QStringLiteral("1000000"));
+    window.action("hyodai1").trigger();
+    QCOMPARE(window.grid().rowCount(), 51);
+    QCOMPARE(window.grid().cell(0, 50), QStringLiteral("50"));
+}
+
+void TestEditing::pasteBeyondTheMemoryIsRefused()
+{
+    UserFeedback feedback;
+    Window window({QStringLiteral("1組")});
+    window.grid().setRow(50);
+    window.grid().setCell(3, 50, QStringLiteral("元"));
+    QString text;
+    for (int line = 0; line < 1000; ++line)
+        text += QStringLiteral("1\r\n");
+    setClipboard(text);
+    Memory::setProbe([] { return std::optional<qint64>(4096); });
+    QVERIFY_THROWS_EXCEPTION(AppError, window.main.paste2Execute());
+    Memory::setProbe(nullptr);
+    QCOMPARE(window.grid().rowCount(), 51);
+    QCOMPARE(window.grid().cell(3, 50), QStringLiteral("元"));
 }
 
 QTEST_MAIN(TestEditing)

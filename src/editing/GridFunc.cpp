@@ -1,12 +1,17 @@
 #include "editing/GridFunc.h"
 
 #include "editing/ClipboardText.h"
+#include "platform/AppError.h"
+#include "platform/Memory.h"
 #include "platform/StringGrid.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 
 namespace {
+
+// A cell's text and its share of the grid's bookkeeping, generously.
+constexpr qint64 bytesPerCell = 64;
 
 ClipboardText::CellBlock selectedCells(const StringGrid& grid)
 {
@@ -57,8 +62,13 @@ void GridPaste(StringGrid& grid)
     // One row always follows the last pasted line. Growing once to that size ends where growing
     // after every line would, without laying the grid out again for each row.
     const qsizetype rowsNeeded = firstRow + lines.size() + 1;
-    if (rowsNeeded > grid.rowCount())
+    if (rowsNeeded > grid.rowCount()) {
+        // A paste the memory cannot hold is refused before anything changes.
+        const qint64 newCells = qint64(rowsNeeded - grid.rowCount()) * grid.colCount();
+        if (!Memory::canAllocate(newCells * bytesPerCell))
+            throw AppError::outOfMemory();
         grid.setRowCount(static_cast<int>(rowsNeeded));
+    }
 
     const int colCount = grid.colCount();
     int row = firstRow;

@@ -33,6 +33,10 @@ StringGrid::StringGrid(QWidget* parent)
         header->setMinimumSectionSize(0);
         header->setSectionResizeMode(QHeaderView::Fixed);
     }
+    // New sections come at the size of a new cell and its grid line: resizing each of many new
+    // rows one by one would take time that grows with the square of their count.
+    horizontalHeader()->setDefaultSectionSize(defaultCellWidth + lineWidth);
+    verticalHeader()->setDefaultSectionSize(defaultCellHeight + lineWidth);
     setHorizontalScrollMode(ScrollPerPixel);
     setVerticalScrollMode(ScrollPerPixel);
     setEditTriggers(NoEditTriggers);
@@ -98,6 +102,7 @@ void StringGrid::setRowCount(int count)
         return;
     cells->resize(colCount(), count);
     heights.resize(static_cast<std::size_t>(count), defaultCellHeight);
+    rowTops.clear();
     clampCurrentToTable();
     relayout();
 }

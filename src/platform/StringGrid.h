@@ -248,6 +248,9 @@ private:
     StringGridEditor* editor;
     std::vector<int> widths;
     std::vector<int> heights;
+    // rowTop() of every row and of the end, worked out again after any height or row count
+    // changes: a grid of many rows asks for it on every cell change.
+    mutable std::vector<int> rowTops;
     std::vector<bool> japaneseInput;
 
     QPoint current; // QPoint(col, row), as every cell position here

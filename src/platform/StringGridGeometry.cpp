@@ -52,6 +52,7 @@ void StringGrid::setRowHeight(int row, int height)
 {
     checkRow(row);
     heights[static_cast<std::size_t>(row)] = qMax(height, 0);
+    rowTops.clear();
     relayout();
 }
 
@@ -93,10 +94,16 @@ int StringGrid::colLeft(int col) const
 
 int StringGrid::rowTop(int row) const
 {
-    int top = lineWidth;
-    for (int r = 0; r < row; ++r)
-        top += heights[static_cast<std::size_t>(r)] + lineWidth;
-    return top;
+    if (rowTops.size() != heights.size() + 1) {
+        rowTops.resize(heights.size() + 1);
+        int top = lineWidth;
+        for (std::size_t r = 0; r < heights.size(); ++r) {
+            rowTops[r] = top;
+            top += heights[r] + lineWidth;
+        }
+        rowTops[heights.size()] = top;
+    }
+    return rowTops[static_cast<std::size_t>(row)];
 }
 
 QRect StringGrid::cellRect(QPoint cell) const
