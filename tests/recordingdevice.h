@@ -21,11 +21,13 @@ public:
         QLineF line;
         qreal width;
         QColor color;
+        int order; // among lines and fills, from 0
     };
     struct Fill
     {
         QRectF rect;
         QColor color;
+        int order;
     };
     struct Text
     {
@@ -47,6 +49,7 @@ public:
     QList<Line> lines;
     QList<Fill> fills;
     QList<Text> texts;
+    int drawn = 0; // lines and fills so far
 
     // The first text recorded with exactly this content, or nullptr.
     const Text* text(const QString& content) const
@@ -108,22 +111,22 @@ private:
         void drawLines(const QLineF* lines, int count) override
         {
             for (int i = 0; i < count; ++i)
-                device.lines.append({lines[i], pen.widthF(), pen.color()});
+                device.lines.append({lines[i], pen.widthF(), pen.color(), device.drawn++});
         }
         void drawLines(const QLine* lines, int count) override
         {
             for (int i = 0; i < count; ++i)
-                device.lines.append({QLineF(lines[i]), pen.widthF(), pen.color()});
+                device.lines.append({QLineF(lines[i]), pen.widthF(), pen.color(), device.drawn++});
         }
         void drawRects(const QRectF* rects, int count) override
         {
             for (int i = 0; i < count; ++i)
-                device.fills.append({rects[i], brush.color()});
+                device.fills.append({rects[i], brush.color(), device.drawn++});
         }
         void drawRects(const QRect* rects, int count) override
         {
             for (int i = 0; i < count; ++i)
-                device.fills.append({QRectF(rects[i]), brush.color()});
+                device.fills.append({QRectF(rects[i]), brush.color(), device.drawn++});
         }
         void drawTextItem(const QPointF& position, const QTextItem& item) override
         {
