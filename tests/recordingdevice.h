@@ -35,9 +35,11 @@ public:
         QPointF baseline; // of the first character's left edge
         qreal width;
         QFont font;
-        qreal top() const { return baseline.y() - ascent; }
+        // The top of the characters' box, one em high, which the font's line shares between
+        // ascent and descent.
+        qreal top() const { return baseline.y() - ascentShare * font.pixelSize(); }
         qreal right() const { return baseline.x() + width; }
-        qreal ascent;
+        qreal ascentShare;
     };
 
     RecordingDevice(int dotsPerInch, QSize printableArea)
@@ -137,10 +139,9 @@ private:
                 texts.last().width += item.width();
                 return;
             }
-            // Whole dots, as the painter's own metrics give them.
             const QFontMetrics metrics(item.font(), &device);
-            texts.append(
-                {item.text(), position, item.width(), item.font(), qreal(metrics.ascent())});
+            const qreal share = qreal(metrics.ascent()) / (metrics.ascent() + metrics.descent());
+            texts.append({item.text(), position, item.width(), item.font(), share});
         }
         void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
         void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}

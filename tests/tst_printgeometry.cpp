@@ -380,13 +380,13 @@ void TestPrintGeometry::routinesDrawWhereTheyPlace()
     const RecordingDevice::Text& title = device.texts.at(0);
     QCOMPARE(title.text, QStringLiteral("トビラコ(1組)"));
     QCOMPARE(title.font.pixelSize(), 189);
-    QCOMPARE(title.top(), 378.0);
+    QVERIFY(qAbs(title.top() - 378) <= 0.5); // the baseline lies on a whole dot
     QVERIFY(qAbs(title.baseline.x() + title.width / 2 - 2400) <= 1);
 
     // A cell from 20 to 30 mm: the right edge 10 dots inside.
     const RecordingDevice::Text& number = device.texts.at(1);
     QCOMPARE(number.font.pixelSize(), Round(4 * 600 / 25.4));
-    QCOMPARE(number.top(), qreal(Round(5 * 600 / 25.4) + 378));
+    QVERIFY(qAbs(number.top() - (Round(5 * 600 / 25.4) + 378)) <= 0.5);
     // Within the rounding of the placement and of the measured width.
     QVERIFY(qAbs(number.right() - (354 + 30 * 600 / 25.4 - 10)) <= 1.5);
     const RecordingDevice::Text& text = device.texts.at(2);

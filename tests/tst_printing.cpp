@@ -86,7 +86,7 @@ void TestPrinting::rosterPageAt600Dpi()
     const RecordingDevice::Text* heading = device->text(QStringLiteral("トビラコ(1組)"));
     QVERIFY(heading);
     QCOMPARE(heading->font.pixelSize(), 189);
-    QCOMPARE(heading->top(), 378.0);
+    QVERIFY(qAbs(heading->top() - 378) <= 0.5);
     QVERIFY(qAbs(centreOf(*heading) - 2400) <= 1);
 
     // The shading first, in the fixed cells' shade: the header row, then the fixed columns.
@@ -181,7 +181,8 @@ void TestPrinting::textPagePrintsRunningNumbers()
         const RecordingDevice::Text* number = device->text(QString::number(row));
         QVERIFY2(number, qPrintable(QString::number(row)));
         QVERIFY(qAbs(centreOf(*number) - numberColumnCentre) <= 1.5);
-        QVERIFY(number->top() >= 608 + row * 120 - 6 && number->top() <= 608 + (row + 1) * 120);
+        QVERIFY(number->top() >= 608 + row * 120 - 6 &&
+                number->top() + number->font.pixelSize() <= 608 + (row + 1) * 120);
     }
     const RecordingDevice::Text* text = device->text(QStringLiteral("おはよう"));
     QVERIFY(text);

@@ -21,10 +21,14 @@ int setFontAndMeasure(QPainter& painter, const QString& face, int heightDots, co
     return painter.fontMetrics().horizontalAdvance(text);
 }
 
-// Draws with the top-left corner of the text's line at (x, y).
-void textOut(QPainter& painter, int x, int y, const QString& text)
+// Draws with the top-left corner of the characters' box at (x, y). The box is the character
+// height asked for, the em, which the font divides between ascent and descent as its own line
+// does: for a font whose ascent and descent add up to the em, the line's top; for one with more
+// room above and below (as the CJK faces that stand in for the Windows ones have), the box sits
+// within the line, so that the characters keep to their row as they would in the face asked for.
+void textOut(QPainter& painter, int x, int y, int heightDots, const QString& text)
 {
-    painter.drawText(QPoint(x, y + painter.fontMetrics().ascent()), text);
+    painter.drawText(QPoint(x, y + printBaselineOffset(painter.fontMetrics(), heightDots)), text);
 }
 
 double extentDots(const PrintMetrics& metrics, float leftMm, float rightMm)
@@ -35,12 +39,20 @@ double extentDots(const PrintMetrics& metrics, float leftMm, float rightMm)
 void printAt(const QString& face, const QString& text, PrintCanvas& canvas, float top, float height,
              auto xForWidth)
 {
-    const int width =
-        setFontAndMeasure(canvas.painter, face, printFontHeight(canvas.metrics, height), text);
-    textOut(canvas.painter, xForWidth(width), printTextTop(canvas.metrics, top), text);
+    const int heightDots = printFontHeight(canvas.metrics, height);
+    const int width = setFontAndMeasure(canvas.painter, face, heightDots, text);
+    textOut(canvas.painter, xForWidth(width), printTextTop(canvas.metrics, top), heightDots, text);
 }
 
 } // namespace
+
+int printBaselineOffset(const QFontMetrics& metrics, int heightDots)
+{
+    const int line = metrics.ascent() + metrics.descent();
+    if (line <= 0)
+        return heightDots;
+    return Round(double(heightDots) * metrics.ascent() / line);
+}
 
 int printFontHeight(const PrintMetrics& metrics, float heightMm)
 {

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QFontMetrics;
 class QPainter;
 
 // The text routines of the printed page. Each sets the canvas's font to the face and a character
@@ -25,6 +26,9 @@ int printTitleLeft(int pageWidth, int textWidth); // centred on the whole width,
 int printTextLeftX(const PrintMetrics& metrics, float leftMm);
 int printTextCenterX(const PrintMetrics& metrics, float leftMm, float rightMm, int textWidth);
 int printTextRightX(const PrintMetrics& metrics, float leftMm, float rightMm, int textWidth);
+// How far below the top of a character box heightDots high the baseline lies: the font's ascent
+// share of its line.
+int printBaselineOffset(const QFontMetrics& metrics, int heightDots);
 
 void PrintTitle(const QString& face, const QString& text, PrintCanvas& canvas, float top,
                 float height);
