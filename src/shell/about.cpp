@@ -33,8 +33,8 @@ protected:
     }
 };
 
-// The decoration behind the small text: a hatched ellipse with a red rim. Both are drawn in mask
-// mode (source AND destination), so the panel's shade tints them.
+// The decoration behind the small text: an ellipse with a red rim, filled with a light hatch that
+// lets the panel's shade show through.
 class HatchedEllipse : public QWidget
 {
 public:
@@ -45,12 +45,12 @@ protected:
     {
         constexpr int penWidth = 3;
         QPainter painter(this);
-        painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+        painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(Qt::red, penWidth));
-        painter.setBrush(QBrush(QColor(0xff, 0xb0, 0xb0), Qt::BDiagPattern));
+        painter.setBrush(QBrush(QColor(0xff, 0xa0, 0xa0), Qt::BDiagPattern));
         // Inside the frame: the pen's whole width stays within the shape's rectangle.
-        const int inset = penWidth / 2;
-        painter.drawEllipse(rect().adjusted(inset, inset, -inset - 1, -inset - 1));
+        const qreal inset = penWidth / 2.0;
+        painter.drawEllipse(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
     }
 };
 
@@ -101,7 +101,9 @@ void setTextColour(QWidget* widget, const QColor& colour)
 
 } // namespace
 
-TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
+TAboutBox::TAboutBox(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
