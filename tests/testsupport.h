@@ -69,6 +69,13 @@ public:
         [](bool&, NumberingRules::NumberRuns&) {
             return false;
         };
+    std::function<void(QPrinter& printer)> printerSetUp = [](QPrinter&) {
+    };
+    std::function<void(QPrinter& printer, const std::function<void(QPrinter&)>& paint)> previewRun =
+        [](QPrinter&, const std::function<void(QPrinter&)>&) {
+        };
+    std::function<void(TAboutBox& box)> aboutBoxRun = [](TAboutBox&) {
+    };
     QPoint numberingAt;
     QList<MessageBoxes::Placement> placements;
 
@@ -86,6 +93,12 @@ public:
         numberingAt = topLeft;
         return numbering(continuous, runs);
     }
+    void setUpPrinter(QPrinter& printer) override { printerSetUp(printer); }
+    void runPrintPreview(QPrinter& printer, const std::function<void(QPrinter&)>& paint) override
+    {
+        previewRun(printer, paint);
+    }
+    void runAboutBox(TAboutBox& box) override { aboutBoxRun(box); }
     void message(const QString& text, MessageBoxes::Placement placement) override
     {
         placements << placement;

@@ -3,8 +3,12 @@
 #include "editing/Numbering.h"
 #include "nomination/board.h"
 #include "settings/init.h"
+#include "shell/about.h"
 
 #include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 #include <memory>
@@ -95,6 +99,31 @@ bool DesktopDialogs::askNumberRuns(const QPoint& topLeft, bool& continuous,
     runs = dialog.runs();
     continuous = dialog.continuousChosen();
     return true;
+}
+
+// Qt's print dialog is the set-up: it offers the printers, printing to a PDF file, and under its
+// properties the paper and the orientation. Nothing is printed from it; the print command prints.
+void DesktopDialogs::setUpPrinter(QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, window);
+    dialog.setWindowTitle(QStringLiteral("ページ設定"));
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    dialog.exec();
+}
+
+void DesktopDialogs::runPrintPreview(QPrinter& printer,
+                                     const std::function<void(QPrinter& target)>& paint)
+{
+    QPrintPreviewDialog dialog(&printer, window);
+    dialog.setWindowTitle(QStringLiteral("印刷プレビュー"));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
+                     [&paint](QPrinter* target) { paint(*target); });
+    dialog.exec();
+}
+
+void DesktopDialogs::runAboutBox(TAboutBox& box)
+{
+    box.exec();
 }
 
 void DesktopDialogs::message(const QString& text, MessageBoxes::Placement placement)

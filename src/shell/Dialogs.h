@@ -8,7 +8,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QPrinter;
 class QWidget;
+class TAboutBox;
 class TfBoard;
 
 // The modal dialogs and boxes that the main window and its parts open. The desktop's are the
@@ -34,6 +38,16 @@ public:
     virtual bool askNumberRuns(const QPoint& topLeft, bool& continuous,
                                NumberingRules::NumberRuns& runs) = 0;
 
+    // The printer set-up: which printer (a PDF file too), the paper and its orientation, kept in
+    // printer when confirmed.
+    virtual void setUpPrinter(QPrinter& printer) = 0;
+    // The print preview of printer's pages; paint draws them, for the preview and again when it
+    // is printed from there.
+    virtual void runPrintPreview(QPrinter& printer,
+                                 const std::function<void(QPrinter& target)>& paint) = 0;
+    // Runs the About box modally.
+    virtual void runAboutBox(TAboutBox& box) = 0;
+
     // A plain message with the application title and OK, and the standard error box.
     virtual void
     message(const QString& text,
@@ -54,6 +68,10 @@ public:
     void runBoard(TfBoard& board) override;
     bool askNumberRuns(const QPoint& topLeft, bool& continuous,
                        NumberingRules::NumberRuns& runs) override;
+    void setUpPrinter(QPrinter& printer) override;
+    void runPrintPreview(QPrinter& printer,
+                         const std::function<void(QPrinter& target)>& paint) override;
+    void runAboutBox(TAboutBox& box) override;
     void message(const QString& text, MessageBoxes::Placement placement) override;
     void error(const QString& message) override;
 

@@ -4,12 +4,14 @@
 #include "platform/TabStrip.h"
 #include "settings/IniFile.h"
 #include "shell/WindowPlacement.h"
+#include "shell/func.h"
 #include "workbook/PageView.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLayout>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -32,7 +34,8 @@ struct ActionEntry
 
 TfMain::Places TfMain::Places::standard()
 {
-    return {SettingsPath(), ::untitledFolder()};
+    return {SettingsPath(), ::untitledFolder(),
+            withExtension(QCoreApplication::applicationFilePath(), QStringLiteral(".hlp"))};
 }
 
 TfMain::TfMain(std::unique_ptr<Dialogs> givenDialogs, Places places, QWidget* parent)
@@ -80,6 +83,8 @@ void TfMain::createActions()
         {&TfMain::print2, "print2", u"印刷(&P)", u"データを印刷する",
          QKeySequence(Qt::CTRL | Qt::Key_P), u"ファイル", "document-print",
          QStyle::SP_FileDialogDetailedView},
+        {&TfMain::preview1, "preview1", u"印刷プレビュー(&V)", u"印刷の仕上がりを画面で見る",
+         QKeySequence(), u"ファイル", "document-print-preview", QStyle::SP_FileDialogInfoView},
         {&TfMain::PageSet1, "PageSet1", u"ページ設定(&U)...", u"プリンタの設定", QKeySequence(),
          u"ファイル", "document-page-setup", QStyle::SP_FileDialogListView},
         {&TfMain::end1, "end1", u"終了(&X)", u"終了", QKeySequence(), u"ファイル",
@@ -139,6 +144,11 @@ void TfMain::createActions()
     connect(del2, &QAction::triggered, this, &TfMain::del2Execute);
     connect(hyodai1, &QAction::triggered, this, &TfMain::hyodai1Execute);
     connect(numbering1, &QAction::triggered, this, &TfMain::numbering1Execute);
+    connect(print2, &QAction::triggered, this, &TfMain::print2Execute);
+    connect(preview1, &QAction::triggered, this, &TfMain::preview1Execute);
+    connect(PageSet1, &QAction::triggered, this, &TfMain::PageSet1Execute);
+    connect(aHelp, &QAction::triggered, this, &TfMain::aHelpExecute);
+    connect(version, &QAction::triggered, this, &TfMain::versionExecute);
 }
 
 void TfMain::createMenus()
@@ -146,7 +156,7 @@ void TfMain::createMenus()
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     file->addActions({newfile1, fileopen1, save2, saveas2});
     file->addSeparator();
-    file->addActions({print2, PageSet1});
+    file->addActions({print2, preview1, PageSet1});
     file->addSeparator();
     file->addAction(end1);
 

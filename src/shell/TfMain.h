@@ -9,8 +9,12 @@
 
 #include <memory>
 
+class HelpWindow;
 class PageView;
 class QAction;
+class QPainter;
+class QPrinter;
+struct PrintCanvas;
 
 // The main window: the commands in the menus and the tool bar, the frame, start-up and closing.
 // The work itself is done by its parts: the document, the page view that shows one page of it,
@@ -25,6 +29,7 @@ public:
     {
         QString settingsFile;
         QString untitledFolder; // ending in "/"
+        QString helpFile = {};  // the executable's path with ".hlp"
         static Places standard();
     };
 
@@ -71,6 +76,27 @@ public:
     void numbering1Execute();
     // Writes the runs of numbers down column 0 of the grid on screen, rows 1 to 50.
     void FillNumbers(int Start1, int End1, int Start2, int End2, bool Continuous);
+    // Printing the page shown on one sheet, the printer set-up and the preview.
+    void print2Execute();
+    void PageSet1Execute();
+    void preview1Execute();
+    // The help window and the About box.
+    void aHelpExecute();
+    void versionExecute();
+
+    // The printer of this run: the set-up's choice, kept until the program ends.
+    QPrinter& printer();
+    // One print job on target: the heading and the table of the page shown. False when the job
+    // could not begin.
+    bool printShownPage(QPrinter& target);
+    // The heading and the table of the page shown, on whatever the painter paints: its
+    // resolution and its area give the page's measures.
+    void paintShownPage(QPainter& painter);
+    // The table of the page shown (-1 the text page) on an open job, from the roster grid, into
+    // which a released title's edits are copied first.
+    void PrintPage(PrintCanvas& canvas, int page);
+    // Made by the first help command, then kept.
+    HelpWindow* helpWindow() const { return help; }
 
     // The document's file, with the reader's and the writer's messages.
     bool LoadData(const QString& fileName);
@@ -110,12 +136,15 @@ private:
 
     PageView* pages = nullptr;
     NominationCommand* nominationCommand = nullptr;
+    std::unique_ptr<QPrinter> chosenPrinter;
+    HelpWindow* help = nullptr;
 
     QAction* newfile1 = nullptr;
     QAction* fileopen1 = nullptr;
     QAction* save2 = nullptr;
     QAction* saveas2 = nullptr;
     QAction* print2 = nullptr;
+    QAction* preview1 = nullptr;
     QAction* PageSet1 = nullptr;
     QAction* end1 = nullptr;
     QAction* cut2 = nullptr;

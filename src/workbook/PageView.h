@@ -50,6 +50,10 @@ public:
     // Copies every cell within the roster grid's bounds: towards the roster grid (true) or from
     // it into the plain grid (false).
     void SyncGrids(bool towardsRosterGrid);
+    // While released on a roster page, the plain grid's text goes back into the roster grid, so
+    // that readers of the roster grid see it; otherwise nothing happens. The workbook is not
+    // touched.
+    void copyBackReleasedTitle();
     // The plain grid, once the title has been released for the first time.
     StringGrid* plainGrid() { return StringGrid1; }
 
@@ -75,8 +79,6 @@ private:
     void showRosterPageLayout();
     void createPlainGrid();
     void showPlainGrid(bool shown);
-    // While released on a roster page, the plain grid's text goes back into the roster grid.
-    void copyBackReleasedTitle();
     void StringGrid1KeyDown(int key);
     void StringGrid1MouseDown();
 

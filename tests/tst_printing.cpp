@@ -1,0 +1,325 @@
+#include "testsupport.h"
+
+#include "platform/Fonts.h"
+#include "platform/StringGrid.h"
+#include "recordingdevice.h"
+
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+namespace {
+
+const QSize area600(4800, 6800);
+
+// A main window with one roster page "1組", showing `page` (-1 the text page).
+struct Window : ScriptedMain
+{
+    explicit Window(int page = 0)
+    {
+        book().TabNames = QStringList{QStringLiteral("1組")};
+        book().resetTables();
+        main.pageView().rebuildTabs();
+        main.pageView().showPage(page);
+    }
+
+    // The page shown, as a 600 dpi printer with a 4800 x 6800 dot printable area gets it.
+    std::unique_ptr<RecordingDevice> printed()
+    {
+        auto device = std::make_unique<RecordingDevice>(600, area600);
+        QPainter painter(device.get());
+        main.paintShownPage(painter);
+        return device;
+    }
+};
+
+QList<RecordingDevice::Line> rules(const RecordingDevice& device, bool horizontal)
+{
+    QList<RecordingDevice::Line> found;
+    for (const RecordingDevice::Line& line : device.lines) {
+        if ((line.line.y1() == line.line.y2()) == horizontal)
+            found << line;
+    }
+    return found;
+}
+
+qreal centreOf(const RecordingDevice::Text& text)
+{
+    return text.baseline.x() + text.width / 2;
+}
+
+bool startsAPdf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-" && file.size() > 1000;
+}
+
+} // namespace
+
+// The printed page, on a recording printer of 600 dots per inch, and the print, set-up and
+// preview commands with a PDF file for printer.
+class TestPrinting : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Fonts::installSubstitutions(); }
+
+    void rosterPageAt600Dpi();
+    void rosterCellTexts();
+    void textPagePrintsRunningNumbers();
+    void longNameShrinks();
+    void releasedTitleIsCopiedBackFirst();
+    void textPageAfterReleasingCopiesNothing();
+
+    void printWithoutPrinterOnlyTells();
+    void setUpChoiceLastsForTheRun();
+    void previewPaintsAndPrintsLikeThePrintCommand();
+    void unwritableFileIsReported();
+};
+
+void TestPrinting::rosterPageAt600Dpi()
+{
+    Window window;
+    const auto device = window.printed();
+
+    const RecordingDevice::Text* heading = device->text(QStringLiteral("トビラコ(1組)"));
+    QVERIFY(heading);
+    QCOMPARE(heading->font.pixelSize(), 189);
+    QVERIFY(qAbs(heading->top() - 378) <= 0.5);
+    QVERIFY(qAbs(centreOf(*heading) - 2400) <= 1);
+
+    // The shading first, in the fixed cells' shade: the header row, then the fixed columns.
+    QCOMPARE(device->fills.size(), 2);
+    QCOMPARE(device->fills.at(0).rect, QRectF(354, 614, 4092, 120));
+    QCOMPARE(device->fills.at(1).rect, QRectF(354, 734, 803, 6728 - 734));
+    for (const RecordingDevice::Fill& fill : device->fills) {
+        QCOMPARE(fill.color, window.grid().fixedColor());
+        QVERIFY(fill.order < 2);
+    }
+
+    const QList<RecordingDevice::Line> rows = rules(*device, true);
+    QCOMPARE(rows.size(), 52);
+    QList<qreal> widths;
+    for (int i = 0; i < rows.size(); ++i) {
+        QCOMPARE(rows.at(i).line, QLineF(354, 608 + 120 * i, 4446, 608 + 120 * i));
+        QCOMPARE(rows.at(i).color, QColor(Qt::black));
+        widths << rows.at(i).width;
+    }
+    QCOMPARE(widths.first(), 10.0);
+    QCOMPARE(widths.at(1), 5.0);
+    QCOMPARE(widths.count(1.0), 49);
+    QCOMPARE(widths.last(), 10.0);
+    QCOMPARE(rows.last().line.y1(), 6728.0);
+
+    const QList<RecordingDevice::Line> columns = rules(*device, false);
+    QList<qreal> xs;
+    widths.clear();
+    for (const RecordingDevice::Line& line : columns) {
+        QCOMPARE(line.line.y1(), 608.0);
+        QCOMPARE(line.line.y2(), 6728.0);
+        xs << line.line.x1();
+        widths << line.width;
+    }
+    QCOMPARE(xs, (QList<qreal>{354, 565, 1157, 1456, 1755, 2054, 2353, 2652, 2951, 3250, 3549, 3848,
+                               4147, 4440}));
+    QCOMPARE(widths, (QList<qreal>{10, 1, 5, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 10}));
+}
+
+// Headings and the fixed columns centred, the other columns 10 dots from their right rule; the
+// characters 109 dots high in every row.
+void TestPrinting::rosterCellTexts()
+{
+    Window window;
+    StringGrid& grid = window.grid();
+    grid.setCell(0, 1, QStringLiteral("1"));
+    grid.setCell(1, 1, QStringLiteral("青木"));
+    grid.setCell(2, 1, QStringLiteral("12.5"));
+    grid.setCell(12, 50, QStringLiteral("3"));
+    const auto device = window.printed();
+
+    const RecordingDevice::Text* numberHeading = device->text(QStringLiteral("番号"));
+    QVERIFY(numberHeading);
+    QVERIFY(qAbs(centreOf(*numberHeading) - (354 + 565) / 2.0) <= 1.5);
+    QCOMPARE(numberHeading->font.family(), grid.font().family());
+    const RecordingDevice::Text* totalHeading = device->text(QStringLiteral("合計"));
+    QVERIFY(totalHeading);
+    QCOMPARE(totalHeading->font.pixelSize(), 109);
+    QVERIFY(qAbs(centreOf(*totalHeading) - (1157 + 1456) / 2.0) <= 1.5);
+
+    const RecordingDevice::Text* name = device->text(QStringLiteral("青木"));
+    QVERIFY(name);
+    QVERIFY(qAbs(centreOf(*name) - (565 + 1157) / 2.0) <= 1.5);
+    const RecordingDevice::Text* total = device->text(QStringLiteral("12.5"));
+    QVERIFY(total);
+    QVERIFY(qAbs(total->right() - (1456 - 10)) <= 1.5);
+    QCOMPARE(total->font.pixelSize(), 109);
+    // Row 1 lies between the rules at 728 and 848.
+    QVERIFY(total->top() >= 728 - 6 && total->top() + 109 <= 848);
+    // The last column's rule is drawn 6 dots further left than its cells reach.
+    const RecordingDevice::Text* weight = device->text(QStringLiteral("3"));
+    QVERIFY(weight);
+    QVERIFY(qAbs(weight->right() - (4440 + 6 - 10)) <= 1.5);
+    QVERIFY(weight->top() >= 608 + 50 * 120 - 6 && weight->top() + 109 <= 6728);
+}
+
+void TestPrinting::textPagePrintsRunningNumbers()
+{
+    Window window(-1);
+    StringGrid& grid = window.grid();
+    grid.setCell(0, 3, QStringLiteral("x"));
+    grid.setCell(1, 1, QStringLiteral("おはよう"));
+    const auto device = window.printed();
+
+    QVERIFY(device->text(QStringLiteral("トビラコ(テキスト)")));
+    QVERIFY(!device->text(QStringLiteral("x")));
+    const QList<RecordingDevice::Line> columns = rules(*device, false);
+    QCOMPARE(columns.size(), 3);
+    QCOMPARE(columns.at(1).width, 5.0);
+    const qreal numberColumnCentre = (354 + columns.at(1).line.x1()) / 2;
+    for (int row = 1; row <= 50; ++row) {
+        const RecordingDevice::Text* number = device->text(QString::number(row));
+        QVERIFY2(number, qPrintable(QString::number(row)));
+        QVERIFY(qAbs(centreOf(*number) - numberColumnCentre) <= 1.5);
+        QVERIFY(number->top() >= 608 + row * 120 - 6 &&
+                number->top() + number->font.pixelSize() <= 608 + (row + 1) * 120);
+    }
+    const RecordingDevice::Text* text = device->text(QStringLiteral("おはよう"));
+    QVERIFY(text);
+    QVERIFY(qAbs(text->baseline.x() - (columns.at(1).line.x1() + 10)) <= 1);
+    QCOMPARE(device->fills.at(1).rect.width(), columns.at(1).line.x1() - 354);
+}
+
+// The name column is 592 dots with its rule's room: 20 full-width characters shrink to 592 / 40
+// x 2 = 29.6 dots.
+void TestPrinting::longNameShrinks()
+{
+    Window window;
+    const QString longName = QStringLiteral("あいうえおかきくけこさしすせそたちつてと");
+    window.grid().setCell(1, 2, longName);
+    window.grid().setCell(1, 3, QStringLiteral("伊藤"));
+    const auto device = window.printed();
+    const RecordingDevice::Text* name = device->text(longName);
+    QVERIFY(name);
+    QCOMPARE(name->font.pixelSize(), 30);
+    // Centred vertically in its row, from 848 to 968.
+    QVERIFY(qAbs(name->top() + 15 - (848 - 6 + 60)) <= 2);
+    QCOMPARE(device->text(QStringLiteral("伊藤"))->font.pixelSize(), 109);
+}
+
+// Edits typed in the released title's plain grid are printed and stay in the roster grid; the
+// workbook still holds what it held.
+void TestPrinting::releasedTitleIsCopiedBackFirst()
+{
+    Window window;
+    window.main.hyodai1Execute();
+    QVERIFY(window.main.pageView().titleReleased());
+    window.main.pageView().plainGrid()->setCell(1, 3, QStringLiteral("新しい名前"));
+    window.main.pageView().plainGrid()->setCell(2, 0, QStringLiteral("得点"));
+
+    const auto device = window.printed();
+    QVERIFY(device->text(QStringLiteral("新しい名前")));
+    QVERIFY(device->text(QStringLiteral("得点")));
+    QCOMPARE(window.grid().cell(1, 3), QStringLiteral("新しい名前"));
+    QVERIFY(window.main.pageView().titleReleased());
+    // The plain grid stays the one on screen.
+    QCOMPARE(&window.main.pageView().visibleGrid(), window.main.pageView().plainGrid());
+    QCOMPARE(window.book().Students[0][2].Name, QString());
+}
+
+// Released on the roster page, then the text page: its plain grid still holds the roster, and
+// none of it may reach the text page.
+void TestPrinting::textPageAfterReleasingCopiesNothing()
+{
+    Window window;
+    window.grid().setCell(1, 1, QStringLiteral("青木"));
+    window.main.hyodai1Execute();
+    window.clickTab(0);
+    QCOMPARE(window.currentPage(), -1);
+    window.grid().setCell(1, 1, QStringLiteral("おはよう"));
+    window.main.pageView().plainGrid()->setCell(1, 1, QStringLiteral("青木"));
+
+    const auto device = window.printed();
+    QVERIFY(device->text(QStringLiteral("おはよう")));
+    QVERIFY(!device->text(QStringLiteral("青木")));
+    QCOMPARE(window.grid().cell(1, 1), QStringLiteral("おはよう"));
+}
+
+void TestPrinting::printWithoutPrinterOnlyTells()
+{
+    UserFeedback feedback;
+    Window window;
+    QPrinter& printer = window.main.printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString());
+    window.main.print2Execute();
+    QCOMPARE(feedback.events().size(), 1);
+    QVERIFY(feedback.events().first().startsWith(
+        QStringLiteral("message: 印刷に使えるプリンタがありません。")));
+    QVERIFY(feedback.events().first().contains(QStringLiteral("[ページ設定]")));
+    QVERIFY(printer.docName().isEmpty()); // no job was begun
+}
+
+void TestPrinting::setUpChoiceLastsForTheRun()
+{
+    UserFeedback feedback;
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("名簿.pdf"));
+    Window window;
+    QList<QPrinter*> setUp;
+    window.dialogs.printerSetUp = [&](QPrinter& printer) {
+        setUp << &printer;
+        if (setUp.size() == 1) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+        }
+    };
+    window.main.PageSet1Execute();
+    window.main.PageSet1Execute(); // the second set-up sees the first one's choice
+    QCOMPARE(setUp.size(), 2);
+    QCOMPARE(setUp.at(0), setUp.at(1));
+    QCOMPARE(setUp.at(1)->outputFileName(), pdf);
+
+    window.main.print2Execute();
+    QVERIFY(feedback.events().isEmpty());
+    QVERIFY(startsAPdf(pdf));
+    QCOMPARE(window.main.printer().docName(), QStringLiteral("トビラコ"));
+}
+
+void TestPrinting::previewPaintsAndPrintsLikeThePrintCommand()
+{
+    UserFeedback feedback;
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("preview.pdf"));
+    Window window;
+    bool previewed = false;
+    window.dialogs.previewRun = [&](QPrinter& printer,
+                                    const std::function<void(QPrinter&)>& paint) {
+        previewed = &printer == &window.main.printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        paint(printer); // the preview's print button
+    };
+    window.main.preview1Execute();
+    QVERIFY(previewed);
+    QVERIFY(startsAPdf(pdf));
+    QVERIFY(feedback.events().isEmpty());
+}
+
+void TestPrinting::unwritableFileIsReported()
+{
+    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    UserFeedback feedback;
+    Window window;
+    QPrinter& printer = window.main.printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = QStringLiteral("/nonexistent-folder/名簿.pdf");
+    printer.setOutputFileName(pdf);
+    window.main.print2Execute();
+    // The standard error box ends its text with a full stop.
+    QCOMPARE(feedback.events(),
+             QStringList{QStringLiteral("error: \"%1\" に印刷できません.").arg(pdf)});
+}
+
+QTEST_MAIN(TestPrinting)
+#include "tst_printing.moc"
