@@ -8,6 +8,7 @@
 #include "shell/TfMain.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -86,6 +87,7 @@ private slots:
     void windowOutsideEveryScreenOpensOnThePrimaryOne();
     void unconvertibleCellAbandonsTheCommand();
     void readerAndWriterTellTheUser();
+    void folderRemovedMeanwhile();
     void openEndsEditing_data();
     void openEndsEditing();
     void recordedPageWithoutATabShowsTheTextPage_data();
@@ -522,6 +524,34 @@ void TestDocuments::readerAndWriterTellTheUser()
     QVERIFY(!window.SaveData(good));
     QCOMPARE(feedback.events().size(), 1);
     QVERIFY(feedback.events().first().startsWith(QStringLiteral("message: ")));
+}
+
+// The document's folder disappears (a stick pulled out, a share gone): saving tells the teacher
+// which file could not be written, keeps every edit, and a save elsewhere still works.
+void TestDocuments::folderRemovedMeanwhile()
+{
+    UserFeedback feedback;
+    Program program(folder());
+    program.tabNames = {"1組"};
+    program.main.FormCreate();
+    QVERIFY(QDir().mkpath(file(QStringLiteral("stick"))));
+    program.savePath = file(QStringLiteral("stick/組.dat"));
+    program.main.save2Execute();
+    QVERIFY(QFile::exists(program.savePath));
+    program.main.pageView().showPage(0);
+    program.grid().setCell(1, 1, QStringLiteral("未保存の生徒"));
+    QVERIFY(QDir(file(QStringLiteral("stick"))).removeRecursively());
+
+    program.answer = Answer::Yes;
+    program.main.save2Execute();
+    QCOMPARE(feedback.events().size(), 1);
+    QVERIFY(feedback.events().first().contains(QStringLiteral("組.dat")));
+    QCOMPARE(program.grid().cell(1, 1), QStringLiteral("未保存の生徒"));
+    QCOMPARE(program.main.document().fileName(), file(QStringLiteral("stick/組.dat")));
+
+    program.savePath = file(QStringLiteral("救出.dat"));
+    program.main.saveas2Execute();
+    QVERIFY(readFile(program.savePath).contains(ShiftJis::encode(QStringLiteral("未保存の生徒"))));
 }
 
 QTEST_MAIN(TestDocuments)

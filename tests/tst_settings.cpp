@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,6 +87,7 @@ private slots:
     void folderDecision_data();
     void folderDecision();
     void folderProbe();
+    void garbageAndHugeValuesGiveDefaults();
 
 private:
     QTemporaryDir temporary;
@@ -596,6 +598,33 @@ void TestSettings::folderProbe()
     QVERIFY(!SettingsLocation::isFolderWritable(folder.filePath(QStringLiteral("missing"))));
     QVERIFY(!SettingsLocation::isFolderWritable(plainFile + QStringLiteral("/below")));
     QVERIFY(!SettingsLocation::isFolderWritable(QString()));
+}
+
+// Binary garbage around the keys and a value of 100,000 characters: what does not read gives
+// its default, what does reads, and nothing takes long.
+void TestSettings::garbageAndHugeValuesGiveDefaults()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tobirako.ini"));
+    QRandomGenerator random(2026);
+    QByteArray garbage(200000, '\0');
+    for (char& byte : garbage)
+        byte = char(random.bounded(256));
+    const QByteArray file = garbage + "\r\n[Window]\r\nLeft=" + QByteArray(100000, '7') +
+                            "\r\nTop=120\r\n[Tab]\r\nPage=" + QByteArray(100000, 'x') + "\r\n" +
+                            garbage;
+    QVERIFY(writeFile(path, file));
+    const Settings read = readSettings(path, dir.path() + u'/');
+    const Settings defaults =
+        readSettings(dir.filePath(QStringLiteral("none.ini")), dir.path() + u'/');
+    QCOMPARE(read.WindowLeft, defaults.WindowLeft);
+    QCOMPARE(read.WindowTop, 120);
+    QCOMPARE(read.CurrentPage, defaults.CurrentPage);
+    QCOMPARE(read.DataFileName, defaults.DataFileName);
+
+    // Written back, the file keeps what it did not understand and stays readable.
+    QVERIFY(writeSettings(path, read));
+    QCOMPARE(readSettings(path, dir.path() + u'/').WindowTop, 120);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)
