@@ -5,6 +5,8 @@
 #include "platform/ShiftJis.h"
 
 #include <QRandomGenerator>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTest>
 
 #include <locale.h>
@@ -33,6 +35,9 @@ private slots:
     void checkedArraysRejectEveryIndexOutside();
     void shiftJisUsesCodePage932();
     void shiftJisReportsWhatItCannotHold();
+    void shiftJisCopiesAsciiAsTheConverterDoes_data();
+    void shiftJisCopiesAsciiAsTheConverterDoes();
+    void shiftJisAgreesWithTheConverterOnRandomTexts();
 };
 
 void TestPlatform::generalFormat_data()
@@ -293,6 +298,129 @@ void TestPlatform::shiftJisReportsWhatItCannotHold()
     QCOMPARE(ShiftJis::characterAt(text, 2), QStringLiteral("😀"));
     QVERIFY(!ShiftJis::encodeExactly(text).has_value());
     QVERIFY(ShiftJis::encodeExactly(QStringLiteral("生徒")).has_value());
+}
+
+namespace {
+
+// Qt's converter itself, which the program's Shift-JIS functions must match byte for byte.
+QString converterDecode(QByteArrayView bytes)
+{
+    QStringDecoder decoder("Shift_JIS");
+    return decoder.decode(bytes);
+}
+
+std::optional<QByteArray> converterEncodeExactly(QStringView text)
+{
+    QStringEncoder encoder("Shift_JIS");
+    QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError())
+        return std::nullopt;
+    return bytes;
+}
+
+QByteArray converterEncode(QStringView text)
+{
+    QStringEncoder encoder("Shift_JIS");
+    return encoder.encode(text);
+}
+
+// Compares decode, encode and encodeExactly with the converter; the first difference, or
+// an empty text when there is none.
+QString differenceFromConverter(const QByteArray& bytes)
+{
+    const QString decoded = ShiftJis::decode(bytes);
+    if (decoded != converterDecode(bytes))
+        return QStringLiteral("decoding %1").arg(QString::fromLatin1(bytes.toHex(' ')));
+    if (ShiftJis::encode(decoded) != converterEncode(decoded) ||
+        ShiftJis::encodeExactly(decoded) != converterEncodeExactly(decoded))
+        return QStringLiteral("encoding what %1 decodes to")
+            .arg(QString::fromLatin1(bytes.toHex(' ')));
+    return {};
+}
+
+QString differenceFromConverter(const QString& text)
+{
+    if (ShiftJis::encode(text) != converterEncode(text) ||
+        ShiftJis::encodeExactly(text) != converterEncodeExactly(text))
+        return QStringLiteral("encoding %1")
+            .arg(QString::fromLatin1(
+                QByteArray::fromRawData(reinterpret_cast<const char*>(text.utf16()),
+                                        text.size() * 2)
+                    .toHex(' ')));
+    return {};
+}
+
+} // namespace
+
+// ASCII is copied past the converter, and only where the converter would give the same: every
+// single byte and every two-byte code, between the neighbours a data file gives them (ASCII
+// that may be a second byte, ASCII that may not, another double-byte character, nothing),
+// decodes as the converter decodes it, and what it decodes to encodes the same way back.
+void TestPlatform::shiftJisCopiesAsciiAsTheConverterDoes_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("alone") << QByteArray() << QByteArray();
+    QTest::newRow("between letters, which can be second bytes")
+        << QByteArray("A") << QByteArray("AB");
+    QTest::newRow("in a quoted field") << QByteArray("1,\"") << QByteArray("\",2");
+    QTest::newRow("at a line end") << QByteArray("x") << QByteArray("\r\n");
+    QTest::newRow("beside double-byte characters")
+        << QByteArray("\x90\xb6") << QByteArray("\x93\x6b,");
+    QTest::newRow("beside the exchanged control codes")
+        << QByteArray("\x1a") << QByteArray("\x7f\x1c");
+}
+
+void TestPlatform::shiftJisCopiesAsciiAsTheConverterDoes()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+
+    for (int first = 0; first < 256; ++first) {
+        const QByteArray single = before + char(first) + after;
+        const QString difference = differenceFromConverter(single);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        for (int second = 0; second < 256; ++second) {
+            const QByteArray pair = before + char(first) + char(second) + after;
+            const QString difference = differenceFromConverter(pair);
+            QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        }
+    }
+    // Every UTF-16 code unit, lone surrogates included, encodes as the converter encodes it.
+    for (int unit = 0; unit < 0x10000; ++unit) {
+        const QString text =
+            QString::fromLatin1(before) + QChar(char16_t(unit)) + QString::fromLatin1(after);
+        const QString difference = differenceFromConverter(text);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+}
+
+// Texts of every kind mixed: ASCII, the control codes the converter exchanges, kana, kanji,
+// characters code page 932 cannot hold, surrogate pairs and lone halves.
+void TestPlatform::shiftJisAgreesWithTheConverterOnRandomTexts()
+{
+    QRandomGenerator random(20240613);
+    const char16_t pieces[] = {u'A',  u'7', u',',   u'"',   u'\r',  u'\n',  u' ',   0x1A,
+                               0x1C,  0x7F, 0x5C,   0x7E,   u'ｱ',   u'生',  u'徒',  u'～',
+                               u'髙', 0xA5, 0x203E, 0x00E9, 0xD83D, 0xDE00, 0xFFFF, 0};
+    for (int round = 0; round < 20000; ++round) {
+        const int length = random.bounded(12);
+        QString text;
+        QByteArray bytes;
+        for (int i = 0; i < length; ++i) {
+            text += QChar(pieces[random.bounded(int(std::size(pieces)))]);
+            // Bytes biased towards the ranges that matter: ASCII, first bytes, second bytes.
+            const int kind = random.bounded(3);
+            bytes += char(kind == 0   ? random.bounded(0x80)
+                          : kind == 1 ? 0x80 + random.bounded(0x80)
+                                      : random.bounded(256));
+        }
+        QString difference = differenceFromConverter(text);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        difference = differenceFromConverter(bytes);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)
