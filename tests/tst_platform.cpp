@@ -11,6 +11,8 @@
 
 #include <locale.h>
 
+#include <cmath>
+#include <cstring>
 #include <limits>
 
 // Number conversions and formats, Shift-JIS and the error texts: the ground every Part stands on.
@@ -21,6 +23,8 @@ class TestPlatform : public QObject
 private slots:
     void generalFormat_data();
     void generalFormat();
+    void generalFormatShortcutsMatchTheExactRoutine_data();
+    void generalFormatShortcutsMatchTheExactRoutine();
     void fileFormatOfSingles_data();
     void fileFormatOfSingles();
     void integerConversion_data();
@@ -73,6 +77,122 @@ void TestPlatform::generalFormat_data()
     QTest::newRow("tiny") << 1.5e-300 << 15 << "1.5E-300";
     QTest::newRow("huge") << 1e300 << 3 << "1E300";
     QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << 3 << "INF";
+    QTest::newRow("half at the 15th digit goes up") << 123456789012345.5 << 15 << "123456789012346";
+    QTest::newRow("negative half at the 15th digit")
+        << -12345678901234.25 << 15 << "-12345678901234.3";
+    QTest::newRow("half at the 15th digit carries out of fixed")
+        << 999999999999999.5 << 15 << "1E15";
+    QTest::newRow("just below a half at the 15th digit")
+        << 0.1234567890123449 << 15 << "0.123456789012345";
+}
+
+namespace {
+
+enum class Generated { Singles, Extended, IntegerLimits, HalvesAtTheLastDigit };
+
+// Many values of one kind, with the precisions to write them at.
+QList<std::pair<long double, int>> generatedValues(Generated kind)
+{
+    QRandomGenerator random(4711 + int(kind));
+    QList<std::pair<long double, int>> values;
+    auto bothSigns = [&](long double value, int precision) {
+        values.append({value, precision});
+        values.append({-value, precision});
+    };
+    switch (kind) {
+    case Generated::Singles:
+        // Every bit pattern is as likely, so every exponent of the single range comes up;
+        // the small weights and totals a teacher types come up besides.
+        for (int i = 0; i < 100000; ++i) {
+            const quint32 bits = random.generate();
+            float single;
+            std::memcpy(&single, &bits, sizeof single);
+            if (std::isfinite(single))
+                values.append({single, i % 4 == 0 ? 3 : 15});
+            const float typed = float(random.bounded(100000)) / float(random.bounded(1, 1000));
+            bothSigns(typed, 15);
+            bothSigns(typed, 3);
+        }
+        break;
+    case Generated::Extended:
+        // Mostly where the shortcuts work and just beyond; now and then far out, where the
+        // exact routine prints thousands of digits.
+        for (int i = 0; i < 40000; ++i) {
+            const quint64 significand = random.generate64() | (quint64(1) << 63);
+            const int exponent =
+                i % 200 == 0 ? random.bounded(-16000, 16000) : random.bounded(-100, 64);
+            bothSigns(std::ldexp(static_cast<long double>(significand), exponent),
+                      random.bounded(1, 19));
+        }
+        break;
+    case Generated::IntegerLimits:
+        for (const long double limit :
+             {2147483647.0L, 2147483648.0L, 4294967295.0L, 4294967296.0L, 16777216.0L, 16777217.0L,
+              9007199254740993.0L, 9223372036854775807.0L, 9223372036854775808.0L,
+              18446744073709551615.0L, 18446744073709551616.0L, 999999999999999.0L,
+              1000000000000000.0L, 999999999999999999.0L, 1e18L, 1e19L}) {
+            for (int precision = 1; precision <= 18; ++precision) {
+                for (const long double nearby : {limit - 1, limit, limit + 1})
+                    bothSigns(nearby, precision);
+            }
+        }
+        break;
+    case Generated::HalvesAtTheLastDigit:
+        // m / 2^j with m odd ends in the digit 5 at the j-th place after the point; with
+        // precision + 1 digits in all that 5 is exactly half a unit of the last digit written.
+        for (int j = 1; j <= 27; ++j) {
+            for (int precision = 1; precision <= 18; ++precision) {
+                const long double scale = std::ldexp(1.0L, -j);
+                const long double fivePower = std::pow(5.0L, j);
+                const long double low = std::pow(10.0L, precision) / fivePower;
+                const long double high = std::pow(10.0L, precision + 1) / fivePower;
+                if (high < 2 || high > 1.8e19L)
+                    continue;
+                for (int i = 0; i < 20; ++i) {
+                    const long double span = std::max(high - low, 1.0L);
+                    auto m = static_cast<quint64>(low + span * random.generateDouble());
+                    m |= 1;
+                    bothSigns(static_cast<long double>(m) * scale, precision);
+                }
+                // Nines that carry into one more digit.
+                const auto nines = static_cast<quint64>(high) - 1;
+                bothSigns(static_cast<long double>(nines | 1) * scale, precision);
+            }
+        }
+        break;
+    }
+    return values;
+}
+
+} // namespace
+
+void TestPlatform::generalFormatShortcutsMatchTheExactRoutine_data()
+{
+    QTest::addColumn<Generated>("kind");
+    QTest::newRow("random singles, widened") << Generated::Singles;
+    QTest::newRow("random extended values") << Generated::Extended;
+    QTest::newRow("integers at the limits") << Generated::IntegerLimits;
+    QTest::newRow("halves at the last digit written") << Generated::HalvesAtTheLastDigit;
+}
+
+void TestPlatform::generalFormatShortcutsMatchTheExactRoutine()
+{
+    QFETCH(Generated, kind);
+    const auto values = generatedValues(kind);
+    QVERIFY(values.size() > 100);
+    for (const auto& [value, precision] : values) {
+        char fast[NumberFormat::generalBufferSize];
+        char exact[NumberFormat::generalBufferSize];
+        const QByteArrayView fastText(fast, NumberFormat::generalAscii(fast, value, precision));
+        const QByteArrayView exactText(exact,
+                                       NumberFormat::generalAsciiExact(exact, value, precision));
+        if (fastText != exactText)
+            QFAIL(qPrintable(
+                QStringLiteral("%1 at %2 digits: %3, exactly %4")
+                    .arg(double(value), 0, 'g', 21)
+                    .arg(precision)
+                    .arg(QString::fromLatin1(fastText), QString::fromLatin1(exactText))));
+    }
 }
 
 void TestPlatform::generalFormat()
