@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace ShiftJis {
 
@@ -36,34 +37,110 @@ template <typename Unit> const Unit* converterRunEnd(const Unit* p, const Unit* 
     return end;
 }
 
-template <typename Unit> const Unit* passThroughRunEnd(const Unit* p, const Unit* end)
+constexpr bool isLeadByte(unsigned byte)
 {
-    return std::find_if_not(p, end, [](Unit unit) { return passesThrough(unit); });
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
-// Encodes with the converter for the runs that need it; `exact` tells whether every
-// character could be held.
+// What the converter gives for every well-formed character beyond ASCII, asked of it once, in
+// one call each way, so that a name or a heading costs a look-up instead of a call of the
+// converter each. A zero entry (an unassigned or malformed code, a character code page 932
+// cannot hold) sends its run to the converter. When the converter's answers do not line up
+// character for character the tables stay empty, which only costs speed.
+struct Tables
+{
+    std::vector<char16_t> decoded; // by first byte * 256 + second byte, or by the byte alone
+    std::vector<quint16> encoded;  // by UTF-16 unit: one byte below 0x100, else two
+
+    Tables() : decoded(0x10000), encoded(0x10000)
+    {
+        QByteArray codes;
+        for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+            for (unsigned trail = 0x40; isLeadByte(lead) && trail <= 0xFC; ++trail) {
+                if (trail != 0x7F)
+                    codes += char(lead), codes += char(trail);
+            }
+        }
+        const qsizetype pairs = codes.size() / 2;
+        for (unsigned single = 0xA1; single <= 0xDF; ++single) // half-width katakana
+            codes += char(single);
+        QStringDecoder decoder(codecName);
+        const QString characters = decoder.decode(codes);
+        // Unassigned codes set the decoder's error and come out as substitutes, one each.
+        if (characters.size() != pairs + (0xDF - 0xA1 + 1))
+            return;
+        QString assigned;
+        for (qsizetype i = 0; i < characters.size(); ++i) {
+            const char16_t character = characters[i].unicode();
+            // The substitutes for unassigned codes are left to the converter.
+            if (character == 0x1A || character == 0xFFFD || QChar::isSurrogate(character))
+                continue;
+            const unsigned index = i < pairs ? quint8(codes[2 * i]) << 8 | quint8(codes[2 * i + 1])
+                                             : quint8(codes[pairs + i]);
+            decoded[index] = character;
+            assigned += QChar(character);
+        }
+
+        QStringEncoder encoder(codecName);
+        const QByteArray bytes = encoder.encode(assigned);
+        if (encoder.hasError())
+            return;
+        std::vector<quint16> found(0x10000);
+        qsizetype at = 0;
+        for (const QChar character : std::as_const(assigned)) {
+            if (at >= bytes.size())
+                return;
+            const unsigned first = quint8(bytes[at++]);
+            if (!isLeadByte(first)) {
+                found[character.unicode()] = quint16(first);
+                continue;
+            }
+            if (at >= bytes.size())
+                return;
+            found[character.unicode()] = quint16(first << 8 | quint8(bytes[at++]));
+        }
+        if (at == bytes.size())
+            encoded = std::move(found);
+    }
+};
+
+const Tables& tables()
+{
+    static const Tables built;
+    return built;
+}
+
+// Encodes through the table and hands what it lacks to the converter; `exact` tells whether
+// every character could be held.
 QByteArray encodeFast(QStringView text, bool& exact)
 {
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
-    std::optional<QStringEncoder> encoder; // made only for text beyond ASCII
+    const std::vector<quint16>* encoded = nullptr; // looked up only for text beyond ASCII
+    std::optional<QStringEncoder> encoder;         // made only for what the table lacks
 
-    QByteArray bytes(text.size(), Qt::Uninitialized);
-    char* out = bytes.data();
+    QByteArray bytes(text.size() * 2, Qt::Uninitialized); // two bytes a unit at most, but
+    char* out = bytes.data();                             // the converter may ask for more
     while (p < end) {
-        const char16_t* ascii = passThroughRunEnd(p, end);
-        out = std::copy(p, ascii, out); // every unit copied is below 0x80
-        p = ascii;
-        if (p == end)
-            break;
+        if (passesThrough(*p)) {
+            *out++ = char(*p++);
+            continue;
+        }
+        if (!encoded)
+            encoded = &tables().encoded;
+        if (const quint16 code = (*encoded)[*p]) {
+            if (code >= 0x100)
+                *out++ = char(code >> 8);
+            *out++ = char(code & 0xFF);
+            ++p;
+            continue;
+        }
         const char16_t* runEnd = converterRunEnd(p, end);
         if (!encoder)
             encoder.emplace(codecName);
         const QStringView run(p, runEnd);
-        // The bytes still to come need at least one byte per remaining unit.
         const qsizetype used = out - bytes.data();
-        const qsizetype needed = used + encoder->requiredSpace(run.size()) + (end - runEnd);
+        const qsizetype needed = used + encoder->requiredSpace(run.size()) + 2 * (end - runEnd);
         if (needed > bytes.size()) {
             bytes.resize(needed);
             out = bytes.data() + used;
@@ -82,16 +159,29 @@ QString decode(QByteArrayView bytes)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
-    std::optional<QStringDecoder> decoder; // made only for bytes beyond ASCII
+    const std::vector<char16_t>* decoded = nullptr; // looked up only for bytes beyond ASCII
+    std::optional<QStringDecoder> decoder;          // made only for what the table lacks
 
-    QString text(bytes.size(), Qt::Uninitialized);
-    auto* out = reinterpret_cast<char16_t*>(text.data());
+    QString text(bytes.size(), Qt::Uninitialized); // a unit a byte at most, but the converter
+    auto* out = reinterpret_cast<char16_t*>(text.data()); // may ask for more
     while (p < end) {
-        const auto* ascii = passThroughRunEnd(p, end);
-        out = std::copy(p, ascii, out);
-        p = ascii;
-        if (p == end)
-            break;
+        if (passesThrough(*p)) {
+            *out++ = *p++;
+            continue;
+        }
+        if (!decoded)
+            decoded = &tables().decoded;
+        if (isLeadByte(*p) && p + 1 < end) {
+            if (const char16_t character = (*decoded)[unsigned(*p) << 8 | p[1]]) {
+                *out++ = character;
+                p += 2;
+                continue;
+            }
+        } else if (const char16_t character = (*decoded)[*p]) {
+            *out++ = character;
+            ++p;
+            continue;
+        }
         const auto* runEnd = converterRunEnd(p, end);
         if (!decoder)
             decoder.emplace(codecName);
