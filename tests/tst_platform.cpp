@@ -25,6 +25,8 @@ private slots:
     void generalFormat();
     void generalFormatShortcutsMatchTheExactRoutine_data();
     void generalFormatShortcutsMatchTheExactRoutine();
+    void conversionShortcutsMatchTheFullRule_data();
+    void conversionShortcutsMatchTheFullRule();
     void fileFormatOfSingles_data();
     void fileFormatOfSingles();
     void integerConversion_data();
@@ -201,6 +203,53 @@ void TestPlatform::generalFormat()
     QFETCH(int, precision);
     QFETCH(QString, expected);
     QCOMPARE(NumberFormat::general(static_cast<long double>(value), precision), expected);
+}
+
+// Texts of numbers as files and grids hold them, and their near misses: the shortcuts must read
+// each exactly as the full rule reads it, or leave it to that rule.
+void TestPlatform::conversionShortcutsMatchTheFullRule_data()
+{
+    QTest::addColumn<Generated>("kind");
+    QTest::newRow("random singles, widened") << Generated::Singles;
+    QTest::newRow("random extended values") << Generated::Extended;
+    QTest::newRow("integers at the limits") << Generated::IntegerLimits;
+    QTest::newRow("halves at the last digit written") << Generated::HalvesAtTheLastDigit;
+}
+
+void TestPlatform::conversionShortcutsMatchTheFullRule()
+{
+    QFETCH(Generated, kind);
+    QRandomGenerator random(99);
+    QStringList texts{QStringLiteral("-0"),          QStringLiteral("0.0000000001"),
+                      QStringLiteral("16777216"),    QStringLiteral("16777217"),
+                      QStringLiteral("1.6777217"),   QStringLiteral("999999999"),
+                      QStringLiteral("-2147483648"), QStringLiteral("2147483648"),
+                      QStringLiteral("5."),          QStringLiteral(".5"),
+                      QStringLiteral("-"),           QStringLiteral("."),
+                      QStringLiteral("1.2.3"),       QStringLiteral(" 7"),
+                      QStringLiteral("+7"),          QStringLiteral("0x1A"),
+                      QStringLiteral("1e3")};
+    for (const auto& [value, precision] : generatedValues(kind)) {
+        const QString written = NumberFormat::general(value, precision);
+        texts << written;
+        // Short decimals of every length, and the same digits cut or with a point moved.
+        const QString digits = QString::number(random.bounded(100000000));
+        const qsizetype point = random.bounded(digits.size() + 1);
+        texts << digits.left(point) + u'.' + digits.mid(point);
+        texts << written.left(random.bounded(written.size() + 1));
+        if (std::fabs(value) < 4e9L)
+            texts << QString::number(qint64(value));
+    }
+    for (const QString& text : std::as_const(texts)) {
+        if (Conversions::tryStrToSingle(text) != Conversions::tryStrToSingleExact(text))
+            QFAIL(qPrintable(QStringLiteral("decimal %1").arg(text)));
+        if (const auto single = Conversions::tryStrToSingle(text);
+            single &&
+            std::signbit(*single) != std::signbit(*Conversions::tryStrToSingleExact(text)))
+            QFAIL(qPrintable(QStringLiteral("sign of %1").arg(text)));
+        if (Conversions::tryStrToInt(text) != Conversions::tryStrToIntExact(text))
+            QFAIL(qPrintable(QStringLiteral("integer %1").arg(text)));
+    }
 }
 
 void TestPlatform::fileFormatOfSingles_data()
