@@ -277,6 +277,7 @@ void TestDataFile::quotesAndLineBreaksDoNotBreakTheFile()
     workbook.Students[0][0].Name = QStringLiteral("名前\"あだ名\"");
     workbook.Students[0][1].Name = QStringLiteral("二行\r\nの名前");
     workbook.Students[0][2].Number = 7;
+    workbook.Students[0][3].Name = QStringLiteral("a\rb\r\r\nc\n\"");
     workbook.Headers[0][3] = QStringLiteral("\"A\"");
     workbook.TextCells[0] = QStringLiteral("一行目\n二行目");
 
@@ -290,6 +291,7 @@ void TestDataFile::quotesAndLineBreaksDoNotBreakTheFile()
     QCOMPARE(read.Students[0][0].Name, QStringLiteral("名前\"あだ名\""));
     QCOMPARE(read.Students[0][1].Name, QStringLiteral("二行 の名前"));
     QCOMPARE(read.Students[0][2].Number, 7);
+    QCOMPARE(read.Students[0][3].Name, QStringLiteral("a b  c \""));
     QCOMPARE(read.Headers[0][3], QStringLiteral("\"A\""));
     QCOMPARE(read.TextCells[0], QStringLiteral("一行目 二行目"));
 }
