@@ -46,13 +46,14 @@ constexpr bool isLeadByte(unsigned byte)
 // one call each way, so that a name or a heading costs a look-up instead of a call of the
 // converter each. A zero entry (an unassigned or malformed code, a character code page 932
 // cannot hold) sends its run to the converter. When the converter's answers do not line up
-// character for character the tables stay empty, which only costs speed.
-struct Tables
+// character for character a table stays empty, which only costs speed. Each table is built on
+// its first use: a start-up that only reads a file never builds the encoding one.
+struct DecodingTable
 {
     std::vector<char16_t> decoded; // by first byte * 256 + second byte, or by the byte alone
-    std::vector<quint16> encoded;  // by UTF-16 unit: one byte below 0x100, else two
+    QString assigned;              // every character the table holds
 
-    Tables() : decoded(0x10000), encoded(0x10000)
+    DecodingTable() : decoded(0x10000)
     {
         QByteArray codes;
         for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
@@ -69,7 +70,6 @@ struct Tables
         // Unassigned codes set the decoder's error and come out as substitutes, one each.
         if (characters.size() != pairs + (0xDF - 0xA1 + 1))
             return;
-        QString assigned;
         for (qsizetype i = 0; i < characters.size(); ++i) {
             const char16_t character = characters[i].unicode();
             // The substitutes for unassigned codes are left to the converter.
@@ -80,14 +80,29 @@ struct Tables
             decoded[index] = character;
             assigned += QChar(character);
         }
+    }
+};
 
+const DecodingTable& decodingTable()
+{
+    static const DecodingTable built;
+    return built;
+}
+
+struct EncodingTable
+{
+    std::vector<quint16> encoded; // by UTF-16 unit: one byte below 0x100, else two
+
+    EncodingTable() : encoded(0x10000)
+    {
+        const QString& assigned = decodingTable().assigned;
         QStringEncoder encoder(codecName);
         const QByteArray bytes = encoder.encode(assigned);
         if (encoder.hasError())
             return;
         std::vector<quint16> found(0x10000);
         qsizetype at = 0;
-        for (const QChar character : std::as_const(assigned)) {
+        for (const QChar character : assigned) {
             if (at >= bytes.size())
                 return;
             const unsigned first = quint8(bytes[at++]);
@@ -104,9 +119,9 @@ struct Tables
     }
 };
 
-const Tables& tables()
+const EncodingTable& encodingTable()
 {
-    static const Tables built;
+    static const EncodingTable built;
     return built;
 }
 
@@ -127,7 +142,7 @@ QByteArray encodeFast(QStringView text, bool& exact)
             continue;
         }
         if (!encoded)
-            encoded = &tables().encoded;
+            encoded = &encodingTable().encoded;
         if (const quint16 code = (*encoded)[*p]) {
             if (code >= 0x100)
                 *out++ = char(code >> 8);
@@ -170,7 +185,7 @@ QString decode(QByteArrayView bytes)
             continue;
         }
         if (!decoded)
-            decoded = &tables().decoded;
+            decoded = &decodingTable().decoded;
         if (isLeadByte(*p) && p + 1 < end) {
             if (const char16_t character = (*decoded)[unsigned(*p) << 8 | p[1]]) {
                 *out++ = character;
