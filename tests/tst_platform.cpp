@@ -194,6 +194,19 @@ void TestPlatform::generalFormatShortcutsMatchTheExactRoutine()
                     .arg(double(value), 0, 'g', 21)
                     .arg(precision)
                     .arg(QString::fromLatin1(fastText), QString::fromLatin1(exactText))));
+        // A single's file form, read from the single's own bits.
+        const auto single = static_cast<float>(value);
+        if (static_cast<long double>(single) != value)
+            continue;
+        char exactFile[NumberFormat::generalBufferSize];
+        const QByteArrayView exactFileText(exactFile,
+                                           NumberFormat::generalAsciiExact(exactFile, value, 15));
+        const QByteArrayView fileText(fast, NumberFormat::fileAscii(fast, single));
+        if (fileText != exactFileText)
+            QFAIL(qPrintable(
+                QStringLiteral("single %1 in the file: %2, exactly %3")
+                    .arg(double(value), 0, 'g', 21)
+                    .arg(QString::fromLatin1(fileText), QString::fromLatin1(exactFileText))));
     }
 }
 

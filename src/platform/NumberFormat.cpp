@@ -308,6 +308,32 @@ int generalAsciiExact(char* out, long double value, int precision)
     return writeGeneral(out, value, roundSignificant(magnitude, mantissa, k, precision), precision);
 }
 
+int fileAscii(char* out, float value)
+{
+    constexpr int precision = 15;
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int biasedExponent = int(bits >> 23 & 0xFF);
+    // Zero, subnormals, infinities and NaN take the general routine.
+    if (biasedExponent == 0 || biasedExponent == 0xFF)
+        return generalAscii(out, value, precision);
+    std::uint64_t mantissa = (bits & 0x7FFFFF) | 0x800000;
+    int k = biasedExponent - 127 - 23;
+    const int trailingZeros = __builtin_ctzll(mantissa);
+    mantissa >>= trailingZeros;
+    k += trailingZeros;
+
+    Decimal d;
+    if (k >= 0 && k < 40) { // an integer: below 2^64, so its digits are exact
+        d = fromInteger(uint128(mantissa) << k, 0);
+        if (d.count > precision)
+            return generalAscii(out, value, precision);
+    } else if (!(k < 0 && k >= -27 && roundShortFraction(mantissa, k, precision, d))) {
+        return generalAscii(out, value, precision);
+    }
+    return writeGeneral(out, value, d, precision);
+}
+
 QString general(long double value, int precision)
 {
     char buffer[generalBufferSize];

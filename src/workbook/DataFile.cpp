@@ -156,7 +156,7 @@ public:
     void decimal(float value)
     {
         char digits[NumberFormat::generalBufferSize];
-        appendAscii(digits, digits + NumberFormat::generalAscii(digits, value, 15));
+        appendAscii(digits, digits + NumberFormat::fileAscii(digits, value));
     }
 
     // Line breaks become blanks.
