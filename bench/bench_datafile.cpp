@@ -1,12 +1,14 @@
 // LoadData + SaveData of a 1,000-page workbook (51,052 lines), files and all, against a bare
-// Shift-JIS decode and encode of the same bytes in memory.
+// Shift-JIS decode and encode of the same bytes in memory by Qt's converter itself (not the
+// program's ShiftJis functions, which copy ASCII past it).
 #include "ratio.h"
 
-#include "platform/ShiftJis.h"
 #include "workbook/DataFile.h"
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 namespace {
@@ -76,8 +78,10 @@ void bareCodec(benchmark::State& state)
     in.open(QIODevice::ReadOnly);
     const QByteArray bytes = in.readAll();
     for (auto _ : state) {
-        const QString text = ShiftJis::decode(bytes);
-        benchmark::DoNotOptimize(ShiftJis::encode(text));
+        QStringDecoder decoder("Shift_JIS");
+        const QString text = decoder.decode(bytes);
+        QStringEncoder encoder("Shift_JIS");
+        benchmark::DoNotOptimize(encoder.encode(text));
     }
 }
 
@@ -88,5 +92,6 @@ BENCHMARK(bareCodec)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return runWithRatio(argc, argv, "loadAndSave", "bareCodec", "LoadData + SaveData", 3.0);
+    return runWithRatio(argc, argv, "loadAndSave", "bareCodec", "LoadData + SaveData, 1,000 pages",
+                        2.0);
 }

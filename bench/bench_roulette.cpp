@@ -93,9 +93,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\nOne roulette: %.1f ms, %.3fx its %d ms of pauses (goal: at most 1.02x); "
-                "the pauses alone: %.1f ms\n",
-                rouletteMilliseconds, rouletteMilliseconds / allPauses, allPauses,
-                pausesMilliseconds);
+    reportFigure("One roulette against its pauses", rouletteMilliseconds, allPauses, "ms", 1.02);
+    std::printf("The pauses alone: %.1f ms\n", pausesMilliseconds);
     return 0;
 }

@@ -20,18 +20,29 @@ public:
         }
     }
 
-    double ratio(const std::string& measured, const std::string& baseline) const
+    // The real time per iteration in the benchmark's unit, or -1 when it did not run.
+    double time(const std::string& name) const
     {
-        const auto m = times.find(measured);
-        const auto b = times.find(baseline);
-        if (m == times.end() || b == times.end() || b->second <= 0)
-            return -1;
-        return m->second / b->second;
+        const auto found = times.find(name);
+        return found == times.end() ? -1 : found->second;
     }
 
 private:
     std::map<std::string, double> times;
 };
+
+// Prints a figure for the reader, and once more as one tab-separated line starting with
+// "figure" for scripts/bench.sh, which gathers them into its table. A ratio of -1 means that
+// the figure could not be measured.
+inline void reportFigure(const char* label, double measured, double baseline, const char* unit,
+                         double goal)
+{
+    const double ratio = measured > 0 && baseline > 0 ? measured / baseline : -1;
+    std::printf("\n%s: %.2fx the baseline (goal: at most %.2fx)\n", label, ratio, goal);
+    std::printf("figure\t%s\t%.2f\t%.2f\t%s\t%.3f\t%.2f\n", label, measured, baseline, unit, ratio,
+                goal);
+    std::fflush(stdout);
+}
 
 inline int runWithRatio(int argc, char** argv, const char* measured, const char* baseline,
                         const char* label, double goal)
@@ -39,8 +50,7 @@ inline int runWithRatio(int argc, char** argv, const char* measured, const char*
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double r = reporter.ratio(measured, baseline);
-    std::printf("\n%s: %.2fx the baseline (goal: at most %.2fx)\n", label, r, goal);
+    reportFigure(label, reporter.time(measured), reporter.time(baseline), "ms", goal);
     benchmark::Shutdown();
     return 0;
 }

@@ -100,6 +100,7 @@ private slots:
     void fileBeyondTheMemoryIsRefusedUnread();
     void pageCountBeyondTheMemoryIsRefused();
     void nulInsideARowIsABlank();
+    void undecodableBytesSurviveASave();
     void fullDiskIsToldInPlainWords();
 
     void unencodableTextRefusesTheSave();
@@ -289,6 +290,7 @@ void TestDataFile::quotesAndLineBreaksDoNotBreakTheFile()
     workbook.Students[0][0].Name = QStringLiteral("名前\"あだ名\"");
     workbook.Students[0][1].Name = QStringLiteral("二行\r\nの名前");
     workbook.Students[0][2].Number = 7;
+    workbook.Students[0][3].Name = QStringLiteral("a\rb\r\r\nc\n\"");
     workbook.Headers[0][3] = QStringLiteral("\"A\"");
     workbook.TextCells[0] = QStringLiteral("一行目\n二行目");
 
@@ -302,6 +304,7 @@ void TestDataFile::quotesAndLineBreaksDoNotBreakTheFile()
     QCOMPARE(read.Students[0][0].Name, QStringLiteral("名前\"あだ名\""));
     QCOMPARE(read.Students[0][1].Name, QStringLiteral("二行 の名前"));
     QCOMPARE(read.Students[0][2].Number, 7);
+    QCOMPARE(read.Students[0][3].Name, QStringLiteral("a b  c \""));
     QCOMPARE(read.Headers[0][3], QStringLiteral("\"A\""));
     QCOMPARE(read.TextCells[0], QStringLiteral("一行目 二行目"));
 }
@@ -632,6 +635,26 @@ void TestDataFile::nulInsideARowIsABlank()
     QCOMPARE(DataFile::parse(file, read).outcome, DataFile::ReadResult::Outcome::Ok);
     QCOMPARE(read.Students[0][0].Number, 3);
     QCOMPARE(read.Students[0][0].Name, QStringLiteral("生徒 "));
+}
+
+// A byte that does not decode (here a lone first byte before the line end) is written back as
+// it was read, and the file can still be saved.
+void TestDataFile::undecodableBytesSurviveASave()
+{
+    Workbook book = workbookWithPages({QStringLiteral("1組")});
+    book.Students[0][0].Number = 3;
+    book.Students[0][0].Name = QStringLiteral("NAME");
+    book.TextCells[0] = QStringLiteral("TEXT");
+    QByteArray bytes;
+    QVERIFY(DataFile::encode(book, bytes).ok);
+    bytes.replace("NAME", "abc\x81");
+    bytes.replace("TEXT", "\x82");
+    Workbook read;
+    QCOMPARE(DataFile::parse(bytes, read).outcome, DataFile::ReadResult::Outcome::Ok);
+    QCOMPARE(read.Students[0][0].Number, 3);
+    QByteArray written;
+    QVERIFY(DataFile::encode(read, written).ok);
+    QCOMPARE(written, bytes);
 }
 
 void TestDataFile::fullDiskIsToldInPlainWords()

@@ -5,10 +5,14 @@
 #include "platform/ShiftJis.h"
 
 #include <QRandomGenerator>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTest>
 
 #include <locale.h>
 
+#include <cmath>
+#include <cstring>
 #include <limits>
 
 // Number conversions and formats, Shift-JIS and the error texts: the ground every Part stands on.
@@ -19,6 +23,10 @@ class TestPlatform : public QObject
 private slots:
     void generalFormat_data();
     void generalFormat();
+    void generalFormatShortcutsMatchTheExactRoutine_data();
+    void generalFormatShortcutsMatchTheExactRoutine();
+    void conversionShortcutsMatchTheFullRule_data();
+    void conversionShortcutsMatchTheFullRule();
     void fileFormatOfSingles_data();
     void fileFormatOfSingles();
     void integerConversion_data();
@@ -33,6 +41,11 @@ private slots:
     void checkedArraysRejectEveryIndexOutside();
     void shiftJisUsesCodePage932();
     void shiftJisReportsWhatItCannotHold();
+    void undecodableBytesComeBackAsTheyWere_data();
+    void undecodableBytesComeBackAsTheyWere();
+    void shiftJisCopiesAsciiAsTheConverterDoes_data();
+    void shiftJisCopiesAsciiAsTheConverterDoes();
+    void shiftJisAgreesWithTheConverterOnRandomTexts();
 };
 
 void TestPlatform::generalFormat_data()
@@ -68,6 +81,135 @@ void TestPlatform::generalFormat_data()
     QTest::newRow("tiny") << 1.5e-300 << 15 << "1.5E-300";
     QTest::newRow("huge") << 1e300 << 3 << "1E300";
     QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << 3 << "INF";
+    QTest::newRow("half at the 15th digit goes up") << 123456789012345.5 << 15 << "123456789012346";
+    QTest::newRow("negative half at the 15th digit")
+        << -12345678901234.25 << 15 << "-12345678901234.3";
+    QTest::newRow("half at the 15th digit carries out of fixed")
+        << 999999999999999.5 << 15 << "1E15";
+    QTest::newRow("just below a half at the 15th digit")
+        << 0.1234567890123449 << 15 << "0.123456789012345";
+}
+
+namespace {
+
+enum class Generated { Singles, Extended, IntegerLimits, HalvesAtTheLastDigit };
+
+// Many values of one kind, with the precisions to write them at.
+QList<std::pair<long double, int>> generatedValues(Generated kind)
+{
+    QRandomGenerator random(4711 + int(kind));
+    QList<std::pair<long double, int>> values;
+    auto bothSigns = [&](long double value, int precision) {
+        values.append({value, precision});
+        values.append({-value, precision});
+    };
+    switch (kind) {
+    case Generated::Singles:
+        // Every bit pattern is as likely, so every exponent of the single range comes up;
+        // the small weights and totals a teacher types come up besides.
+        for (int i = 0; i < 100000; ++i) {
+            const quint32 bits = random.generate();
+            float single;
+            std::memcpy(&single, &bits, sizeof single);
+            if (std::isfinite(single))
+                values.append({single, i % 4 == 0 ? 3 : 15});
+            const float typed = float(random.bounded(100000)) / float(random.bounded(1, 1000));
+            bothSigns(typed, 15);
+            bothSigns(typed, 3);
+        }
+        break;
+    case Generated::Extended:
+        // Mostly where the shortcuts work and just beyond; now and then far out, where the
+        // exact routine prints thousands of digits.
+        for (int i = 0; i < 40000; ++i) {
+            const quint64 significand = random.generate64() | (quint64(1) << 63);
+            const int exponent =
+                i % 200 == 0 ? random.bounded(-16000, 16000) : random.bounded(-100, 64);
+            bothSigns(std::ldexp(static_cast<long double>(significand), exponent),
+                      random.bounded(1, 19));
+        }
+        break;
+    case Generated::IntegerLimits:
+        for (const long double limit :
+             {2147483647.0L, 2147483648.0L, 4294967295.0L, 4294967296.0L, 16777216.0L, 16777217.0L,
+              9007199254740993.0L, 9223372036854775807.0L, 9223372036854775808.0L,
+              18446744073709551615.0L, 18446744073709551616.0L, 999999999999999.0L,
+              1000000000000000.0L, 999999999999999999.0L, 1e18L, 1e19L}) {
+            for (int precision = 1; precision <= 18; ++precision) {
+                for (const long double nearby : {limit - 1, limit, limit + 1})
+                    bothSigns(nearby, precision);
+            }
+        }
+        break;
+    case Generated::HalvesAtTheLastDigit:
+        // m / 2^j with m odd ends in the digit 5 at the j-th place after the point; with
+        // precision + 1 digits in all that 5 is exactly half a unit of the last digit written.
+        for (int j = 1; j <= 27; ++j) {
+            for (int precision = 1; precision <= 18; ++precision) {
+                const long double scale = std::ldexp(1.0L, -j);
+                const long double fivePower = std::pow(5.0L, j);
+                const long double low = std::pow(10.0L, precision) / fivePower;
+                const long double high = std::pow(10.0L, precision + 1) / fivePower;
+                if (high < 2 || high > 1.8e19L)
+                    continue;
+                for (int i = 0; i < 20; ++i) {
+                    const long double span = std::max(high - low, 1.0L);
+                    auto m = static_cast<quint64>(low + span * random.generateDouble());
+                    m |= 1;
+                    bothSigns(static_cast<long double>(m) * scale, precision);
+                }
+                // Nines that carry into one more digit.
+                const auto nines = static_cast<quint64>(high) - 1;
+                bothSigns(static_cast<long double>(nines | 1) * scale, precision);
+            }
+        }
+        break;
+    }
+    return values;
+}
+
+} // namespace
+
+void TestPlatform::generalFormatShortcutsMatchTheExactRoutine_data()
+{
+    QTest::addColumn<Generated>("kind");
+    QTest::newRow("random singles, widened") << Generated::Singles;
+    QTest::newRow("random extended values") << Generated::Extended;
+    QTest::newRow("integers at the limits") << Generated::IntegerLimits;
+    QTest::newRow("halves at the last digit written") << Generated::HalvesAtTheLastDigit;
+}
+
+void TestPlatform::generalFormatShortcutsMatchTheExactRoutine()
+{
+    QFETCH(Generated, kind);
+    const auto values = generatedValues(kind);
+    QVERIFY(values.size() > 100);
+    for (const auto& [value, precision] : values) {
+        char fast[NumberFormat::generalBufferSize];
+        char exact[NumberFormat::generalBufferSize];
+        const QByteArrayView fastText(fast, NumberFormat::generalAscii(fast, value, precision));
+        const QByteArrayView exactText(exact,
+                                       NumberFormat::generalAsciiExact(exact, value, precision));
+        if (fastText != exactText)
+            QFAIL(qPrintable(
+                QStringLiteral("%1 at %2 digits: %3, exactly %4")
+                    .arg(double(value), 0, 'g', 21)
+                    .arg(precision)
+                    .arg(QString::fromLatin1(fastText), QString::fromLatin1(exactText))));
+        // A single's file form, read from the single's own bits.
+        const auto single = static_cast<float>(value);
+        if (static_cast<long double>(single) != value)
+            continue;
+        char exactFile[NumberFormat::generalBufferSize];
+        const QByteArrayView exactFileText(exactFile,
+                                           NumberFormat::generalAsciiExact(exactFile, value, 15));
+        const QByteArrayView fileText(fast, NumberFormat::fileAscii(fast, single));
+        if (fileText != exactFileText)
+            QFAIL(qPrintable(
+                QStringLiteral("single %1 in the file: %2, exactly %3")
+                    .arg(double(value), 0, 'g', 21)
+                    .arg(QString::fromLatin1(fileText), QString::fromLatin1(exactFileText))));
+    }
 }
 
 void TestPlatform::generalFormat()
@@ -76,6 +218,53 @@ void TestPlatform::generalFormat()
     QFETCH(int, precision);
     QFETCH(QString, expected);
     QCOMPARE(NumberFormat::general(static_cast<long double>(value), precision), expected);
+}
+
+// Texts of numbers as files and grids hold them, and their near misses: the shortcuts must read
+// each exactly as the full rule reads it, or leave it to that rule.
+void TestPlatform::conversionShortcutsMatchTheFullRule_data()
+{
+    QTest::addColumn<Generated>("kind");
+    QTest::newRow("random singles, widened") << Generated::Singles;
+    QTest::newRow("random extended values") << Generated::Extended;
+    QTest::newRow("integers at the limits") << Generated::IntegerLimits;
+    QTest::newRow("halves at the last digit written") << Generated::HalvesAtTheLastDigit;
+}
+
+void TestPlatform::conversionShortcutsMatchTheFullRule()
+{
+    QFETCH(Generated, kind);
+    QRandomGenerator random(99);
+    QStringList texts{QStringLiteral("-0"),          QStringLiteral("0.0000000001"),
+                      QStringLiteral("16777216"),    QStringLiteral("16777217"),
+                      QStringLiteral("1.6777217"),   QStringLiteral("999999999"),
+                      QStringLiteral("-2147483648"), QStringLiteral("2147483648"),
+                      QStringLiteral("5."),          QStringLiteral(".5"),
+                      QStringLiteral("-"),           QStringLiteral("."),
+                      QStringLiteral("1.2.3"),       QStringLiteral(" 7"),
+                      QStringLiteral("+7"),          QStringLiteral("0x1A"),
+                      QStringLiteral("1e3")};
+    for (const auto& [value, precision] : generatedValues(kind)) {
+        const QString written = NumberFormat::general(value, precision);
+        texts << written;
+        // Short decimals of every length, and the same digits cut or with a point moved.
+        const QString digits = QString::number(random.bounded(100000000));
+        const qsizetype point = random.bounded(digits.size() + 1);
+        texts << digits.left(point) + u'.' + digits.mid(point);
+        texts << written.left(random.bounded(written.size() + 1));
+        if (std::fabs(value) < 4e9L)
+            texts << QString::number(qint64(value));
+    }
+    for (const QString& text : std::as_const(texts)) {
+        if (Conversions::tryStrToSingle(text) != Conversions::tryStrToSingleExact(text))
+            QFAIL(qPrintable(QStringLiteral("decimal %1").arg(text)));
+        if (const auto single = Conversions::tryStrToSingle(text);
+            single &&
+            std::signbit(*single) != std::signbit(*Conversions::tryStrToSingleExact(text)))
+            QFAIL(qPrintable(QStringLiteral("sign of %1").arg(text)));
+        if (Conversions::tryStrToInt(text) != Conversions::tryStrToIntExact(text))
+            QFAIL(qPrintable(QStringLiteral("integer %1").arg(text)));
+    }
 }
 
 void TestPlatform::fileFormatOfSingles_data()
@@ -306,6 +495,213 @@ void TestPlatform::shiftJisReportsWhatItCannotHold()
         QVERIFY(!ShiftJis::encodeExactly(lone).has_value());
         QCOMPARE(ShiftJis::firstUnencodable(lone), qsizetype(2));
     }
+}
+
+namespace {
+
+// Qt's converter itself, one character at a time, which the program's Shift-JIS functions must
+// match byte for byte; with two differences of the program's own. A byte the converter cannot
+// decode (a lone first byte, an unassigned code) comes out as U+DC00 + byte and goes back as that
+// byte, and a surrogate without its partner cannot be encoded exactly (the converter drops a
+// last high one without a word).
+bool isLeadByte(unsigned byte)
+{
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+bool isEscape(char16_t unit)
+{
+    return unit >= 0xDC80 && unit <= 0xDCFF;
+}
+
+QString converterDecode(QByteArrayView bytes)
+{
+    QString text;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const unsigned first = quint8(bytes[i]);
+        const unsigned second = i + 1 < bytes.size() ? quint8(bytes[i + 1]) : 0;
+        const qsizetype unit = isLeadByte(first) && i + 1 < bytes.size() && second >= 0x40 &&
+                                       second <= 0xFC && second != 0x7F
+                                   ? 2
+                                   : 1;
+        QStringDecoder decoder("Shift_JIS");
+        const QString character = decoder.decode(bytes.sliced(i, unit));
+        if (decoder.hasError() || character.isEmpty() || character.size() > unit) {
+            text += QChar(char16_t(0xDC00 + first));
+            ++i;
+            continue;
+        }
+        text += character;
+        i += unit;
+    }
+    return text;
+}
+
+bool holdsLoneSurrogate(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate() && !isEscape(text[i].unicode()))
+            return true;
+    }
+    return false;
+}
+
+// The converter on the text between escapes; the escapes as their bytes.
+QByteArray converterEncode(QStringView text, bool* exact = nullptr)
+{
+    QByteArray bytes;
+    qsizetype start = 0;
+    bool ok = true;
+    auto flush = [&](qsizetype end) {
+        QStringEncoder encoder("Shift_JIS");
+        bytes += encoder.encode(text.mid(start, end - start));
+        ok = ok && !encoder.hasError();
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pairedLow = i > 0 && text[i - 1].isHighSurrogate();
+        if (isEscape(text[i].unicode()) && !pairedLow) {
+            flush(i);
+            bytes += char(text[i].unicode() - 0xDC00);
+            start = i + 1;
+        }
+    }
+    flush(text.size());
+    if (exact)
+        *exact = ok;
+    return bytes;
+}
+
+std::optional<QByteArray> converterEncodeExactly(QStringView text)
+{
+    if (holdsLoneSurrogate(text))
+        return std::nullopt;
+    bool exact = true;
+    QByteArray bytes = converterEncode(text, &exact);
+    if (!exact)
+        return std::nullopt;
+    return bytes;
+}
+
+// Compares decode, encode and encodeExactly with the converter; the first difference, or
+// an empty text when there is none.
+QString differenceFromConverter(const QByteArray& bytes)
+{
+    const QString decoded = ShiftJis::decode(bytes);
+    if (decoded != converterDecode(bytes))
+        return QStringLiteral("decoding %1").arg(QString::fromLatin1(bytes.toHex(' ')));
+
+    if (ShiftJis::encode(decoded) != converterEncode(decoded) ||
+        ShiftJis::encodeExactly(decoded) != converterEncodeExactly(decoded))
+        return QStringLiteral("encoding what %1 decodes to")
+            .arg(QString::fromLatin1(bytes.toHex(' ')));
+    return {};
+}
+
+QString differenceFromConverter(const QString& text)
+{
+    if (ShiftJis::encode(text) != converterEncode(text) ||
+        ShiftJis::encodeExactly(text) != converterEncodeExactly(text))
+        return QStringLiteral("encoding %1")
+            .arg(QString::fromLatin1(
+                QByteArray::fromRawData(reinterpret_cast<const char*>(text.utf16()),
+                                        text.size() * 2)
+                    .toHex(' ')));
+    return {};
+}
+
+} // namespace
+
+// ASCII is copied past the converter, and only where the converter would give the same: every
+// single byte and every two-byte code, between the neighbours a data file gives them (ASCII
+// that may be a second byte, ASCII that may not, another double-byte character, nothing),
+// decodes as the converter decodes it, and what it decodes to encodes the same way back.
+void TestPlatform::shiftJisCopiesAsciiAsTheConverterDoes_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("alone") << QByteArray() << QByteArray();
+    QTest::newRow("between letters, which can be second bytes")
+        << QByteArray("A") << QByteArray("AB");
+    QTest::newRow("in a quoted field") << QByteArray("1,\"") << QByteArray("\",2");
+    QTest::newRow("at a line end") << QByteArray("x") << QByteArray("\r\n");
+    QTest::newRow("beside double-byte characters")
+        << QByteArray("\x90\xb6") << QByteArray("\x93\x6b,");
+    QTest::newRow("beside the exchanged control codes")
+        << QByteArray("\x1a") << QByteArray("\x7f\x1c");
+}
+
+void TestPlatform::shiftJisCopiesAsciiAsTheConverterDoes()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+
+    for (int first = 0; first < 256; ++first) {
+        const QByteArray single = before + char(first) + after;
+        const QString difference = differenceFromConverter(single);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        for (int second = 0; second < 256; ++second) {
+            const QByteArray pair = before + char(first) + char(second) + after;
+            const QString difference = differenceFromConverter(pair);
+            QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        }
+    }
+    // Every UTF-16 code unit, lone surrogates included, encodes as the converter encodes it.
+    for (int unit = 0; unit < 0x10000; ++unit) {
+        const QString text =
+            QString::fromLatin1(before) + QChar(char16_t(unit)) + QString::fromLatin1(after);
+        const QString difference = differenceFromConverter(text);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+}
+
+// Texts of every kind mixed: ASCII, the control codes the converter exchanges, kana, kanji,
+// characters code page 932 cannot hold, surrogate pairs and lone halves.
+void TestPlatform::shiftJisAgreesWithTheConverterOnRandomTexts()
+{
+    QRandomGenerator random(20240613);
+    const char16_t pieces[] = {u'A',  u'7', u',',   u'"',   u'\r',  u'\n',  u' ',   0x1A,
+                               0x1C,  0x7F, 0x5C,   0x7E,   u'ｱ',   u'生',  u'徒',  u'～',
+                               u'髙', 0xA5, 0x203E, 0x00E9, 0xD83D, 0xDE00, 0xFFFF, 0};
+    for (int round = 0; round < 20000; ++round) {
+        const int length = random.bounded(12);
+        QString text;
+        QByteArray bytes;
+        for (int i = 0; i < length; ++i) {
+            text += QChar(pieces[random.bounded(int(std::size(pieces)))]);
+            // Bytes biased towards the ranges that matter: ASCII, first bytes, second bytes.
+            const int kind = random.bounded(3);
+            bytes += char(kind == 0   ? random.bounded(0x80)
+                          : kind == 1 ? 0x80 + random.bounded(0x80)
+                                      : random.bounded(256));
+        }
+        QString difference = differenceFromConverter(text);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        difference = differenceFromConverter(bytes);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+}
+
+// Bytes that do not decode survive a read and a write byte for byte, and can be saved.
+void TestPlatform::undecodableBytesComeBackAsTheyWere_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("lone first byte before the line end") << QByteArray("abc\x81\r\n");
+    QTest::newRow("lone first byte at the end") << QByteArray("abc\x82");
+    QTest::newRow("unassigned code") << QByteArray("\x85\x40x");
+    QTest::newRow("bytes no code starts with") << QByteArray("\x80\xa0\xfd\xfe\xff");
+    QTest::newRow("among characters") << QByteArray("\x90\xb6\x81\x93\x6b");
+}
+
+void TestPlatform::undecodableBytesComeBackAsTheyWere()
+{
+    QFETCH(QByteArray, bytes);
+    const QString text = ShiftJis::decode(bytes);
+    QCOMPARE(ShiftJis::encode(text), bytes);
+    QCOMPARE(ShiftJis::encodeExactly(text), std::optional<QByteArray>(bytes));
+    QCOMPARE(ShiftJis::firstUnencodable(text), qsizetype(-1));
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

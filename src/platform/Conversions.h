@@ -19,6 +19,11 @@ std::optional<long double> tryStrToFloat(QStringView text);
 // a number there.
 std::optional<float> tryStrToSingle(QStringView text);
 
+// The same by the full rule alone, without the shortcuts the two above take for plain
+// integers and short decimals: the reference the tests hold those shortcuts to.
+std::optional<qint32> tryStrToIntExact(QStringView text);
+std::optional<float> tryStrToSingleExact(QStringView text);
+
 // The throwing forms, with the platform's conversion messages naming the text.
 qint32 strToInt(const QString& text);
 long double strToFloat(const QString& text);

@@ -79,6 +79,18 @@ Decimal fromInteger(uint128 value, int exponentShift)
     return result;
 }
 
+std::uint64_t powerOfTen(int n)
+{
+    static const auto powers = [] {
+        std::array<std::uint64_t, 20> table{};
+        table[0] = 1;
+        for (std::size_t i = 1; i < table.size(); ++i)
+            table[i] = table[i - 1] * 10;
+        return table;
+    }();
+    return powers[std::size_t(n)];
+}
+
 std::uint64_t powerOfFive(int n)
 {
     static const auto powers = [] {
@@ -154,6 +166,51 @@ Decimal roundSignificant(long double magnitude, std::uint64_t mantissa, int k, i
     return exact;
 }
 
+int decimalDigitCount(uint128 value)
+{
+    static const auto powers = [] {
+        std::array<uint128, 39> table{};
+        table[0] = 1;
+        for (std::size_t i = 1; i < table.size(); ++i)
+            table[i] = table[i - 1] * 10;
+        return table;
+    }();
+    int count = 1;
+    while (count < int(powers.size()) && value >= powers[std::size_t(count)])
+        ++count;
+    return count;
+}
+
+// The shortcut for a fraction m * 2^k with -27 <= k < 0, which covers every total and weight a
+// teacher types: its exact digits are those of m * 5^-k, and rounding half away from zero needs
+// only the first precision + 1 of them. Dropping the d digits after those is a division by
+// 10^d = 2^d * 5^d, so they come from a multiplication and a shift: m * 5^(-k-d) / 2^d. False
+// when more digits are to be dropped than there are binary places; the exact routine goes on.
+bool roundShortFraction(std::uint64_t mantissa, int k, int precision, Decimal& result)
+{
+    const int places = -k;
+    const int digitCount = decimalDigitCount(uint128(mantissa) * powerOfFive(places));
+    const int dropped = digitCount - (precision + 1);
+    if (dropped > places)
+        return false;
+    std::uint64_t kept = dropped <= 0
+                             ? static_cast<std::uint64_t>(uint128(mantissa) * powerOfFive(places))
+                             : static_cast<std::uint64_t>(
+                                   (uint128(mantissa) * powerOfFive(places - dropped)) >> dropped);
+    result.exponent = digitCount - 1 + k;
+    if (dropped >= 0) { // kept holds the rounding digit last
+        const bool roundUp = kept % 10 >= 5;
+        kept = kept / 10 + (roundUp ? 1 : 0);
+        if (kept == powerOfTen(precision)) { // 99..9 rounded up to 10..0
+            kept /= 10;
+            ++result.exponent;
+        }
+    }
+    result.count =
+        int(std::to_chars(result.digits, result.digits + maxDigits, kept).ptr - result.digits);
+    return true;
+}
+
 char* writeFixed(char* out, const Decimal& d)
 {
     if (d.exponent < 0) {
@@ -183,11 +240,22 @@ char* writeScientific(char* out, const Decimal& d)
     return std::to_chars(out, out + 8, d.exponent).ptr;
 }
 
-} // namespace
-
-int generalAscii(char* out, long double value, int precision)
+// The general format of a finite nonzero value from its rounded digits.
+int writeGeneral(char* out, long double value, Decimal d, int precision)
 {
-    precision = std::clamp(precision, 1, maxPrecision);
+    char* const start = out;
+    while (d.count > 1 && d.digits[d.count - 1] == '0')
+        --d.count;
+    if (value < 0)
+        *out++ = '-';
+    const bool useFixed = d.exponent >= -4 && d.exponent < precision;
+    out = useFixed ? writeFixed(out, d) : writeScientific(out, d);
+    return int(out - start);
+}
+
+// NaN, infinities and zero, which have no digits to round; -1 for every other value.
+int writeSpecial(char* out, long double value)
+{
     char* const start = out;
     if (std::isnan(value))
         return int(std::copy_n("NAN", 3, out) - start);
@@ -200,6 +268,16 @@ int generalAscii(char* out, long double value, int precision)
         *out = '0';
         return 1;
     }
+    return -1;
+}
+
+} // namespace
+
+int generalAscii(char* out, long double value, int precision)
+{
+    precision = std::clamp(precision, 1, maxPrecision);
+    if (const int length = writeSpecial(out, value); length >= 0)
+        return length;
 
     const long double magnitude = std::fabs(value);
     const auto [mantissa, k] = binaryParts(magnitude);
@@ -208,20 +286,52 @@ int generalAscii(char* out, long double value, int precision)
         char digits[24];
         char* end = std::to_chars(digits, digits + sizeof digits, mantissa << k).ptr;
         if (end - digits <= precision) {
+            char* const start = out;
             if (value < 0)
                 *out++ = '-';
             return int(std::copy(digits, end, out) - start);
         }
     }
+    Decimal d;
+    if (!(k < 0 && k >= -27 && roundShortFraction(mantissa, k, precision, d)))
+        d = roundSignificant(magnitude, mantissa, k, precision);
+    return writeGeneral(out, value, d, precision);
+}
 
-    Decimal d = roundSignificant(magnitude, mantissa, k, precision);
-    while (d.count > 1 && d.digits[d.count - 1] == '0')
-        --d.count;
-    if (value < 0)
-        *out++ = '-';
-    const bool useFixed = d.exponent >= -4 && d.exponent < precision;
-    out = useFixed ? writeFixed(out, d) : writeScientific(out, d);
-    return int(out - start);
+int generalAsciiExact(char* out, long double value, int precision)
+{
+    precision = std::clamp(precision, 1, maxPrecision);
+    if (const int length = writeSpecial(out, value); length >= 0)
+        return length;
+    const long double magnitude = std::fabs(value);
+    const auto [mantissa, k] = binaryParts(magnitude);
+    return writeGeneral(out, value, roundSignificant(magnitude, mantissa, k, precision), precision);
+}
+
+int fileAscii(char* out, float value)
+{
+    constexpr int precision = 15;
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int biasedExponent = int(bits >> 23 & 0xFF);
+    // Zero, subnormals, infinities and NaN take the general routine.
+    if (biasedExponent == 0 || biasedExponent == 0xFF)
+        return generalAscii(out, value, precision);
+    std::uint64_t mantissa = (bits & 0x7FFFFF) | 0x800000;
+    int k = biasedExponent - 127 - 23;
+    const int trailingZeros = __builtin_ctzll(mantissa);
+    mantissa >>= trailingZeros;
+    k += trailingZeros;
+
+    Decimal d;
+    if (k >= 0 && k < 40) { // an integer: below 2^64, so its digits are exact
+        d = fromInteger(uint128(mantissa) << k, 0);
+        if (d.count > precision)
+            return generalAscii(out, value, precision);
+    } else if (!(k < 0 && k >= -27 && roundShortFraction(mantissa, k, precision, d))) {
+        return generalAscii(out, value, precision);
+    }
+    return writeGeneral(out, value, d, precision);
 }
 
 QString general(long double value, int precision)

@@ -15,6 +15,14 @@ QString general(long double value, int precision);
 inline constexpr int generalBufferSize = 32;
 int generalAscii(char* out, long double value, int precision);
 
+// The same digits by the exact routine alone, without the shortcuts generalAscii takes for
+// integers and short fractions: the reference the tests hold those shortcuts to.
+int generalAsciiExact(char* out, long double value, int precision);
+
+// The data file's form of a single, as file() gives it, read from the single's own bits: the
+// widening to extended precision and back costs more than the rest.
+int fileAscii(char* out, float value);
+
 // The two precisions the program uses: 3 digits in the grid, 15 in the data file (where a
 // single is widened exactly before formatting).
 inline QString grid(long double value)

@@ -3,33 +3,255 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 namespace ShiftJis {
 
 namespace {
+
 constexpr const char* codecName = "Shift_JIS";
+
+// Nearly every byte of the program's files is ASCII, which code page 932 keeps as it is, so
+// runs of it are copied instead of going through the converter, which costs far more per
+// character. The converter exchanges three control codes (0x1A, 0x1C and 0x7F shift round),
+// so those go through it like every code above ASCII.
+constexpr bool passesThrough(unsigned unit)
+{
+    return unit < 0x80 && unit != 0x1A && unit != 0x1C && unit != 0x7F;
 }
+
+// The end of a run that the converter must see whole, starting at a unit that does not pass
+// through: just before the first unit that passes through and follows an ASCII one. That ASCII
+// unit ended whatever character it belonged to (as the second byte of a double-byte character,
+// as an illegal second byte the converter takes back, or on its own; a lone high surrogate
+// before it stays in the run), so the converter is back in its initial state there and what
+// follows can be copied.
+template <typename Unit> const Unit* converterRunEnd(const Unit* p, const Unit* end)
+{
+    for (++p; p < end; ++p) {
+        if (passesThrough(*p) && unsigned(p[-1]) < 0x80)
+            return p;
+    }
+    return end;
+}
+
+constexpr bool isLeadByte(unsigned byte)
+{
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+constexpr bool isTrailByte(unsigned byte)
+{
+    return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
+}
+
+// Bytes that do not decode stand in the text as U+DC80..U+DCFF, a range no character uses.
+constexpr char16_t escapeBase = 0xDC00;
+constexpr bool isEscapedByte(char16_t unit)
+{
+    return unit >= escapeBase + 0x80 && unit <= escapeBase + 0xFF;
+}
+
+// What the converter gives for every well-formed character beyond ASCII, asked of it once, in
+// one call each way, so that a name or a heading costs a look-up instead of a call of the
+// converter each. A zero entry (an unassigned or malformed code, a character code page 932
+// cannot hold) sends its run to the converter. When the converter's answers do not line up
+// character for character a table stays empty, which only costs speed. Each table is built on
+// its first use: a start-up that only reads a file never builds the encoding one.
+struct DecodingTable
+{
+    std::vector<char16_t> decoded; // by first byte * 256 + second byte, or by the byte alone
+    QString assigned;              // every character the table holds
+
+    DecodingTable() : decoded(0x10000)
+    {
+        QByteArray codes;
+        for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+            for (unsigned trail = 0x40; isLeadByte(lead) && trail <= 0xFC; ++trail) {
+                if (trail != 0x7F)
+                    codes += char(lead), codes += char(trail);
+            }
+        }
+        const qsizetype pairs = codes.size() / 2;
+        for (unsigned single = 0xA1; single <= 0xDF; ++single) // half-width katakana
+            codes += char(single);
+        QStringDecoder decoder(codecName);
+        const QString characters = decoder.decode(codes);
+        // Unassigned codes set the decoder's error and come out as substitutes, one each.
+        if (characters.size() != pairs + (0xDF - 0xA1 + 1))
+            return;
+        for (qsizetype i = 0; i < characters.size(); ++i) {
+            const char16_t character = characters[i].unicode();
+            // The substitutes for unassigned codes are left to the converter.
+            if (character == 0x1A || character == 0xFFFD || QChar::isSurrogate(character))
+                continue;
+            const unsigned index = i < pairs ? quint8(codes[2 * i]) << 8 | quint8(codes[2 * i + 1])
+                                             : quint8(codes[pairs + i]);
+            decoded[index] = character;
+            assigned += QChar(character);
+        }
+    }
+};
+
+const DecodingTable& decodingTable()
+{
+    static const DecodingTable built;
+    return built;
+}
+
+struct EncodingTable
+{
+    std::vector<quint16> encoded; // by UTF-16 unit: one byte below 0x100, else two
+
+    EncodingTable() : encoded(0x10000)
+    {
+        const QString& assigned = decodingTable().assigned;
+        QStringEncoder encoder(codecName);
+        const QByteArray bytes = encoder.encode(assigned);
+        if (encoder.hasError())
+            return;
+        std::vector<quint16> found(0x10000);
+        qsizetype at = 0;
+        for (const QChar character : assigned) {
+            if (at >= bytes.size())
+                return;
+            const unsigned first = quint8(bytes[at++]);
+            if (!isLeadByte(first)) {
+                found[character.unicode()] = quint16(first);
+                continue;
+            }
+            if (at >= bytes.size())
+                return;
+            found[character.unicode()] = quint16(first << 8 | quint8(bytes[at++]));
+        }
+        if (at == bytes.size())
+            encoded = std::move(found);
+    }
+};
+
+const EncodingTable& encodingTable()
+{
+    static const EncodingTable built;
+    return built;
+}
+
+// Encodes through the table and hands what it lacks to the converter; `exact` tells whether
+// every character could be held.
+QByteArray encodeFast(QStringView text, bool& exact)
+{
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    const std::vector<quint16>* encoded = nullptr; // looked up only for text beyond ASCII
+    std::optional<QStringEncoder> encoder;         // made only for what the table lacks
+
+    QByteArray bytes(text.size() * 2, Qt::Uninitialized); // two bytes a unit at most, but
+    char* out = bytes.data();                             // the converter may ask for more
+    const char16_t* const begin = p;
+    while (p < end) {
+        if (passesThrough(*p)) {
+            *out++ = char(*p++);
+            continue;
+        }
+        if (isEscapedByte(*p) && !(p > begin && QChar::isHighSurrogate(p[-1]))) {
+            *out++ = char(*p++ - escapeBase); // a byte read from a file that did not decode
+            continue;
+        }
+        if (!encoded)
+            encoded = &encodingTable().encoded;
+        if (const quint16 code = (*encoded)[*p]) {
+            if (code >= 0x100)
+                *out++ = char(code >> 8);
+            *out++ = char(code & 0xFF);
+            ++p;
+            continue;
+        }
+        const char16_t* runEnd = converterRunEnd(p, end);
+        // An escaped byte is never the converter's: the run stops before it.
+        runEnd = std::find_if(p + 1, runEnd, [](char16_t unit) { return isEscapedByte(unit); });
+        if (!encoder)
+            encoder.emplace(codecName);
+        const QStringView run(p, runEnd);
+        const qsizetype used = out - bytes.data();
+        const qsizetype needed = used + encoder->requiredSpace(run.size()) + 2 * (end - runEnd);
+        if (needed > bytes.size()) {
+            bytes.resize(needed);
+            out = bytes.data() + used;
+        }
+        out = encoder->appendToBuffer(out, run);
+        p = runEnd;
+    }
+    bytes.truncate(out - bytes.data());
+    exact = !(encoder && encoder->hasError());
+    return bytes;
+}
+
+} // namespace
 
 QString decode(QByteArrayView bytes)
 {
-    QStringDecoder decoder(codecName);
-    return decoder.decode(bytes);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    const std::vector<char16_t>* decoded = nullptr; // looked up only for bytes beyond ASCII
+    std::optional<QStringDecoder> decoder;          // made only for what the table lacks
+
+    QString text(bytes.size(), Qt::Uninitialized); // a unit a byte at most, but the converter
+    auto* out = reinterpret_cast<char16_t*>(text.data()); // may ask for more
+    while (p < end) {
+        if (passesThrough(*p)) {
+            *out++ = *p++;
+            continue;
+        }
+        if (!decoded)
+            decoded = &decodingTable().decoded;
+        if (isLeadByte(*p) && p + 1 < end) {
+            if (const char16_t character = (*decoded)[unsigned(*p) << 8 | p[1]]) {
+                *out++ = character;
+                p += 2;
+                continue;
+            }
+        } else if (const char16_t character = (*decoded)[*p]) {
+            *out++ = character;
+            ++p;
+            continue;
+        }
+        // What the table lacks goes to the converter one character at a time. A byte that does
+        // not decode (a lone lead byte, an unassigned code) is kept as the lone low surrogate
+        // U+DC00 + byte, which encoding writes back as that byte: nothing of the file is lost.
+        const qsizetype unit = isLeadByte(*p) && p + 1 < end && isTrailByte(p[1]) ? 2 : 1;
+        if (!decoder)
+            decoder.emplace(codecName);
+        const QString character = decoder->decode(QByteArrayView(p, unit));
+        if (decoder->hasError() || character.isEmpty() || character.size() > unit) {
+            decoder.reset(); // its error stays set otherwise
+            *out++ = char16_t(escapeBase + *p++);
+            continue;
+        }
+        for (const QChar unitDecoded : character)
+            *out++ = unitDecoded.unicode();
+        p += unit;
+    }
+    text.truncate(out - reinterpret_cast<const char16_t*>(text.constData()));
+    return text;
 }
 
 QByteArray encode(QStringView text)
 {
-    QStringEncoder encoder(codecName);
-    return encoder.encode(text);
+    bool exact = true;
+    return encodeFast(text, exact);
 }
 
 namespace {
 
 // A surrogate without its partner is no character at all; the codec would drop it silently.
+// The escaped bytes of a file are the exception: they are written back as they were read.
 bool holdsLoneSurrogate(QStringView text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             ++i;
-        else if (text[i].isSurrogate())
+        else if (text[i].isSurrogate() && !isEscapedByte(text[i].unicode()))
             return true;
     }
     return false;
@@ -41,9 +263,9 @@ std::optional<QByteArray> encodeExactly(QStringView text)
 {
     if (holdsLoneSurrogate(text))
         return std::nullopt;
-    QStringEncoder encoder(codecName);
-    QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError())
+    bool exact = true;
+    QByteArray bytes = encodeFast(text, exact);
+    if (!exact)
         return std::nullopt;
     return bytes;
 }

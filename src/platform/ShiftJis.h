@@ -6,7 +6,8 @@
 #include <optional>
 
 // The program's files are Shift-JIS in the Windows code page 932 mapping. Texts live in memory
-// as QString and become bytes only at the file boundary, through these functions.
+// as QString and become bytes only at the file boundary, through these functions. They give
+// exactly what Qt's converter for "Shift_JIS" gives, but copy runs of ASCII themselves.
 namespace ShiftJis {
 
 QString decode(QByteArrayView bytes);

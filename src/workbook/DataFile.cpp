@@ -138,16 +138,6 @@ void readSections(LineReader& lines, Workbook& workbook, QString& stage)
     }
 }
 
-// A line break inside a cell would split the record and shift every later line of the file.
-QString withoutLineBreaks(QStringView text)
-{
-    QString flat = text.toString();
-    flat.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    flat.replace(u'\r', u' ');
-    flat.replace(u'\n', u' ');
-    return flat;
-}
-
 // Builds the file's text in one buffer, numbers written straight into it, and encodes it to
 // Shift-JIS in one go: a call of the encoder per cell would cost more than all the rest.
 class FileWriter
@@ -167,26 +157,17 @@ public:
     void decimal(float value)
     {
         char digits[NumberFormat::generalBufferSize];
-        appendAscii(digits, digits + NumberFormat::generalAscii(digits, value, 15));
+        appendAscii(digits, digits + NumberFormat::fileAscii(digits, value));
     }
 
-    void text(QStringView text)
-    {
-        if (text.contains(u'\n') || text.contains(u'\r')) {
-            append(withoutLineBreaks(text));
-            return;
-        }
-        append(text);
-    }
+    // Line breaks become blanks.
+    void text(QStringView text) { copy(text, false); }
 
     // A double quote inside is doubled, which the reader takes back as one.
     void quoted(QStringView text)
     {
         ascii('"');
-        if (text.contains(u'"'))
-            this->text(text.toString().replace(QStringLiteral("\""), QStringLiteral("\"\"")));
-        else
-            this->text(text);
+        copy(text, true);
         ascii('"');
     }
 
@@ -212,10 +193,27 @@ private:
         used += end - begin;
     }
 
-    void append(QStringView text)
+    // One pass over the text, characters that need care handled as they come: a line break
+    // inside a cell would split the record and shift every later line of the file.
+    void copy(QStringView text, bool doubleQuotes)
     {
-        std::copy(text.utf16(), text.utf16() + text.size(), room(text.size()));
-        used += text.size();
+        // Room for the worst case, every character doubled or widened.
+        char16_t* out = room(2 * text.size());
+        const char16_t* p = text.utf16();
+        const char16_t* const end = p + text.size();
+        while (p < end) {
+            const char16_t c = *p++;
+            if (c == u'\r' || c == u'\n') {
+                if (c == u'\r' && p < end && *p == u'\n')
+                    ++p; // CR LF is one break
+                *out++ = u' ';
+            } else {
+                if (c == u'"' && doubleQuotes)
+                    *out++ = u'"';
+                *out++ = c;
+            }
+        }
+        used = out - reinterpret_cast<char16_t*>(buffer.data());
     }
 
     QString buffer;
