@@ -20,9 +20,22 @@
 
 inline void fuzzDetail() {}
 
+// Long texts are cut for the report: the input file holds them whole.
+template <typename Value> auto fuzzShown(const Value& value)
+{
+    return value;
+}
+inline QString fuzzShown(const QString& text)
+{
+    constexpr qsizetype shownLength = 300;
+    if (text.size() <= shownLength)
+        return text;
+    return text.left(shownLength) + QStringLiteral("... (%1 characters)").arg(text.size());
+}
+
 // Extra values shown with a broken property, quoted so that invisible characters show.
 template <typename... Values> void fuzzDetail(const Values&... values)
 {
     auto debug = qDebug().nospace();
-    ((debug << values << " "), ...);
+    ((debug << fuzzShown(values) << " "), ...);
 }

@@ -7,6 +7,7 @@
 
 #include "FuzzCheck.h"
 
+#include "platform/ShiftJis.h"
 #include "settings/IniFile.h"
 
 #include <QDir>
@@ -158,19 +159,21 @@ void checkWriting(const ProfileFile& original, std::uint8_t choice, const QStrin
     FUZZ_CHECK(file.readString(section, key, QStringLiteral("?")) == value, value,
                file.readString(section, key, QStringLiteral("?")));
 
-    // The old lines, in order, all but at most one replaced line.
-    qsizetype next = 0;
-    int replaced = 0;
-    for (const QByteArray& line : before) {
-        qsizetype found = after.indexOf(line, next);
-        if (found < 0) {
-            ++replaced;
-            continue;
-        }
-        next = found + 1;
-    }
-    FUZZ_CHECK(replaced <= 1, replaced);
-    FUZZ_CHECK(after.size() - before.size() + replaced <= 3, before.size(), after.size());
+    // Apart from one region, the lines before and after are the same: the region held at most
+    // one line (the key's old line) and now holds the key's line, after at most a blank line
+    // and the section's header.
+    qsizetype common = 0;
+    while (common < before.size() && common < after.size() && before[common] == after[common])
+        ++common;
+    qsizetype commonEnd = 0;
+    while (commonEnd < before.size() - common && commonEnd < after.size() - common &&
+           before[before.size() - 1 - commonEnd] == after[after.size() - 1 - commonEnd])
+        ++commonEnd;
+    const qsizetype removed = before.size() - common - commonEnd;
+    const qsizetype added = after.size() - common - commonEnd;
+    FUZZ_CHECK(removed <= 1 && added <= 3, removed, added);
+    const QByteArray keyLine = ShiftJis::encode(QString(key + u'=' + value)) + '\r';
+    FUZZ_CHECK(added == 0 || after[common + added - 1] == keyLine, after.mid(common, added));
 }
 
 // The settings, read from a file, written to it and read again, come back the same; only a
