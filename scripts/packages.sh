@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the program, its tests and its benchmarks need, when any is
-# missing. Sourced by setup.sh and bench.sh from the repository's top folder.
+# Installs the Debian packages that building, testing, the sanitizer build and the fuzzers need,
+# when any is missing. Sourced by setup.sh, sanitize.sh and fuzz.sh, so that all of them install
+# the same list and nothing else. clang brings libFuzzer; llvm brings the symbolizer that turns
+# the sanitizers' addresses into file names and lines.
+set -euo pipefail
+
 packages=(
     g++ cmake make pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libgl-dev
     libcanberra-dev libasound2-dev sound-theme-freedesktop
     fonts-noto-cjk fonts-ipafont-gothic fonts-ipafont-mincho adwaita-icon-theme
     libbenchmark-dev xvfb xauth xclip
+    clang llvm
 )
 
 missing=()

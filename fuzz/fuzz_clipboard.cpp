@@ -1,0 +1,84 @@
+// The clipboard's plain text on any text: the lines found are exactly the text between its line
+// ends, the cells of a line joined by TAB give the line back, and the block written from the
+// cells reads back as the same cells.
+//
+// Input: UTF-8; or, after a first byte 0xFF (which UTF-8 never starts with), raw UTF-16 in the
+// machine's byte order, so that lone surrogates and every code unit reach the parser too.
+
+#include "FuzzCheck.h"
+
+#include "editing/ClipboardText.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool isLineEnd(QChar c)
+{
+    return c == u'\r' || c == u'\n';
+}
+
+void checkText(const QString& text)
+{
+    const QList<QStringView> lines = ClipboardText::splitLines(text);
+
+    // Walk the text: each line is a view at the current position, free of line ends, followed
+    // by CR LF, CR or LF.
+    qsizetype position = 0;
+    for (const QStringView line : lines) {
+        FUZZ_CHECK(line.data() == text.data() + position, position);
+        FUZZ_CHECK(position + line.size() < text.size());
+        FUZZ_CHECK(std::none_of(line.begin(), line.end(), isLineEnd), line.toString());
+        position += line.size();
+        FUZZ_CHECK(isLineEnd(text[position]));
+        if (text[position] == u'\r' && position + 1 < text.size() && text[position + 1] == u'\n')
+            ++position;
+        ++position;
+    }
+    // What follows the last line end is no line.
+    const QStringView rest = QStringView(text).mid(position);
+    FUZZ_CHECK(std::none_of(rest.begin(), rest.end(), isLineEnd), rest.toString());
+
+    const ClipboardText::CellBlock block = ClipboardText::parse(text);
+    FUZZ_CHECK(block.size() == lines.size(), block.size(), lines.size());
+    QString expectedFormat;
+    for (qsizetype row = 0; row < block.size(); ++row) {
+        const QStringList& cells = block[row];
+        FUZZ_CHECK(cells.size() == lines[row].count(u'\t') + 1, row, cells.size());
+        FUZZ_CHECK(cells.join(u'\t') == lines[row], row);
+        for (const QString& cell : cells)
+            FUZZ_CHECK(!cell.contains(u'\t') && !cell.contains(u'\r') && !cell.contains(u'\n'));
+        // The lazy split gives the same cells.
+        qsizetype column = 0;
+        for (const QStringView cell : ClipboardText::cellsOf(lines[row])) {
+            FUZZ_CHECK(column < cells.size() && cell == cells[column], row, column);
+            ++column;
+        }
+        FUZZ_CHECK(column == cells.size(), row, column);
+        expectedFormat += lines[row];
+        expectedFormat += u"\r\n";
+    }
+
+    const QString formatted = ClipboardText::format(block);
+    FUZZ_CHECK(formatted == expectedFormat);
+    FUZZ_CHECK(ClipboardText::parse(formatted) == block);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0 || data[0] != 0xFF) {
+        checkText(QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)));
+        return 0;
+    }
+    std::vector<char16_t> units((size - 1) / 2);
+    if (!units.empty())
+        std::memcpy(units.data(), data + 1, units.size() * sizeof(char16_t));
+    checkText(QString::fromUtf16(units.data(), qsizetype(units.size())));
+    return 0;
+}

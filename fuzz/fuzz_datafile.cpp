@@ -1,0 +1,125 @@
+// The data-file reader on any bytes. Whatever workbook a read leaves, whole or cut short by a
+// broken line, is one the teacher may go on to save; so each must be written and read back to
+// the very same workbook, and the file written from that must be the same bytes again.
+
+#include "FuzzCheck.h"
+
+#include "platform/ShiftJis.h"
+#include "workbook/DataFile.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+bool sameWorkbook(const Workbook& a, const Workbook& b)
+{
+    return a.TabNames == b.TabNames && a.Students == b.Students && a.Headers == b.Headers &&
+           a.ColWidths == b.ColWidths && a.TextCells == b.TextCells;
+}
+
+// The first difference, so that a broken round trip names the cell rather than the workbook.
+QString firstDifference(const Workbook& a, const Workbook& b)
+{
+    if (a.TabNames != b.TabNames)
+        return QStringLiteral("page names %1 / %2")
+            .arg(a.TabNames.join(u'|'), b.TabNames.join(u'|'));
+    for (int row = 0; row < TextRows; ++row) {
+        if (a.TextCells[row] != b.TextCells[row])
+            return QStringLiteral("text row %1: [%2] / [%3]")
+                .arg(row)
+                .arg(a.TextCells[row], b.TextCells[row]);
+    }
+    if (!(a.ColWidths == b.ColWidths))
+        return QStringLiteral("column widths");
+    for (qsizetype page = 0; page < std::min(a.pageCount(), b.pageCount()); ++page) {
+        for (int column = 0; column < RosterColumns; ++column) {
+            if (a.Headers[page][column] != b.Headers[page][column])
+                return QStringLiteral("page %1 heading %2: [%3] / [%4]")
+                    .arg(page)
+                    .arg(column)
+                    .arg(a.Headers[page][column], b.Headers[page][column]);
+        }
+        for (int row = 0; row < RosterRows; ++row) {
+            const TStudent& x = a.Students[page][row];
+            const TStudent& y = b.Students[page][row];
+            if (!(x == y))
+                return QStringLiteral("page %1 row %2: [%3] %4 %5 / [%6] %7 %8")
+                    .arg(page)
+                    .arg(row)
+                    .arg(x.Name)
+                    .arg(x.Number)
+                    .arg(double(x.Total), 0, 'g', 17)
+                    .arg(y.Name)
+                    .arg(y.Number)
+                    .arg(double(y.Total), 0, 'g', 17);
+        }
+    }
+    return QStringLiteral("page count %1 / %2").arg(a.pageCount()).arg(b.pageCount());
+}
+
+// A refused save must have a cell that Shift-JIS cannot hold behind it.
+bool holdsUnencodableText(const Workbook& workbook)
+{
+    auto unencodable = [](const QString& text) {
+        return ShiftJis::firstUnencodable(text) >= 0;
+    };
+    for (const QString& name : workbook.TabNames) {
+        if (unencodable(name))
+            return true;
+    }
+    for (const QString& text : workbook.TextCells) {
+        if (unencodable(text))
+            return true;
+    }
+    for (const PageHeaders& headers : workbook.Headers) {
+        for (const QString& heading : headers) {
+            if (unencodable(heading))
+                return true;
+        }
+    }
+    for (const RosterPage& page : workbook.Students) {
+        for (const TStudent& student : page) {
+            if (unencodable(student.Name))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // Not copied: a read past the end of the input lands outside the fuzzer's buffer.
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+
+    Workbook first;
+    const DataFile::ReadResult firstRead = DataFile::parse(bytes, first);
+    FUZZ_CHECK(firstRead.workbookReset ||
+               firstRead.outcome == DataFile::ReadResult::Outcome::Failed);
+    FUZZ_CHECK((firstRead.outcome == DataFile::ReadResult::Outcome::Ok) ==
+                   firstRead.stage.isEmpty(),
+               firstRead.stage);
+    FUZZ_CHECK(first.Headers.size() == first.pageCount());
+    FUZZ_CHECK(first.TabNames.size() == first.pageCount());
+
+    QByteArray written;
+    const DataFile::WriteResult write = DataFile::encode(first, written);
+    if (!write.ok) {
+        FUZZ_CHECK(!write.message.isEmpty());
+        FUZZ_CHECK(holdsUnencodableText(first), write.message);
+        return 0;
+    }
+
+    Workbook second;
+    const DataFile::ReadResult secondRead = DataFile::parse(written, second);
+    FUZZ_CHECK(secondRead.outcome == DataFile::ReadResult::Outcome::Ok, secondRead.stage);
+    FUZZ_CHECK(sameWorkbook(first, second), firstDifference(first, second));
+
+    QByteArray rewritten;
+    FUZZ_CHECK(DataFile::encode(second, rewritten).ok);
+    FUZZ_CHECK(rewritten == written);
+    return 0;
+}

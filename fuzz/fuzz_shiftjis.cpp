@@ -1,0 +1,64 @@
+// Shift-JIS both ways. Bytes decode to a text; a text that encodes without loss decodes back to
+// itself; encodeExactly, firstUnencodable and encode agree on which texts code page 932 holds.
+//
+// Input: bytes to decode; or, after a first byte 0xFF, raw UTF-16 in the machine's byte order
+// to encode, so that every code unit, lone surrogates too, reaches the encoder.
+
+#include "FuzzCheck.h"
+
+#include "platform/ShiftJis.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+void checkText(const QString& text)
+{
+    const std::optional<QByteArray> exact = ShiftJis::encodeExactly(text);
+    const qsizetype unencodable = ShiftJis::firstUnencodable(text);
+    FUZZ_CHECK(exact.has_value() == (unencodable < 0), text, unencodable);
+
+    const QByteArray substituted = ShiftJis::encode(text);
+    if (exact) {
+        FUZZ_CHECK(substituted == *exact, text);
+        FUZZ_CHECK(ShiftJis::decode(*exact) == text, text, ShiftJis::decode(*exact));
+        return;
+    }
+
+    // The culprit: everything before it encodes, the character at it alone does not.
+    FUZZ_CHECK(unencodable < text.size(), unencodable, text.size());
+    FUZZ_CHECK(ShiftJis::encodeExactly(QStringView(text).left(unencodable)).has_value(), text,
+               unencodable);
+    const QString culprit = ShiftJis::characterAt(text, unencodable);
+    FUZZ_CHECK(!culprit.isEmpty());
+    FUZZ_CHECK(!ShiftJis::encodeExactly(culprit).has_value(), culprit);
+    FUZZ_CHECK(text.mid(unencodable, culprit.size()) == culprit);
+}
+
+void checkBytes(const QByteArray& bytes)
+{
+    const QString text = ShiftJis::decode(bytes);
+    checkText(text);
+    // Decoding what a clean encode wrote is stable: the bytes may differ from the input (code
+    // page 932 reads some characters from two byte pairs) but read back to the same text.
+    if (const std::optional<QByteArray> again = ShiftJis::encodeExactly(text))
+        FUZZ_CHECK(ShiftJis::encodeExactly(ShiftJis::decode(*again)) == again, bytes);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0 || data[0] != 0xFF) {
+        checkBytes(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
+        return 0;
+    }
+    std::vector<char16_t> units((size - 1) / 2);
+    if (!units.empty())
+        std::memcpy(units.data(), data + 1, units.size() * sizeof(char16_t));
+    checkText(QString::fromUtf16(units.data(), qsizetype(units.size())));
+    return 0;
+}
