@@ -101,6 +101,7 @@ private slots:
     void pageCountBeyondTheMemoryIsRefused();
     void nulInsideARowIsABlank();
     void undecodableBytesSurviveASave();
+    void textCellsReadBackExactly();
     void fullDiskIsToldInPlainWords();
 
     void unencodableTextRefusesTheSave();
@@ -655,6 +656,23 @@ void TestDataFile::undecodableBytesSurviveASave()
     QByteArray written;
     QVERIFY(DataFile::encode(read, written).ok);
     QCOMPARE(written, bytes);
+}
+
+// Whatever a text cell holds at its ends comes back: blanks, quotes, control characters.
+void TestDataFile::textCellsReadBackExactly()
+{
+    const QStringList texts{QStringLiteral(" a"),       QStringLiteral("a "),
+                            QStringLiteral("\"x\""),    QStringLiteral("\"a\",\"b\""),
+                            QStringLiteral("末尾\x1a"), QStringLiteral("\t字下げ")};
+    Workbook book = workbookWithPages({QStringLiteral("1組")});
+    for (int i = 0; i < texts.size(); ++i)
+        book.TextCells[i] = texts[i];
+    QByteArray bytes;
+    QVERIFY(DataFile::encode(book, bytes).ok);
+    Workbook read;
+    QCOMPARE(DataFile::parse(bytes, read).outcome, DataFile::ReadResult::Outcome::Ok);
+    for (int i = 0; i < texts.size(); ++i)
+        QCOMPARE(read.TextCells[i], texts[i]);
 }
 
 void TestDataFile::fullDiskIsToldInPlainWords()

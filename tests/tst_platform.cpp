@@ -382,6 +382,11 @@ void TestPlatform::decimalConversion()
 
 void TestPlatform::decimalConversionRoundsLikeTheLibrary()
 {
+    // A long run of zeros balanced by a large exponent: the exponent is not cut short.
+    const QString balanced =
+        QStringLiteral("0.") + QString(99999, u'0') + QStringLiteral("1e100003");
+    QCOMPARE(Conversions::tryStrToFloat(balanced), std::optional<long double>(1000.0L));
+
     // Short texts take a fast path; it must round exactly as the C library's conversion does.
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     QRandomGenerator random(20261215);

@@ -154,14 +154,20 @@ template <typename Char> std::optional<long double> toFloat(Text<Char> text)
         return std::nullopt;
 
     int exponent = 0;
+    bool exponentCut = false; // beyond any range; strtold then sees the whole text
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
         const bool negativeExponent = i < text.size() && text[i] == '-';
         if (i < text.size() && (text[i] == '+' || text[i] == '-'))
             ++i;
         int exponentDigits = 0;
-        for (; i < text.size() && isDigit(text[i]); ++i, ++exponentDigits)
-            exponent = std::min(exponent * 10 + int(text[i] - '0'), 100000);
+        for (; i < text.size() && isDigit(text[i]); ++i, ++exponentDigits) {
+            exponent = exponent * 10 + int(text[i] - '0');
+            if (exponent > 100000) {
+                exponent = 100000;
+                exponentCut = true;
+            }
+        }
         if (exponentDigits == 0)
             return std::nullopt;
         if (negativeExponent)
@@ -173,7 +179,7 @@ template <typename Char> std::optional<long double> toFloat(Text<Char> text)
     // Up to 19 digits and 10^27 are exact in extended precision, so one multiplication or
     // division rounds correctly, as strtold would.
     const int power = scale + exponent;
-    if (significantDigits <= 19 && power >= -27 && power <= 27) {
+    if (!exponentCut && significantDigits <= 19 && power >= -27 && power <= 27) {
         const auto digits = static_cast<long double>(mantissa);
         const long double value = power >= 0 ? digits * powersOfTen()[std::size_t(power)]
                                              : digits / powersOfTen()[std::size_t(-power)];

@@ -126,12 +126,14 @@ void readSections(LineReader& lines, Workbook& workbook, QString& stage)
         stage = rowsStage(section);
         for (int row = 1; row <= RosterRows; ++row) {
             const QStringView line = lines.next();
-            fields.split(line);
             if (section == -1) {
-                // A text line that is not exactly one field is taken whole, so that texts with
-                // blanks or commas read back as they were written.
-                workbook.TextCells[row - 1] = (fields.size() == 1 ? fields[0] : line).toString();
-            } else if (fields.size() >= RosterColumns) {
+                // Text lines are written as they are, without quotes, so they are read whole:
+                // split, a text would lose its blanks at either end, its quotes and its commas.
+                workbook.TextCells[row - 1] = line.toString();
+                continue;
+            }
+            fields.split(line);
+            if (fields.size() >= RosterColumns) {
                 readRow(fields, workbook.Students[section][row - 1]);
             }
         }
