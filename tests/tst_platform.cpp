@@ -43,6 +43,7 @@ private slots:
     void shiftJisReportsWhatItCannotHold();
     void undecodableBytesComeBackAsTheyWere_data();
     void undecodableBytesComeBackAsTheyWere();
+    void escapedByteThatWouldPairIsRefused();
     void shiftJisCopiesAsciiAsTheConverterDoes_data();
     void shiftJisCopiesAsciiAsTheConverterDoes();
     void shiftJisAgreesWithTheConverterOnRandomTexts();
@@ -516,7 +517,7 @@ bool isLeadByte(unsigned byte)
 
 bool isEscape(char16_t unit)
 {
-    return unit >= 0xDC80 && unit <= 0xDCFF;
+    return unit >= 0xDC00 && unit <= 0xDCFF;
 }
 
 QString converterDecode(QByteArrayView bytes)
@@ -532,8 +533,8 @@ QString converterDecode(QByteArrayView bytes)
         QStringDecoder decoder("Shift_JIS");
         const QString character = decoder.decode(bytes.sliced(i, unit));
         if (decoder.hasError() || character.isEmpty() || character.size() > unit) {
-            text += QChar(char16_t(0xDC00 + first));
-            ++i;
+            for (qsizetype byte = 0; byte < unit; ++byte)
+                text += QChar(char16_t(0xDC00 + quint8(bytes[i++])));
             continue;
         }
         text += character;
@@ -586,6 +587,12 @@ std::optional<QByteArray> converterEncodeExactly(QStringView text)
     QByteArray bytes = converterEncode(text, &exact);
     if (!exact)
         return std::nullopt;
+    // An escaped byte must come back as itself: written next to a byte it would pair with, it
+    // would not.
+    const bool holdsEscape =
+        std::any_of(text.begin(), text.end(), [](QChar unit) { return isEscape(unit.unicode()); });
+    if (holdsEscape && converterDecode(bytes) != text)
+        return std::nullopt;
     return bytes;
 }
 
@@ -597,8 +604,10 @@ QString differenceFromConverter(const QByteArray& bytes)
     if (decoded != converterDecode(bytes))
         return QStringLiteral("decoding %1").arg(QString::fromLatin1(bytes.toHex(' ')));
 
-    if (ShiftJis::encode(decoded) != converterEncode(decoded) ||
-        ShiftJis::encodeExactly(decoded) != converterEncodeExactly(decoded))
+    // Whatever was read can be written, and reads back the same.
+    const std::optional<QByteArray> exact = ShiftJis::encodeExactly(decoded);
+    if (ShiftJis::encode(decoded) != converterEncode(decoded) || !exact ||
+        *exact != converterEncode(decoded) || ShiftJis::decode(*exact) != decoded)
         return QStringLiteral("encoding what %1 decodes to")
             .arg(QString::fromLatin1(bytes.toHex(' ')));
     return {};
@@ -707,6 +716,19 @@ void TestPlatform::undecodableBytesComeBackAsTheyWere()
     QCOMPARE(ShiftJis::encode(text), bytes);
     QCOMPARE(ShiftJis::encodeExactly(text), std::optional<QByteArray>(bytes));
     QCOMPARE(ShiftJis::firstUnencodable(text), qsizetype(-1));
+}
+
+// A lone first byte that an edit brought next to a letter would be read back as another
+// character: such a text is refused where the byte stands, like a character the file cannot
+// hold, rather than written to come back changed.
+void TestPlatform::escapedByteThatWouldPairIsRefused()
+{
+    const QString lone = ShiftJis::decode(QByteArray("\x81\r"));
+    QCOMPARE(lone.size(), 2);
+    const QString edited = QStringLiteral("ab") + lone.left(1) + QStringLiteral("W");
+    QVERIFY(!ShiftJis::encodeExactly(edited).has_value());
+    QCOMPARE(ShiftJis::firstUnencodable(edited), qsizetype(2));
+    QVERIFY(ShiftJis::encodeExactly(QStringLiteral("ab") + lone.left(1) + u',').has_value());
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

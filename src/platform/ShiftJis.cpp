@@ -47,11 +47,12 @@ constexpr bool isTrailByte(unsigned byte)
     return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
 }
 
-// Bytes that do not decode stand in the text as U+DC80..U+DCFF, a range no character uses.
+// Bytes that do not decode stand in the text as U+DC00 + byte, lone low surrogates that no
+// character uses.
 constexpr char16_t escapeBase = 0xDC00;
 constexpr bool isEscapedByte(char16_t unit)
 {
-    return unit >= escapeBase + 0x80 && unit <= escapeBase + 0xFF;
+    return unit >= escapeBase && unit <= escapeBase + 0xFF;
 }
 
 // What the converter gives for every well-formed character beyond ASCII, asked of it once, in
@@ -224,8 +225,9 @@ QString decode(QByteArrayView bytes)
             decoder.emplace(codecName);
         const QString character = decoder->decode(QByteArrayView(p, unit));
         if (decoder->hasError() || character.isEmpty() || character.size() > unit) {
-            decoder.reset(); // its error stays set otherwise
-            *out++ = char16_t(escapeBase + *p++);
+            decoder.reset();                              // its error stays set otherwise
+            for (qsizetype byte = 0; byte < unit; ++byte) // an unassigned pair stays a pair
+                *out++ = char16_t(escapeBase + *p++);
             continue;
         }
         for (const QChar unitDecoded : character)
@@ -257,11 +259,47 @@ bool holdsLoneSurrogate(QStringView text)
     return false;
 }
 
+qsizetype characterLength(QStringView text, qsizetype index)
+{
+    return text[index].isHighSurrogate() && index + 1 < text.size() &&
+                   text[index + 1].isLowSurrogate()
+               ? 2
+               : 1;
+}
+
+// An escaped byte must read back as itself. A first byte of a double-byte code pairs with
+// whatever byte is written after it, and an escape of a byte that does decode (which no file
+// gives) would read as that character. Where that happens (an edit brought a letter next to a
+// lone first byte), the text cannot be written as it stands; the escape's position, or -1.
+qsizetype firstEscapeReadOtherwise(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        const char16_t unit = text[i].unicode();
+        if (!isEscapedByte(unit) || (i > 0 && text[i - 1].isHighSurrogate())) {
+            ++i;
+            continue;
+        }
+        const qsizetype following = i + 1 < text.size() ? characterLength(text, i + 1) : 0;
+        const QStringView written = text.mid(i, 1 + following);
+        bool exact = true;
+        const QByteArray bytes = encodeFast(written, exact);
+        if (exact && decode(bytes) != written)
+            return i;
+        // An unassigned pair read back as the same two escapes: its second byte is no first one.
+        const char16_t next = following > 0 ? text[i + 1].unicode() : 0;
+        i += following > 0 && isLeadByte(unit - escapeBase) && isEscapedByte(next) &&
+                     isTrailByte(next - escapeBase)
+                 ? 2
+                 : 1;
+    }
+    return -1;
+}
+
 } // namespace
 
 std::optional<QByteArray> encodeExactly(QStringView text)
 {
-    if (holdsLoneSurrogate(text))
+    if (holdsLoneSurrogate(text) || firstEscapeReadOtherwise(text) >= 0)
         return std::nullopt;
     bool exact = true;
     QByteArray bytes = encodeFast(text, exact);
@@ -275,15 +313,14 @@ qsizetype firstUnencodable(QStringView text)
     if (encodeExactly(text))
         return -1;
     // Only on the failure path: find the culprit one character at a time.
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype length =
-            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2
-                                                                                             : 1;
+    const qsizetype misread = firstEscapeReadOtherwise(text);
+    for (qsizetype i = 0; i < text.size() && (misread < 0 || i < misread);) {
+        const qsizetype length = characterLength(text, i);
         if (!encodeExactly(text.mid(i, length)))
             return i;
         i += length;
     }
-    return -1;
+    return misread;
 }
 
 QString characterAt(QStringView text, qsizetype index)
