@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDebug>
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 // A property that every input must keep. A broken one aborts, which libFuzzer reports as a crash
 // and saves the input for; the message says which property broke, for the report.
@@ -38,4 +43,19 @@ template <typename... Values> void fuzzDetail(const Values&... values)
 {
     auto debug = qDebug().nospace();
     ((debug << fuzzShown(values) << " "), ...);
+}
+
+// Inputs are bytes; after a first byte 0xFF they are raw UTF-16 in the machine's byte order
+// instead, so that every code unit, lone surrogates too, reaches the code under test.
+inline bool isUtf16Input(const std::uint8_t* data, std::size_t size)
+{
+    return size > 0 && data[0] == 0xFF;
+}
+
+inline QString utf16Input(const std::uint8_t* data, std::size_t size)
+{
+    std::vector<char16_t> units((size - 1) / 2);
+    if (!units.empty())
+        std::memcpy(units.data(), data + 1, units.size() * sizeof(char16_t));
+    return QString::fromUtf16(units.data(), qsizetype(units.size()));
 }

@@ -72,13 +72,9 @@ void checkText(const QString& text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size == 0 || data[0] != 0xFF) {
+    if (isUtf16Input(data, size))
+        checkText(utf16Input(data, size));
+    else
         checkText(QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)));
-        return 0;
-    }
-    std::vector<char16_t> units((size - 1) / 2);
-    if (!units.empty())
-        std::memcpy(units.data(), data + 1, units.size() * sizeof(char16_t));
-    checkText(QString::fromUtf16(units.data(), qsizetype(units.size())));
     return 0;
 }

@@ -34,7 +34,11 @@ void checkText(const QString& text)
                unencodable);
     const QString culprit = ShiftJis::characterAt(text, unencodable);
     FUZZ_CHECK(!culprit.isEmpty());
-    FUZZ_CHECK(!ShiftJis::encodeExactly(culprit).has_value(), culprit);
+    // Alone it does not encode either; or it is a byte that did not decode, which is refused
+    // where what is written after it would make it read back as something else.
+    const bool escapedByte =
+        culprit.size() == 1 && culprit[0].unicode() >= 0xDC00 && culprit[0].unicode() <= 0xDCFF;
+    FUZZ_CHECK(escapedByte || !ShiftJis::encodeExactly(culprit).has_value(), culprit);
     FUZZ_CHECK(text.mid(unencodable, culprit.size()) == culprit);
 }
 
@@ -52,13 +56,9 @@ void checkBytes(const QByteArray& bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size == 0 || data[0] != 0xFF) {
+    if (isUtf16Input(data, size))
+        checkText(utf16Input(data, size));
+    else
         checkBytes(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
-        return 0;
-    }
-    std::vector<char16_t> units((size - 1) / 2);
-    if (!units.empty())
-        std::memcpy(units.data(), data + 1, units.size() * sizeof(char16_t));
-    checkText(QString::fromUtf16(units.data(), qsizetype(units.size())));
     return 0;
 }
