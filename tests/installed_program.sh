@@ -120,13 +120,17 @@ new_window() {
 }
 
 start_program() {
-    display=":$((200 + RANDOM % 100))"
-    Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    # Xvfb picks a free display and writes its number once it accepts clients.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
     server=$!
-    for _ in $(seq 100); do
-        [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+    local deadline=$((SECONDS + 30))
+    while ! grep -q '[0-9]' "$work/display" 2>/dev/null; do
+        kill -0 "$server" 2>/dev/null || fail "Xvfb did not start"
+        [ "$SECONDS" -lt "$deadline" ] || fail "Xvfb gave no display"
         sleep 0.1
     done
+    local display
+    display=":$(tr -dc 0-9 <"$work/display")"
     export DISPLAY=$display
 
     # A user of its own; the program is found on the PATH as the menu's "Exec=tobirako" finds it.
