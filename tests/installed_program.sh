@@ -157,6 +157,17 @@ check_start() {
     local main
     main=$(new_window "" "install-check")
 
+    # The desktop ties the window to its menu entry by its class, and shows the installed icon.
+    local entry=$prefix/share/applications/$app_id.desktop
+    local wm_class
+    wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+    local class
+    class=$(xprop -id "$main" WM_CLASS)
+    grep -qF "\"$wm_class\"" <<<"$class" || fail "the window's class is not $wm_class: $class"
+    local icon
+    icon=$(xprop -id "$main" _NET_WM_ICON)
+    grep -q "Icon (64 x 64)" <<<"$icon" || fail "the window shows no icon from the theme"
+
     # File > Exit, then No to saving over the file; each key waits for the window it is meant for.
     xdotool windowfocus --sync "$main"
     local shown
