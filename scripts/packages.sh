@@ -10,7 +10,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libgl-dev
     libcanberra-dev libasound2-dev sound-theme-freedesktop
     fonts-noto-cjk fonts-ipafont-gothic fonts-ipafont-mincho adwaita-icon-theme
-    libbenchmark-dev xvfb xauth xclip
+    libbenchmark-dev xvfb xauth xclip xdotool x11-utils
+    librsvg2-bin desktop-file-utils appstream dpkg-dev
     clang llvm
 )
 

@@ -2,6 +2,8 @@
 
 #include "shell/Application.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QTest>
 
 #include <new>
@@ -33,6 +35,7 @@ class TestApplication : public QObject
 private slots:
     void failuresEndTheCommandNotTheProgram_data();
     void failuresEndTheCommandNotTheProgram();
+    void desktopEntryNamed();
 };
 
 void TestApplication::failuresEndTheCommandNotTheProgram_data()
@@ -58,6 +61,16 @@ void TestApplication::failuresEndTheCommandNotTheProgram()
     QCoreApplication::postEvent(&command, new QEvent(QEvent::User));
     QCoreApplication::processEvents();
     QCOMPARE(feedback.events(), (QStringList{shown, shown}));
+}
+
+// The desktop matches the running program to its menu entry by this name.
+void TestApplication::desktopEntryNamed()
+{
+    prepareApplication(*qApp);
+    const QString entry = QGuiApplication::desktopFileName();
+    QVERIFY(!entry.isEmpty());
+    QVERIFY2(QFile::exists(QStringLiteral(PACKAGING_DIR "/") + entry + QStringLiteral(".desktop")),
+             qPrintable(entry));
 }
 
 int main(int argc, char* argv[])

@@ -88,6 +88,10 @@ private slots:
     void folderDecision();
     void folderProbe();
     void garbageAndHugeValuesGiveDefaults();
+    void systemPaths_data();
+    void systemPaths();
+    void installedLayout();
+    void helpFile();
 
 private:
     QTemporaryDir temporary;
@@ -550,6 +554,7 @@ void TestSettings::folderDecision_data()
 {
     QTest::addColumn<QString>("executable");
     QTest::addColumn<bool>("writable");
+    QTest::addColumn<bool>("installed");
     QTest::addColumn<QString>("settingsPath");
     QTest::addColumn<QString>("untitledFolder");
 
@@ -557,31 +562,45 @@ void TestSettings::folderDecision_data()
     const QString documents = QStringLiteral("/home/t/文書");
 
     QTest::newRow("beside the executable")
-        << "/opt/tobirako/tobirako" << true << "/opt/tobirako/tobirako.ini"
+        << "/opt/tobirako/tobirako" << true << false << "/opt/tobirako/tobirako.ini"
         << "/opt/tobirako/";
     QTest::newRow("extension replaced")
-        << "/opt/v1.2/tobirako.bin" << true << "/opt/v1.2/tobirako.ini"
+        << "/opt/v1.2/tobirako.bin" << true << false << "/opt/v1.2/tobirako.ini"
         << "/opt/v1.2/";
     QTest::newRow("dot in the folder only")
-        << "/opt/v1.2/tobirako" << true << "/opt/v1.2/tobirako.ini"
+        << "/opt/v1.2/tobirako" << true << false << "/opt/v1.2/tobirako.ini"
         << "/opt/v1.2/";
+    QTest::newRow("on a stick") << "/media/t/USB/tobirako/tobirako" << true << false
+                                << "/media/t/USB/tobirako/tobirako.ini"
+                                << "/media/t/USB/tobirako/";
     QTest::newRow("folder not writable")
-        << "/usr/bin/tobirako" << false << config + "/tobirako.ini" << documents + "/";
+        << "/usr/bin/tobirako" << false << false << config + "/tobirako.ini" << documents + "/";
     QTest::newRow("folder not writable, extension replaced")
-        << "/usr/bin/tobirako.bin" << false << config + "/tobirako.ini" << documents + "/";
+        << "/usr/bin/tobirako.bin" << false << false << config + "/tobirako.ini" << documents + "/";
+    // Root can write every folder of the system.
+    QTest::newRow("system folder writable")
+        << "/usr/bin/tobirako" << true << false << config + "/tobirako.ini" << documents + "/";
+    QTest::newRow("system folder writable, installed")
+        << "/usr/bin/tobirako" << true << true << config + "/tobirako.ini" << documents + "/";
+    QTest::newRow("local system folder writable") << "/usr/local/bin/tobirako" << true << false
+                                                  << config + "/tobirako.ini" << documents + "/";
+    QTest::newRow("installed elsewhere, writable") << "/opt/school/bin/tobirako" << true << true
+                                                   << config + "/tobirako.ini" << documents + "/";
 }
 
 void TestSettings::folderDecision()
 {
     QFETCH(QString, executable);
     QFETCH(bool, writable);
+    QFETCH(bool, installed);
     QFETCH(QString, settingsPath);
     QFETCH(QString, untitledFolder);
 
     const QString config = QStringLiteral("/home/t/.config/tobirako");
     const QString documents = QStringLiteral("/home/t/文書");
-    QCOMPARE(SettingsLocation::settingsPathFor(executable, writable, config), settingsPath);
-    QCOMPARE(SettingsLocation::untitledFolderFor(executable, writable, documents), untitledFolder);
+    const bool beside = SettingsLocation::keepsFilesBeside(executable, writable, installed);
+    QCOMPARE(SettingsLocation::settingsPathFor(executable, beside, config), settingsPath);
+    QCOMPARE(SettingsLocation::untitledFolderFor(executable, beside, documents), untitledFolder);
 }
 
 void TestSettings::folderProbe()
@@ -625,6 +644,66 @@ void TestSettings::garbageAndHugeValuesGiveDefaults()
     // Written back, the file keeps what it did not understand and stays readable.
     QVERIFY(writeSettings(path, read));
     QCOMPARE(readSettings(path, dir.path() + u'/').WindowTop, 120);
+}
+
+void TestSettings::systemPaths_data()
+{
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<bool>("system");
+
+    QTest::newRow("/usr/bin") << "/usr/bin/tobirako" << true;
+    QTest::newRow("/usr/local/bin") << "/usr/local/bin/tobirako" << true;
+    QTest::newRow("/bin") << "/bin/tobirako" << true;
+    QTest::newRow("/sbin") << "/sbin/tobirako" << true;
+    QTest::newRow("climbing out of /usr") << "/usr/../home/t/tobirako" << false;
+    QTest::newRow("climbing into /usr") << "/home/../usr/bin/tobirako" << true;
+    QTest::newRow("a folder named like one") << "/usrlocal/tobirako" << false;
+    QTest::newRow("/opt") << "/opt/tobirako/tobirako" << false;
+    QTest::newRow("home") << "/home/t/bin/tobirako" << false;
+    QTest::newRow("a stick") << "/media/t/USB/usr/tobirako" << false;
+}
+
+void TestSettings::systemPaths()
+{
+    QFETCH(QString, executable);
+    QFETCH(bool, system);
+    QCOMPARE(SettingsLocation::isSystemPath(executable), system);
+}
+
+// An installation into a prefix the user can write (a test, a school's shared folder) is still an
+// installation: its shared folder beside the executable's folder tells it.
+void TestSettings::installedLayout()
+{
+    QTemporaryDir prefix;
+    QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("bin")));
+    const QString executable = prefix.filePath(QStringLiteral("bin/tobirako"));
+    QVERIFY(writeFile(executable, "x"));
+
+    const QString dataFolder = SettingsLocation::installedDataFolderFor(executable);
+    QCOMPARE(dataFolder, prefix.filePath(QStringLiteral("share/tobirako")));
+    QVERIFY(!QFileInfo(dataFolder).isDir());
+    QVERIFY(SettingsLocation::keepsFilesBeside(
+        executable, SettingsLocation::isFolderWritable(prefix.filePath(QStringLiteral("bin"))),
+        QFileInfo(dataFolder).isDir()));
+
+    QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("share/tobirako")));
+    QVERIFY(QFileInfo(dataFolder).isDir());
+    QVERIFY(!SettingsLocation::keepsFilesBeside(
+        executable, SettingsLocation::isFolderWritable(prefix.filePath(QStringLiteral("bin"))),
+        QFileInfo(dataFolder).isDir()));
+
+    QCOMPARE(SettingsLocation::installedDataFolderFor(QStringLiteral("/usr/bin/tobirako")),
+             QStringLiteral("/usr/share/tobirako"));
+}
+
+void TestSettings::helpFile()
+{
+    QCOMPARE(SettingsLocation::helpFileFor(QStringLiteral("/home/t/build/tobirako"), false),
+             QStringLiteral("/home/t/build/tobirako.hlp"));
+    QCOMPARE(SettingsLocation::helpFileFor(QStringLiteral("/usr/bin/tobirako"), true),
+             QStringLiteral("/usr/share/tobirako/tobirako.hlp"));
+    QCOMPARE(SettingsLocation::helpFileFor(QStringLiteral("/opt/school/bin/tobirako.bin"), true),
+             QStringLiteral("/opt/school/share/tobirako/tobirako.hlp"));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

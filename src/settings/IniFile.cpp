@@ -423,21 +423,52 @@ bool isFolderWritable(const QString& folder)
     return probe.open(); // removed again when the probe goes
 }
 
-QString settingsPathFor(const QString& executablePath, bool executableFolderWritable,
-                        const QString& configFolder)
+QString installedDataFolderFor(const QString& executablePath)
 {
-    const QString besideExecutable = withExtension(executablePath, QStringLiteral(".ini"));
-    if (executableFolderWritable)
-        return besideExecutable;
-    return AddPathDelimiter(configFolder) + fileNamePart(besideExecutable);
+    const QString binFolder = QFileInfo(executablePath).absolutePath();
+    return QDir::cleanPath(binFolder + QStringLiteral("/../share/tobirako"));
 }
 
-QString untitledFolderFor(const QString& executablePath, bool executableFolderWritable,
+bool isSystemPath(const QString& executablePath)
+{
+    const QString path = QDir::cleanPath(QFileInfo(executablePath).absoluteFilePath());
+    for (const QLatin1String folder :
+         {QLatin1String("/usr/"), QLatin1String("/bin/"), QLatin1String("/sbin/")}) {
+        if (path.startsWith(folder))
+            return true;
+    }
+    return false;
+}
+
+bool keepsFilesBeside(const QString& executablePath, bool executableFolderWritable,
+                      bool installedDataFolderExists)
+{
+    return executableFolderWritable && !installedDataFolderExists && !isSystemPath(executablePath);
+}
+
+QString settingsPathFor(const QString& executablePath, bool besideExecutable,
+                        const QString& configFolder)
+{
+    const QString besideIt = withExtension(executablePath, QStringLiteral(".ini"));
+    if (besideExecutable)
+        return besideIt;
+    return AddPathDelimiter(configFolder) + fileNamePart(besideIt);
+}
+
+QString untitledFolderFor(const QString& executablePath, bool besideExecutable,
                           const QString& documentsFolder)
 {
-    if (executableFolderWritable)
+    if (besideExecutable)
         return folderPart(executablePath);
     return AddPathDelimiter(documentsFolder);
+}
+
+QString helpFileFor(const QString& executablePath, bool installed)
+{
+    const QString besideIt = withExtension(executablePath, QStringLiteral(".hlp"));
+    if (!installed)
+        return besideIt;
+    return AddPathDelimiter(installedDataFolderFor(executablePath)) + fileNamePart(besideIt);
 }
 
 } // namespace SettingsLocation
@@ -450,11 +481,20 @@ QString executablePath()
     return path.isEmpty() ? QCoreApplication::applicationName() : path;
 }
 
-// Probed once: both the settings file and the untitled document ask.
-bool executableFolderWritable()
+bool isInstalled()
 {
-    static const bool writable = SettingsLocation::isFolderWritable(folderPart(executablePath()));
-    return writable;
+    static const bool installed =
+        QFileInfo(SettingsLocation::installedDataFolderFor(executablePath())).isDir();
+    return installed;
+}
+
+// Probed once: both the settings file and the untitled document ask.
+bool besideExecutable()
+{
+    static const bool beside = SettingsLocation::keepsFilesBeside(
+        executablePath(), SettingsLocation::isFolderWritable(folderPart(executablePath())),
+        isInstalled());
+    return beside;
 }
 
 } // namespace
@@ -462,7 +502,7 @@ bool executableFolderWritable()
 QString SettingsPath()
 {
     return SettingsLocation::settingsPathFor(
-        executablePath(), executableFolderWritable(),
+        executablePath(), besideExecutable(),
         QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
 }
 
@@ -472,6 +512,10 @@ QString untitledFolder()
     // The save dialog opens in this folder, so it has to exist.
     if (!QFileInfo(documents).isDir())
         documents = QDir::homePath();
-    return SettingsLocation::untitledFolderFor(executablePath(), executableFolderWritable(),
-                                               documents);
+    return SettingsLocation::untitledFolderFor(executablePath(), besideExecutable(), documents);
+}
+
+QString helpFilePath()
+{
+    return SettingsLocation::helpFileFor(executablePath(), isInstalled());
 }

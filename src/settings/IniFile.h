@@ -93,17 +93,35 @@ Settings readSettings(const QString& path, const QString& defaultFolder);
 // file); a face name it cannot hold keeps the one the file has.
 bool writeSettings(const QString& path, const Settings& settings);
 
-// Where the settings file and the untitled document live: beside the executable when its folder
-// is writable, so that the program can be carried on a stick; otherwise in the user's folders.
+// Where the settings file, the untitled document and the help live. A program that is not
+// installed keeps its files beside the executable when that folder is writable, so that it can be
+// carried on a stick; an installed one keeps them in the user's folders, even when run by a user
+// who can write its folder (root can write /usr/bin).
 namespace SettingsLocation {
 
 // Probes by creating and removing a file: permission bits alone do not tell on every file system.
 bool isFolderWritable(const QString& folder);
 
-QString settingsPathFor(const QString& executablePath, bool executableFolderWritable,
+// The installed program's shared files: <prefix>/share/tobirako for an executable in
+// <prefix>/bin. The folder exists only when the program was installed.
+QString installedDataFolderFor(const QString& executablePath);
+
+// Whether the executable lies in a folder of the system (under /usr, /bin or /sbin), where a
+// program is installed, never carried.
+bool isSystemPath(const QString& executablePath);
+
+// Whether the files live beside the executable: its folder is writable, it is not in a folder
+// of the system and there is no installed data folder beside its folder.
+bool keepsFilesBeside(const QString& executablePath, bool executableFolderWritable,
+                      bool installedDataFolderExists);
+
+QString settingsPathFor(const QString& executablePath, bool besideExecutable,
                         const QString& configFolder);
-QString untitledFolderFor(const QString& executablePath, bool executableFolderWritable,
+QString untitledFolderFor(const QString& executablePath, bool besideExecutable,
                           const QString& documentsFolder);
+// The help: the executable's path with ".hlp" beside a program that is not installed, the same
+// name in the installed data folder otherwise.
+QString helpFileFor(const QString& executablePath, bool installed);
 
 } // namespace SettingsLocation
 
@@ -111,3 +129,5 @@ QString untitledFolderFor(const QString& executablePath, bool executableFolderWr
 QString SettingsPath();
 // The folder, ending in "/", of an untitled document.
 QString untitledFolder();
+// The help file of this run.
+QString helpFilePath();

@@ -43,6 +43,15 @@ void chooseIconTheme()
         QIcon::setThemeName(QStringLiteral("Adwaita"));
 }
 
+// Installed, the desktop knows the program by its desktop entry and its icon by the theme.
+void nameForTheDesktop()
+{
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tobirako"));
+    const QString icon = QStringLiteral("org.example.tobirako");
+    if (QIcon::hasThemeIcon(icon))
+        QApplication::setWindowIcon(QIcon::fromTheme(icon));
+}
+
 } // namespace
 
 void quietDiagnostics()
@@ -56,6 +65,7 @@ void prepareApplication(QApplication& app)
     Fonts::installSubstitutions();
     installQtTranslation(app);
     chooseIconTheme();
+    nameForTheDesktop();
 }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}

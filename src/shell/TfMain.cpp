@@ -34,8 +34,7 @@ struct ActionEntry
 
 TfMain::Places TfMain::Places::standard()
 {
-    return {SettingsPath(), ::untitledFolder(),
-            withExtension(QCoreApplication::applicationFilePath(), QStringLiteral(".hlp"))};
+    return {SettingsPath(), ::untitledFolder(), helpFilePath()};
 }
 
 TfMain::TfMain(std::unique_ptr<Dialogs> givenDialogs, Places places, QWidget* parent)

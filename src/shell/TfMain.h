@@ -24,12 +24,12 @@ class TfMain : public QMainWindow
     Q_OBJECT
 
 public:
-    // Where the settings file and an untitled document live.
+    // Where the settings file, an untitled document and the help live.
     struct Places
     {
         QString settingsFile;
         QString untitledFolder; // ending in "/"
-        QString helpFile = {};  // the executable's path with ".hlp"
+        QString helpFile = {};  // beside the executable, or in the installed data folder
         static Places standard();
     };
 

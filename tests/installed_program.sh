@@ -1,0 +1,216 @@
+#!/usr/bin/env bash
+# The program as a teacher's desktop gets it. Usage:
+#   installed_program.sh layout SOURCE    checks an installed tree: files, icon sizes and the
+#                                         desktop entry and metadata through the validators
+#   installed_program.sh start SOURCE     starts the installed program on a virtual X display and
+#                                         closes it through its menu, checking where its settings
+#                                         live
+#   installed_program.sh package BUILD    builds the Debian package from a build folder into a
+#                                         throw-away folder, checks its fields, then both of the
+#                                         above on it
+# SOURCE is either a build folder (installed with cmake --install into a throw-away prefix) or a
+# .deb (unpacked with dpkg -x into a throw-away root). Nothing touches the real system, the
+# user's home or the build folder.
+set -euo pipefail
+
+mode=$1
+source=$2
+app_id=org.example.tobirako
+
+work=$(mktemp -d)
+server=
+program=
+cleanup() {
+    if [ -n "$program" ]; then kill "$program" 2>/dev/null || true; fi
+    if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+root=$work/root
+prefix=$root/usr
+install_from() {
+    if [ -d "$1" ]; then
+        cmake --install "$1" --prefix "$prefix" >/dev/null
+    else
+        dpkg -x "$1" "$root"
+    fi
+}
+
+# Builds the package in a folder of its own, so that a package built by hand is left alone.
+build_package() {
+    cpack -G DEB --config "$source/CPackConfig.cmake" -B "$work/package" >/dev/null
+    local package
+    package=$(ls "$work"/package/tobirako_*.deb)
+    [ "$(dpkg-deb --field "$package" Package)" = tobirako ] || fail "the package is not tobirako"
+    local depends
+    depends=$(dpkg-deb --field "$package" Depends)
+    for needed in libqt6widgets6 libqt6printsupport6 libqt6gui6 libcanberra0 qt6-qpa-plugins \
+        qt6-translations-l10n fonts-noto-cjk fonts-ipafont-gothic fonts-ipafont-mincho \
+        sound-theme-freedesktop adwaita-icon-theme; do
+        grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "the package does not depend on $needed"
+    done
+    # Every file lies under /usr.
+    local stray
+    stray=$(dpkg-deb --contents "$package" | awk '{print $6}' | grep -vE '^\./(usr/.*)?$' || true)
+    [ -z "$stray" ] || fail "the package holds files outside /usr: $stray"
+    echo "$package"
+}
+
+check_layout() {
+    for file in bin/tobirako share/tobirako/tobirako.hlp share/applications/$app_id.desktop \
+        share/metainfo/$app_id.metainfo.xml share/icons/hicolor/scalable/apps/$app_id.svg; do
+        [ -s "$prefix/$file" ] || fail "$file is not installed"
+    done
+    [ -x "$prefix/bin/tobirako" ] || fail "bin/tobirako is not executable"
+    # Only the program goes into bin: its help and settings do not.
+    [ "$(ls "$prefix/bin")" = tobirako ] || fail "bin holds more than the program: $(ls "$prefix/bin")"
+
+    for size in 16 22 24 32 48 64 128 256; do
+        local png=$prefix/share/icons/hicolor/${size}x${size}/apps/$app_id.png
+        [ -s "$png" ] || fail "no ${size}x${size} icon"
+        # A PNG's width and height are the big-endian words at bytes 16 and 20.
+        local dimensions
+        dimensions=$(od -An -tu1 -j16 -N8 "$png" | awk '{print $3*256+$4 "x" $7*256+$8}')
+        [ "$dimensions" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $dimensions"
+    done
+
+    desktop-file-validate "$prefix/share/applications/$app_id.desktop" ||
+        fail "desktop-file-validate refuses the desktop entry"
+    grep -qx "Name\[ja\]=.*" "$prefix/share/applications/$app_id.desktop" ||
+        fail "the desktop entry has no Japanese name"
+    grep -qx "Comment\[ja\]=.*" "$prefix/share/applications/$app_id.desktop" ||
+        fail "the desktop entry has no Japanese comment"
+    grep -qx "Categories=.*Education;.*" "$prefix/share/applications/$app_id.desktop" ||
+        fail "the desktop entry is not in Education"
+    appstreamcli validate --no-net --strict "$prefix/share/metainfo/$app_id.metainfo.xml" ||
+        fail "appstreamcli refuses the metadata"
+    # The tree as a whole: the metadata's launchable desktop entry and its icon are found.
+    appstreamcli validate-tree --no-net "$root" || fail "appstreamcli refuses the installed tree"
+}
+
+# The program's visible windows, one id a line.
+visible_windows() {
+    xdotool search --onlyvisible --pid "$program" "" 2>/dev/null | sort || true
+}
+
+# Waits, while the program runs, until a visible window of it appears that is not among the
+# given ones (and, with a text, whose title holds it); prints its id. Fails when the program ends
+# first or after a minute.
+new_window() {
+    local known=$1 text=${2:-}
+    local deadline=$((SECONDS + 60))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        kill -0 "$program" 2>/dev/null || fail "the program ended while waiting for a window"
+        local id
+        for id in $(visible_windows | comm -13 <(echo "$known") -); do
+            if [ -z "$text" ] || xdotool getwindowname "$id" 2>/dev/null | grep -qF -- "$text"; then
+                echo "$id"
+                return
+            fi
+        done
+        sleep 0.1
+    done
+    fail "no new window${text:+ titled with \"$text\"} appeared"
+}
+
+start_program() {
+    # Xvfb picks a free display and writes its number once it accepts clients.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+    server=$!
+    local deadline=$((SECONDS + 30))
+    while ! grep -q '[0-9]' "$work/display" 2>/dev/null; do
+        kill -0 "$server" 2>/dev/null || fail "Xvfb did not start"
+        [ "$SECONDS" -lt "$deadline" ] || fail "Xvfb gave no display"
+        sleep 0.1
+    done
+    local display
+    display=":$(tr -dc 0-9 <"$work/display")"
+    export DISPLAY=$display
+
+    # A user of its own; the program is found on the PATH as the menu's "Exec=tobirako" finds it.
+    export HOME=$work/home
+    export XDG_CONFIG_HOME=$work/config
+    export XDG_DATA_HOME=$work/data
+    export XDG_DATA_DIRS=$prefix/share:/usr/share
+    export PATH=$prefix/bin:$PATH
+    mkdir -p "$HOME" "$XDG_CONFIG_HOME/tobirako"
+
+    # The settings name a roster file, so that the program opens it rather than asking for the
+    # classes; its name in the title shows that the settings were read from the user's folder.
+    printf '1-A\r\n40\r\n' >"$HOME/install-check.dat"
+    printf '[Data]\r\nFileName=%s\r\n' "$HOME/install-check.dat" \
+        >"$XDG_CONFIG_HOME/tobirako/tobirako.ini"
+
+    cd "$HOME"
+    QT_QPA_PLATFORM=xcb tobirako &
+    program=$!
+}
+
+check_start() {
+    start_program
+    local main
+    main=$(new_window "" "install-check")
+
+    # The desktop ties the window to its menu entry by its class, and shows the installed icon.
+    local entry=$prefix/share/applications/$app_id.desktop
+    local wm_class
+    wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+    local class
+    class=$(xprop -id "$main" WM_CLASS)
+    grep -qF "\"$wm_class\"" <<<"$class" || fail "the window's class is not $wm_class: $class"
+    local icon
+    icon=$(xprop -id "$main" _NET_WM_ICON)
+    grep -q "Icon (64 x 64)" <<<"$icon" || fail "the window shows no icon from the theme"
+
+    # File > Exit, then No to saving over the file; each key waits for the window it is meant for.
+    xdotool windowfocus --sync "$main"
+    local shown
+    shown=$(visible_windows)
+    xdotool key --clearmodifiers alt+f
+    local menu
+    menu=$(new_window "$shown")
+    xdotool key --clearmodifiers x
+    local ask
+    ask=$(new_window "$(printf '%s\n%s\n' "$shown" "$menu" | sort)")
+    xdotool windowfocus --sync "$ask"
+    xdotool key --clearmodifiers alt+n
+
+    local status=0
+    wait "$program" || status=$?
+    program=
+    [ "$status" -eq 0 ] || fail "the program ended with status $status"
+
+    local settings=$XDG_CONFIG_HOME/tobirako/tobirako.ini
+    grep -q "^Height=" "$settings" || fail "the settings were not written to $settings"
+    grep -q "^FileName=$HOME/install-check.dat" "$settings" ||
+        fail "the settings lost the file name"
+    [ "$(ls "$prefix/bin")" = tobirako ] || fail "files were left beside the program: $(ls "$prefix/bin")"
+    local stray
+    stray=$(find "$HOME" -name '*.ini')
+    [ -z "$stray" ] || fail "settings were written outside the configuration folder: $stray"
+}
+
+case "$mode" in
+layout)
+    install_from "$source"
+    check_layout
+    ;;
+start)
+    install_from "$source"
+    check_start
+    ;;
+package)
+    package=$(build_package)
+    install_from "$package"
+    check_layout
+    check_start
+    ;;
+*) fail "unknown mode $mode" ;;
+esac
+echo "ok: $mode"
