@@ -1,5 +1,6 @@
 #include "nomination/Tickets.h"
 #include "platform/AppError.h"
+#include "platform/Memory.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -106,7 +107,7 @@ private slots:
 
 void TestTickets::cleanup()
 {
-    setMemoryProbe(nullptr);
+    Memory::setProbe(nullptr);
 }
 
 void TestTickets::ticketCountOfATotal_data()
@@ -315,7 +316,7 @@ void TestTickets::abandonedBuildKeepsTheOldList()
     QFETCH(QStringList, totals);
     QFETCH(qint64, memoryLimit);
     QFETCH(QString, error);
-    setMemoryProbe([memoryLimit] { return std::optional<qint64>(memoryLimit); });
+    Memory::setProbe([memoryLimit] { return std::optional<qint64>(memoryLimit); });
     RosterGrid grid;
     for (int i = 0; i < totals.size(); ++i)
         grid.rows[i + 1] = {QString::number(i + 1), totals[i]};
@@ -339,7 +340,7 @@ void TestTickets::firstBadTotalIsNamed()
 
 void TestTickets::listWithinAvailableMemoryIsBuilt()
 {
-    setMemoryProbe([] { return std::optional<qint64>(4004); });
+    Memory::setProbe([] { return std::optional<qint64>(4004); });
     RosterGrid grid;
     grid.rows[1] = {"1", "100"};
     TicketList tickets;
@@ -349,7 +350,7 @@ void TestTickets::listWithinAvailableMemoryIsBuilt()
 
 void TestTickets::machineReportsAvailableMemory()
 {
-    const auto available = availableMemory();
+    const auto available = Memory::availableFromSystem();
     QVERIFY(available.has_value());
     QVERIFY(*available > 0);
 }

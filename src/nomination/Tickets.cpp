@@ -128,16 +128,6 @@ BuildOutcome BuildTickets(const GridCells& grid, TicketList& Tickets)
     return BuildOutcome::Built;
 }
 
-std::optional<qint64> availableMemory()
-{
-    return Memory::available();
-}
-
-void setMemoryProbe(MemoryProbe probe)
-{
-    Memory::setProbe(std::move(probe));
-}
-
 qint32 NextRandom(qint32 n)
 {
     seed = seed * 134775813u + 1u;

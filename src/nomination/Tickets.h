@@ -7,7 +7,6 @@
 #include <QtGlobal>
 
 #include <functional>
-#include <optional>
 
 // The weighted draw: every student gets ten tickets per point of total, the tickets are
 // shuffled once, and the board walks through them one draw at a time.
@@ -38,11 +37,6 @@ qint32 ticketCount(const QString& totalText);
 
 // The attendance number of a number cell; text that is not a whole number gives 0.
 qint32 attendanceNumber(const QString& numberText);
-
-// The bytes of memory the machine has available, if known. Tests replace the probe.
-using MemoryProbe = std::function<std::optional<qint64>()>;
-std::optional<qint64> availableMemory();
-void setMemoryProbe(MemoryProbe probe);
 
 // The one random-number generator of the program: a 32-bit linear congruential generator.
 // NextRandom(n), n >= 1, returns 0..n-1.

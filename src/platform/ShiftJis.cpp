@@ -138,26 +138,49 @@ const EncodingTable& encodingTable()
     return built;
 }
 
-// Encodes through the table and hands what it lacks to the converter; `exact` tells whether
-// every character could be held.
-QByteArray encodeFast(QStringView text, bool& exact)
+// What encoding found besides the bytes.
+struct EncodingReport
+{
+    bool exact = true;    // every character could be held
+    bool escapes = false; // the text holds bytes that did not decode when it was read
+};
+
+// A surrogate without its partner: an escaped byte, or (outside U+DC00..U+DCFF) no character at
+// all, which the converter would drop without a word.
+bool isLoneSurrogate(const char16_t* p, const char16_t* begin, const char16_t* end)
+{
+    if (QChar::isHighSurrogate(*p))
+        return !(p + 1 < end && QChar::isLowSurrogate(p[1]));
+    return QChar::isLowSurrogate(*p) && !(p > begin && QChar::isHighSurrogate(p[-1]));
+}
+
+// Encodes through the table and hands what it lacks to the converter, in one pass that also
+// notes lone surrogates and escaped bytes.
+QByteArray encodeFast(QStringView text, EncodingReport& report)
 {
     const char16_t* p = text.utf16();
+    const char16_t* const begin = p;
     const char16_t* const end = p + text.size();
     const std::vector<quint16>* encoded = nullptr; // looked up only for text beyond ASCII
     std::optional<QStringEncoder> encoder;         // made only for what the table lacks
+    const auto isLone = [begin, end](const char16_t& unit) {
+        return QChar::isSurrogate(unit) && isLoneSurrogate(&unit, begin, end);
+    };
 
     QByteArray bytes(text.size() * 2, Qt::Uninitialized); // two bytes a unit at most, but
     char* out = bytes.data();                             // the converter may ask for more
-    const char16_t* const begin = p;
     while (p < end) {
         if (passesThrough(*p)) {
             *out++ = char(*p++);
             continue;
         }
-        if (isEscapedByte(*p) && !(p > begin && QChar::isHighSurrogate(p[-1]))) {
-            *out++ = char(*p++ - escapeBase); // a byte read from a file that did not decode
-            continue;
+        if (QChar::isSurrogate(*p) && isLoneSurrogate(p, begin, end)) {
+            if (isEscapedByte(*p)) {
+                report.escapes = true;
+                *out++ = char(*p++ - escapeBase); // a byte read from a file that did not decode
+                continue;
+            }
+            report.exact = false; // left to the converter, which drops it
         }
         if (!encoded)
             encoded = &encodingTable().encoded;
@@ -168,9 +191,9 @@ QByteArray encodeFast(QStringView text, bool& exact)
             ++p;
             continue;
         }
-        const char16_t* runEnd = converterRunEnd(p, end);
-        // An escaped byte is never the converter's: the run stops before it.
-        runEnd = std::find_if(p + 1, runEnd, [](char16_t unit) { return isEscapedByte(unit); });
+        // A lone surrogate is looked at above, not hidden in a run: an escaped byte is never the
+        // converter's, and any other makes the text inexact.
+        const char16_t* const runEnd = std::find_if(p + 1, converterRunEnd(p, end), isLone);
         if (!encoder)
             encoder.emplace(codecName);
         const QStringView run(p, runEnd);
@@ -184,7 +207,8 @@ QByteArray encodeFast(QStringView text, bool& exact)
         p = runEnd;
     }
     bytes.truncate(out - bytes.data());
-    exact = !(encoder && encoder->hasError());
+    if (encoder && encoder->hasError())
+        report.exact = false;
     return bytes;
 }
 
@@ -240,24 +264,11 @@ QString decode(QByteArrayView bytes)
 
 QByteArray encode(QStringView text)
 {
-    bool exact = true;
-    return encodeFast(text, exact);
+    EncodingReport report;
+    return encodeFast(text, report);
 }
 
 namespace {
-
-// A surrogate without its partner is no character at all; the codec would drop it silently.
-// The escaped bytes of a file are the exception: they are written back as they were read.
-bool holdsLoneSurrogate(QStringView text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        else if (text[i].isSurrogate() && !isEscapedByte(text[i].unicode()))
-            return true;
-    }
-    return false;
-}
 
 qsizetype characterLength(QStringView text, qsizetype index)
 {
@@ -281,9 +292,9 @@ qsizetype firstEscapeReadOtherwise(QStringView text)
         }
         const qsizetype following = i + 1 < text.size() ? characterLength(text, i + 1) : 0;
         const QStringView written = text.mid(i, 1 + following);
-        bool exact = true;
-        const QByteArray bytes = encodeFast(written, exact);
-        if (exact && decode(bytes) != written)
+        EncodingReport report;
+        const QByteArray bytes = encodeFast(written, report);
+        if (report.exact && decode(bytes) != written)
             return i;
         // An unassigned pair read back as the same two escapes: its second byte is no first one.
         const char16_t next = following > 0 ? text[i + 1].unicode() : 0;
@@ -299,11 +310,9 @@ qsizetype firstEscapeReadOtherwise(QStringView text)
 
 std::optional<QByteArray> encodeExactly(QStringView text)
 {
-    if (holdsLoneSurrogate(text) || firstEscapeReadOtherwise(text) >= 0)
-        return std::nullopt;
-    bool exact = true;
-    QByteArray bytes = encodeFast(text, exact);
-    if (!exact)
+    EncodingReport report;
+    QByteArray bytes = encodeFast(text, report);
+    if (!report.exact || (report.escapes && firstEscapeReadOtherwise(text) >= 0))
         return std::nullopt;
     return bytes;
 }

@@ -197,10 +197,3 @@ QSize TabStripArea::minimumSizeHint() const
 {
     return {0, strip->heightForWidth(QWIDGETSIZE_MAX)};
 }
-
-void TabStripArea::resizeEvent(QResizeEvent* event)
-{
-    QScrollArea::resizeEvent(event);
-    if (event->oldSize().width() != width())
-        updateGeometry(); // the rows wrap anew
-}

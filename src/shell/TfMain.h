@@ -114,6 +114,8 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    // Prints, or tells the teacher which printer or file could not take the job.
+    void printShownPageOrTell(QPrinter& target);
     void createActions();
     void createMenus();
     void createToolBar();

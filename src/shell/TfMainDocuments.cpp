@@ -250,10 +250,8 @@ void TfMain::maximiseKeepingLeftEdge()
     const QRect available = screen()->availableGeometry();
     const int left = normalFrameLeft;
     setWindowState(windowState() & ~Qt::WindowMaximized);
-    const QRect frame = WindowPlacement::maximisedKeepingWidth(
-        QRect(left, 0, frameGeometry().width(), 0), available);
-    resize(width(), frame.height() - (frameGeometry().height() - height()));
-    move(frame.topLeft());
+    resize(width(), available.height() - (frameGeometry().height() - height()));
+    move(left, available.top());
     normalFrameLeft = left;
 }
 

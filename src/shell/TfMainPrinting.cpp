@@ -50,8 +50,7 @@ void TfMain::print2Execute()
                                         "ファイルへの出力を選んでください。"));
         return;
     }
-    if (!printShownPage(target))
-        dialogs->error(QStringLiteral("\"%1\" に印刷できません").arg(printTarget(target)));
+    printShownPageOrTell(target);
 }
 
 void TfMain::PageSet1Execute()
@@ -63,10 +62,13 @@ void TfMain::PageSet1Execute()
 // with it too.
 void TfMain::preview1Execute()
 {
-    dialogs->runPrintPreview(printer(), [this](QPrinter& target) {
-        if (!printShownPage(target))
-            dialogs->error(QStringLiteral("\"%1\" に印刷できません").arg(printTarget(target)));
-    });
+    dialogs->runPrintPreview(printer(), [this](QPrinter& target) { printShownPageOrTell(target); });
+}
+
+void TfMain::printShownPageOrTell(QPrinter& target)
+{
+    if (!printShownPage(target))
+        dialogs->error(QStringLiteral("\"%1\" に印刷できません").arg(printTarget(target)));
 }
 
 bool TfMain::printShownPage(QPrinter& target)
@@ -95,10 +97,8 @@ void TfMain::paintShownPage(QPainter& painter)
 
 void TfMain::PrintPage(PrintCanvas& canvas, int page)
 {
-    const bool rosterPage = page >= 0;
-    if (rosterPage)
-        pages->copyBackReleasedTitle();
-    paintTable(canvas, pages->grid(), rosterPage);
+    pages->copyBackReleasedTitle(); // only while a roster page is shown released
+    paintTable(canvas, pages->grid(), page >= 0);
 }
 
 void TfMain::aHelpExecute()

@@ -68,9 +68,4 @@ RecordedFrame clampedToScreens(const RecordedFrame& recorded, const QList<QRect>
             std::clamp(recorded.height, minimumHeight, tallest)};
 }
 
-QRect maximisedKeepingWidth(const QRect& frame, const QRect& screen)
-{
-    return QRect(frame.left(), screen.top(), frame.width(), screen.height());
-}
-
 } // namespace WindowPlacement

@@ -27,8 +27,4 @@ RecordedFrame clampedToScreens(const RecordedFrame& recorded, const QList<QRect>
 // screens: the screens' available areas, the primary one first.
 QPoint titleBarOnScreen(const QRect& frame, int titleHeight, const QList<QRect>& screens);
 
-// The frame a maximised window gets: its width and left edge kept, the available height of
-// the screen it is on, from that screen's top.
-QRect maximisedKeepingWidth(const QRect& frame, const QRect& screen);
-
 } // namespace WindowPlacement

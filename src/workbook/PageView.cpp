@@ -348,8 +348,7 @@ void PageView::createPlainGrid()
     connect(StringGrid1, &StringGrid::keyDown, this,
             [this](int key, Qt::KeyboardModifiers) { StringGrid1KeyDown(key); });
     connect(StringGrid1, &StringGrid::mouseDown, this, &PageView::StringGrid1MouseDown);
-    layout()->addWidget(StringGrid1);
-    static_cast<QVBoxLayout*>(layout())->setStretchFactor(StringGrid1, 1);
+    static_cast<QVBoxLayout*>(layout())->addWidget(StringGrid1, 1);
 }
 
 // In the roster grid's place, filling the same area.
