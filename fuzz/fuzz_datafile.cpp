@@ -1,6 +1,7 @@
-// The data-file reader on any bytes. Whatever workbook a read leaves, whole or cut short by a
-// broken line, is one the teacher may go on to save; so each must be written and read back to
-// the very same workbook, and the file written from that must be the same bytes again.
+// The data-file reader on any bytes. It must read as the general rule reads (the file decoded
+// whole, then split). Whatever workbook a read leaves, whole or cut short by a broken line, is
+// one the teacher may go on to save; so each must be written and read back to the very same
+// workbook, and the file written from that must be the same bytes again.
 
 #include "FuzzCheck.h"
 
@@ -104,6 +105,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                firstRead.stage);
     FUZZ_CHECK(first.Headers.size() == first.pageCount());
     FUZZ_CHECK(first.TabNames.size() == first.pageCount());
+
+    // A file the reader splits as bytes reads as the general rule reads it, failures included.
+    Workbook general;
+    const DataFile::ReadResult generalRead = DataFile::parseExact(bytes, general);
+    FUZZ_CHECK(generalRead.outcome == firstRead.outcome && generalRead.stage == firstRead.stage &&
+                   generalRead.workbookReset == firstRead.workbookReset,
+               generalRead.stage, firstRead.stage);
+    FUZZ_CHECK(sameWorkbook(first, general), firstDifference(first, general));
 
     QByteArray written;
     const DataFile::WriteResult write = DataFile::encode(first, written);

@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Memory.h"
+#include "platform/NumberFormat.h"
 #include "platform/ShiftJis.h"
 #include "workbook/DataFile.h"
 
@@ -12,6 +13,8 @@
 #include <QTest>
 
 #include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -106,6 +109,10 @@ private slots:
 
     void unencodableTextRefusesTheSave();
     void failedWriteLeavesOldFileIntact();
+
+    void readingAsBytesMatchesTheGeneralRule_data();
+    void readingAsBytesMatchesTheGeneralRule();
+    void everyDecimalWrittenInItsOwnForm();
 
 private:
     QTemporaryDir dir;
@@ -691,6 +698,140 @@ void TestDataFile::fullDiskIsToldInPlainWords()
              QStringLiteral("ディスクに空きがありません。"));
     QCOMPARE(AtomicFile::reasonFor(EACCES, QStringLiteral("許可がありません")),
              QStringLiteral("許可がありません"));
+}
+
+// Files that are read as bytes, and files with what only the general rule reads right (a NUL,
+// a lone CR, the control codes the converter exchanges): every one must read as the general
+// rule reads it, failures and what they leave included.
+void TestDataFile::readingAsBytesMatchesTheGeneralRule_data()
+{
+    QTest::addColumn<QByteArray>("file");
+
+    const QStringList start =
+        QStringList{QStringLiteral("\"1組\",\"2組\""), widthLine} + textSection();
+    auto rowsFile = [&start](const QStringList& rows) {
+        return fileOf(start + QStringList{defaultHeadingLine} + rows);
+    };
+    auto withBytes = [&rowsFile](const QByteArray& row) {
+        return rowsFile({QStringLiteral("1,\"X\",1,-1,-1,-1,-1,-1,1,1,1,1,1")})
+            .replace("1,\"X\",1,-1,-1,-1,-1,-1,1,1,1,1,1", row);
+    };
+
+    Workbook written = workbookWithPages({QStringLiteral("1組"), QStringLiteral("ｶﾀｶﾅ\"組\"")});
+    written.Headers[1][3] = QStringLiteral("発表, \"回数\"");
+    written.TextCells[4] = QStringLiteral("  今日の問題, \"その1\"  ");
+    for (int row = 0; row < RosterRows; ++row) {
+        TStudent& student = written.Students[row % 2][row];
+        student.Number = row + 1;
+        student.Name =
+            row % 3 ? QStringLiteral("生徒 %1").arg(row) : QStringLiteral("\"%1\"").arg(row);
+        student.Values[row % 5 + 1] = row * 1000 - 7;
+        student.Weights[row % 5 + 1] = float(row) / 7.0f;
+        student.Total = float(row) * 0.3f;
+    }
+    QByteArray writtenFile;
+    QVERIFY(DataFile::encode(written, writtenFile).ok);
+    QTest::newRow("a file the program wrote") << writtenFile;
+
+    QTest::newRow("numbers in every form the conversions take")
+        << rowsFile({QStringLiteral("$1F,\"a\",1E3,0x10,+3,-0,0000000001,2147483647,.5,-.5,1e-3,"
+                                    "0.1000000000000000055511151231257827,1"),
+                     QStringLiteral("-2147483648,\"b\",\"5\",1,1,1,1,1,3.40282e38,1,1,1,1")});
+    QTest::newRow("blanks and tabs around fields")
+        << rowsFile({QStringLiteral(" 3 ,\t\"名前\" ,1 , -1,-1,-1,-1,-1,1,1,1,1,1 ")});
+    QTest::newRow("unquoted names, empty and trailing fields")
+        << rowsFile({QStringLiteral("4,ｶﾀｶﾅ,1,-1,-1,-1,-1,-1,1,1,1,1,1,"),
+                     QStringLiteral("5,,1,-1,-1,-1,-1,-1,1,1,1,1,1,\"\"")});
+    QTest::newRow("a full-width digit stops the read")
+        << rowsFile({QStringLiteral("３,\"a\",1,-1,-1,-1,-1,-1,1,1,1,1,1")});
+    QTest::newRow("an integer past 32 bits stops the read")
+        << rowsFile({QStringLiteral("2147483648,\"a\",1,-1,-1,-1,-1,-1,1,1,1,1,1")});
+    QTest::newRow("a lone first byte before a comma and a quote")
+        << withBytes(QByteArrayLiteral("1,\"ab\x81\",1\x81,-1,-1,-1,-1,-1,1,1,1,1,1"));
+    QTest::newRow("no line end after the last line")
+        << rowsFile({QStringLiteral("6,\"a\",1,-1,-1,-1,-1,-1,1,1,1,1,1")}).chopped(2);
+    QTest::newRow("a CR ending the file") << rowsFile({}).chopped(1);
+    QTest::newRow("a NUL in a name")
+        << withBytes(QByteArrayLiteral("1,\"a\0b\",1,-1,-1,-1,-1,-1,1,1,1,1,1"));
+    QTest::newRow("a NUL between fields")
+        << withBytes(QByteArrayLiteral("1\0,\"a\",1,-1,-1,-1,-1,-1,1,1,1,1,1"));
+    QTest::newRow("a CR inside a line")
+        << withBytes(QByteArrayLiteral("1\r2,\"a\r\",1,-1,-1,-1,-1,-1,1,1,1,1,1"));
+    QTest::newRow("0x7F, read as a blank")
+        << withBytes(QByteArrayLiteral("1\x7F,\"a\",1,-1,-1,-1,-1,-1,1,1,1,1,1"));
+    QTest::newRow("0x1A, read as no blank")
+        << withBytes(QByteArrayLiteral("1,\x1A\x1C\"a\",1,-1,-1,-1,-1,-1,1,1,1,1,1"));
+}
+
+void TestDataFile::readingAsBytesMatchesTheGeneralRule()
+{
+    QFETCH(QByteArray, file);
+    Workbook asBytes;
+    Workbook general;
+    const DataFile::ReadResult fast = DataFile::parse(file, asBytes);
+    const DataFile::ReadResult exact = DataFile::parseExact(file, general);
+    QCOMPARE(fast.outcome, exact.outcome);
+    QCOMPARE(fast.stage, exact.stage);
+    QCOMPARE(fast.workbookReset, exact.workbookReset);
+    QCOMPARE(asBytes.TabNames, general.TabNames);
+    QCOMPARE(asBytes.ColWidths, general.ColWidths);
+    QCOMPARE(asBytes.TextCells, general.TextCells);
+    QCOMPARE(asBytes.Headers, general.Headers);
+    for (qsizetype page = 0; page < general.pageCount(); ++page) {
+        for (int row = 0; row < RosterRows; ++row) {
+            const TStudent& a = asBytes.Students[page][row];
+            const TStudent& b = general.Students[page][row];
+            QVERIFY2(a == b, qPrintable(QStringLiteral("page %1 row %2: %3 / %4")
+                                            .arg(page)
+                                            .arg(row)
+                                            .arg(a.Name, b.Name)));
+        }
+    }
+}
+
+// Decimals are formatted once each and remembered: many values, more than are remembered at a
+// time and repeated out of order, must each come out in their own form and read back.
+void TestDataFile::everyDecimalWrittenInItsOwnForm()
+{
+    QRandomGenerator random(20261216);
+    QList<float> values;
+    for (int i = 0; i < 300; ++i) {
+        const quint32 bits = random.generate();
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        values << (std::isfinite(value) ? value : float(i)) << float(i) / 8 << float(i % 7) * 0.3f;
+    }
+    const int pages = int(values.size() / (RosterRows * (ValueCount + 1))) + 1;
+    QStringList names;
+    for (int page = 0; page < pages; ++page)
+        names << QString::number(page);
+    Workbook book = workbookWithPages(names);
+    qsizetype next = 0;
+    for (int page = 0; page < pages; ++page) {
+        for (TStudent& student : book.Students[page]) {
+            student.Total = values[next++ % values.size()];
+            for (int k = 1; k <= ValueCount; ++k)
+                student.Weights[k] = values[next++ % values.size()];
+        }
+    }
+    QByteArray bytes;
+    QVERIFY(DataFile::encode(book, bytes).ok);
+
+    const QList<QByteArray> lines = bytes.split('\n');
+    for (int page = 0; page < pages; ++page) {
+        for (int row = 0; row < RosterRows; ++row) {
+            const TStudent& student = book.Students[page][row];
+            const QList<QByteArray> fields =
+                lines[2 + TextRows + page * (RosterRows + 1) + 1 + row].trimmed().split(',');
+            QCOMPARE(QString::fromLatin1(fields[2]), NumberFormat::file(student.Total));
+            for (int k = 1; k <= ValueCount; ++k)
+                QCOMPARE(QString::fromLatin1(fields[7 + k]),
+                         NumberFormat::file(student.Weights[k]));
+        }
+    }
+    Workbook read;
+    QCOMPARE(DataFile::parse(bytes, read).outcome, DataFile::ReadResult::Outcome::Ok);
+    QVERIFY(read.Students == book.Students);
 }
 
 QTEST_MAIN(TestDataFile)

@@ -47,6 +47,9 @@ private slots:
     void shiftJisCopiesAsciiAsTheConverterDoes_data();
     void shiftJisCopiesAsciiAsTheConverterDoes();
     void shiftJisAgreesWithTheConverterOnRandomTexts();
+    void bytesBeyondAsciiNeverMakeOrSwallowADelimiter();
+    void encodingIntoABuffer_data();
+    void encodingIntoABuffer();
 };
 
 void TestPlatform::generalFormat_data()
@@ -729,6 +732,59 @@ void TestPlatform::escapedByteThatWouldPairIsRefused()
     QVERIFY(!ShiftJis::encodeExactly(edited).has_value());
     QCOMPARE(ShiftJis::firstUnencodable(edited), qsizetype(2));
     QVERIFY(ShiftJis::encodeExactly(QStringLiteral("ab") + lone.left(1) + u',').has_value());
+}
+
+// The data file is split as bytes, before decoding, on the ASCII below 0x40 (blanks, comma,
+// quote, line ends). That holds only if no byte beyond ASCII decodes to one of them, alone or
+// with the byte after it, and none takes one of them as its second byte.
+void TestPlatform::bytesBeyondAsciiNeverMakeOrSwallowADelimiter()
+{
+    auto hasDelimiter = [](const QString& text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x40; });
+    };
+    for (int first = 0x80; first < 0x100; ++first) {
+        const QByteArray lead(1, char(first));
+        QVERIFY2(!hasDelimiter(ShiftJis::decode(lead)), qPrintable(QString::number(first, 16)));
+        for (int second = 0; second < 0x100; ++second) {
+            const QByteArray next(1, char(second));
+            const QString pair = ShiftJis::decode(lead + next);
+            if (second < 0x40) {
+                QCOMPARE(pair, ShiftJis::decode(lead) + ShiftJis::decode(next));
+            } else if (second != 0x7F) {
+                QVERIFY2(!hasDelimiter(pair),
+                         qPrintable(QString::number(first * 256 + second, 16)));
+            }
+        }
+    }
+}
+
+// A text encoded into a buffer at an offset gives the bytes it gives alone, after what the
+// buffer held, which stays; a text code page 932 cannot hold is refused there too.
+void TestPlatform::encodingIntoABuffer_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("empty") << QString() << true;
+    QTest::newRow("ASCII and kanji") << QStringLiteral("abc生徒ｶﾅ") << true;
+    QTest::newRow("longer than the buffer") << QStringLiteral("生徒").repeated(5000) << true;
+    QTest::newRow("an escaped byte before a comma")
+        << ShiftJis::decode(QByteArray("\x81")) + u',' << true;
+    QTest::newRow("an escaped byte before a letter")
+        << ShiftJis::decode(QByteArray("\x81")) + u'W' << false;
+    QTest::newRow("a character beyond code page 932") << QStringLiteral("a😀") << false;
+    QTest::newRow("a lone surrogate") << QString(QChar(0xD800)) << false;
+}
+
+void TestPlatform::encodingIntoABuffer()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, held);
+    QByteArray buffer("before");
+    const qsizetype end = ShiftJis::encodeExactlyInto(buffer, 6, text);
+    QCOMPARE(end >= 0, held);
+    QVERIFY(buffer.startsWith("before"));
+    if (held)
+        QCOMPARE(buffer.mid(6, end - 6), *ShiftJis::encodeExactly(text));
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

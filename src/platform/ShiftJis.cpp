@@ -155,8 +155,9 @@ bool isLoneSurrogate(const char16_t* p, const char16_t* begin, const char16_t* e
 }
 
 // Encodes through the table and hands what it lacks to the converter, in one pass that also
-// notes lone surrogates and escaped bytes.
-QByteArray encodeFast(QStringView text, EncodingReport& report)
+// notes lone surrogates and escaped bytes. The bytes go to bytes[at] on, which grows as needed;
+// returns where they end.
+qsizetype encodeInto(QByteArray& bytes, qsizetype at, QStringView text, EncodingReport& report)
 {
     const char16_t* p = text.utf16();
     const char16_t* const begin = p;
@@ -167,8 +168,10 @@ QByteArray encodeFast(QStringView text, EncodingReport& report)
         return QChar::isSurrogate(unit) && isLoneSurrogate(&unit, begin, end);
     };
 
-    QByteArray bytes(text.size() * 2, Qt::Uninitialized); // two bytes a unit at most, but
-    char* out = bytes.data();                             // the converter may ask for more
+    // Two bytes a unit at most, but the converter may ask for more.
+    if (const qsizetype needed = at + text.size() * 2; needed > bytes.size())
+        bytes.resize(std::max(needed, bytes.size() * 2));
+    char* out = bytes.data() + at;
     while (p < end) {
         if (passesThrough(*p)) {
             *out++ = char(*p++);
@@ -206,9 +209,15 @@ QByteArray encodeFast(QStringView text, EncodingReport& report)
         out = encoder->appendToBuffer(out, run);
         p = runEnd;
     }
-    bytes.truncate(out - bytes.data());
     if (encoder && encoder->hasError())
         report.exact = false;
+    return out - bytes.data();
+}
+
+QByteArray encodeFast(QStringView text, EncodingReport& report)
+{
+    QByteArray bytes;
+    bytes.truncate(encodeInto(bytes, 0, text, report));
     return bytes;
 }
 
@@ -310,11 +319,21 @@ qsizetype firstEscapeReadOtherwise(QStringView text)
 
 std::optional<QByteArray> encodeExactly(QStringView text)
 {
-    EncodingReport report;
-    QByteArray bytes = encodeFast(text, report);
-    if (!report.exact || (report.escapes && firstEscapeReadOtherwise(text) >= 0))
+    QByteArray bytes;
+    const qsizetype end = encodeExactlyInto(bytes, 0, text);
+    if (end < 0)
         return std::nullopt;
+    bytes.truncate(end);
     return bytes;
+}
+
+qsizetype encodeExactlyInto(QByteArray& bytes, qsizetype at, QStringView text)
+{
+    EncodingReport report;
+    const qsizetype end = encodeInto(bytes, at, text, report);
+    if (!report.exact || (report.escapes && firstEscapeReadOtherwise(text) >= 0))
+        return -1;
+    return end;
 }
 
 qsizetype firstUnencodable(QStringView text)

@@ -19,6 +19,13 @@ QByteArray encode(QStringView text);
 // Encodes text only when code page 932 holds every character of it.
 std::optional<QByteArray> encodeExactly(QStringView text);
 
+// The same into bytes[at] on, growing bytes as needed, for writers that build a file piece by
+// piece: returns where the text's bytes end, or -1 (and bytes past `at` hold no meaning) when
+// code page 932 cannot hold some character. An escaped byte is checked against what follows it
+// in the text only, so a piece must end where the file holds a byte that no double-byte code
+// ends in, such as a comma, a quote or a line end.
+qsizetype encodeExactlyInto(QByteArray& bytes, qsizetype at, QStringView text);
+
 // The index of the first character that code page 932 cannot hold, or -1 when it holds all.
 qsizetype firstUnencodable(QStringView text);
 

@@ -13,8 +13,11 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <deque>
+#include <type_traits>
 
 namespace DataFile {
 
@@ -53,33 +56,236 @@ private:
     qsizetype position = 0;
 };
 
-// The fields of one line, as views into the line where possible; a quoted field holding a
-// doubled quote is unquoted into storage of its own.
-class FieldSplitter
+// The same over the file's bytes, for a file that needs no cleaning (see splitsAsBytes).
+class ByteLineReader
 {
 public:
-    void split(QStringView line);
+    explicit ByteLineReader(QByteArrayView bytes) : bytes(bytes) {}
 
-    qsizetype size() const { return fields.size(); }
-    QStringView operator[](qsizetype i) const { return fields[i]; }
+    bool atEnd() const { return position >= bytes.size(); }
+
+    QByteArrayView next()
+    {
+        if (atEnd())
+            return {};
+        const char* const begin = bytes.data() + position;
+        const auto* found =
+            static_cast<const char*>(std::memchr(begin, '\n', size_t(bytes.size() - position)));
+        const char* const end = found ? found : bytes.data() + bytes.size();
+        QByteArrayView line(begin, end);
+        position = end - bytes.data() + 1;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        return line;
+    }
 
 private:
-    QVarLengthArray<QStringView, RosterColumns + 3> fields;
-    std::deque<QString> unquoted;
+    QByteArrayView bytes;
+    qsizetype position = 0;
 };
 
-qint32 toInteger(QStringView field)
+// Splits a line of comma text into views of it; a quoted field holding a doubled quote is
+// unquoted into storage of its own. Char is char16_t for text and char for the file's bytes:
+// every character the rule looks at (blanks, comma, quote) is ASCII, which Shift-JIS keeps as
+// it is and never uses as the second byte of a double-byte code.
+template <typename Char, typename View, typename Storage> class Splitter
 {
-    if (const auto value = Conversions::tryStrToInt(field))
-        return *value;
-    throw AppError::notAnInteger(field.toString());
+public:
+    void split(View line);
+
+    qsizetype size() const { return fields.size(); }
+    View operator[](qsizetype i) const { return fields[i]; }
+
+private:
+    QVarLengthArray<View, RosterColumns + 3> fields;
+    std::deque<Storage> unquoted;
+};
+
+using FieldSplitter = Splitter<char16_t, QStringView, QString>;
+using ByteFieldSplitter = Splitter<char, QByteArrayView, QByteArray>;
+
+// A file is read as bytes, without decoding it whole first, when every line splits the same
+// as bytes and as text: no NUL (read as a blank), no CR inside a line (dropped) and none of the
+// three control codes the converter exchanges (0x1A and 0x7F for one another's blanks). Files
+// this program writes are always like that; any other takes the general route. The byte
+// splitter relies on this: it looks for no NUL.
+bool splitsAsBytes(QByteArrayView bytes)
+{
+    const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = begin + bytes.size();
+    auto isOdd = [end](const unsigned char& at) {
+        const unsigned c = at;
+        return c == 0 || c == 0x1A || c == 0x1C || c == 0x7F ||
+               (c == '\r' && &at + 1 < end && (&at)[1] != '\n');
+    };
+    // Eight bytes at a time: only a word holding a control code or 0x7F (in a file, a word with
+    // a line end) is looked at byte by byte.
+    constexpr quint64 ones = 0x0101010101010101u;
+    constexpr quint64 highs = 0x8080808080808080u;
+    const unsigned char* p = begin;
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        const quint64 below32 = (word - 0x20 * ones) & ~word & highs;
+        const quint64 is7F = ((word ^ 0x7F * ones) - ones) & ~(word ^ 0x7F * ones) & highs;
+        if ((below32 | is7F) && std::any_of(p, p + 8, isOdd))
+            return false;
+    }
+    return std::none_of(p, end, isOdd);
 }
 
-float toSingle(QStringView field)
+// Hands over a conversion's value, if it gave one. The reader's number routines answer with a
+// flag and the value apart: an optional float passed through memory costs more than the read.
+template <typename Number> bool given(const std::optional<Number>& converted, Number& value)
 {
-    if (const auto value = Conversions::tryStrToSingle(field))
-        return *value;
-    throw AppError::notADecimal(field.toString());
+    if (!converted)
+        return false;
+    value = *converted;
+    return true;
+}
+
+// The texts of a file for the reader, and each field as the page needs it. TextSource follows
+// the general rule: the file decoded whole, NULs read as blanks, lines and fields split as
+// text. ByteSource splits the bytes and decodes only the fields that hold text; numbers are read
+// from their bytes. For a file that splitsAsBytes, both give the same workbook.
+class TextSource
+{
+public:
+    explicit TextSource(QString text) : lines(std::move(text)) {}
+
+    bool atEnd() const { return lines.atEnd(); }
+    QString nextLine() { return lines.next().toString(); }
+    void nextFields() { fields.split(lines.next()); }
+    qsizetype fieldCount() const { return fields.size(); }
+    QString text(qsizetype i) const { return fields[i].toString(); }
+    bool integer(qsizetype i, qint32& value)
+    {
+        return given(Conversions::tryStrToInt(fields[i]), value);
+    }
+    bool single(qsizetype i, float& value)
+    {
+        return given(Conversions::tryStrToSingle(fields[i]), value);
+    }
+
+private:
+    LineReader lines;
+    FieldSplitter fields;
+};
+
+// Hands a conversion a field of the file as text: ASCII widened on the stack, anything else
+// decoded.
+template <typename Convert> auto asText(QByteArrayView field, Convert convert)
+{
+    constexpr qsizetype shortField = 32;
+    if (field.size() <= shortField &&
+        std::all_of(field.begin(), field.end(), [](char c) { return quint8(c) < 0x80; })) {
+        char16_t widened[shortField];
+        std::copy(field.begin(), field.end(), widened);
+        return convert(QStringView(widened, field.size()));
+    }
+    return convert(ShiftJis::decode(field));
+}
+
+// A field of up to 24 bytes held in four words, which are equal exactly when the bytes are:
+// its first eight bytes, the next eight, its last eight (these three overlapping in a short
+// field, or a field under eight bytes packed in the first alone), and its length.
+struct SingleKey
+{
+    std::array<quint64, 4> words{0, 0, 0, ~quint64(0)}; // a length no field has
+
+    static std::optional<SingleKey> of(QByteArrayView field)
+    {
+        const qsizetype n = field.size();
+        if (n > 24)
+            return std::nullopt;
+        SingleKey key;
+        key.words[3] = quint64(n);
+        if (n < 8) {
+            for (const char c : field)
+                key.words[0] = key.words[0] << 8 | quint8(c);
+            return key;
+        }
+        std::memcpy(&key.words[0], field.data(), 8);
+        std::memcpy(&key.words[1], field.data() + std::min<qsizetype>(8, n - 8), 8);
+        std::memcpy(&key.words[2], field.data() + n - 8, 8);
+        return key;
+    }
+
+    friend bool operator==(const SingleKey&, const SingleKey&) = default;
+};
+
+class ByteSource
+{
+public:
+    explicit ByteSource(QByteArrayView bytes) : lines(bytes) {}
+
+    bool atEnd() const { return lines.atEnd(); }
+    QString nextLine() { return ShiftJis::decode(lines.next()); }
+    void nextFields() { fields.split(lines.next()); }
+    qsizetype fieldCount() const { return fields.size(); }
+    QString text(qsizetype i) const { return ShiftJis::decode(fields[i]); }
+    bool integer(qsizetype i, qint32& value);
+    bool single(qsizetype i, float& value);
+
+private:
+    // A file repeats a few decimals (weights, the totals they give) thousands of times, most of
+    // them the 15 digits of a single that the quick route does not take; each is converted once.
+    struct RememberedSingle
+    {
+        SingleKey key;
+        float value = 0;
+    };
+    static constexpr int rememberedBits = 6;
+
+    ByteLineReader lines;
+    ByteFieldSplitter fields;
+    std::array<RememberedSingle, 1 << rememberedBits> remembered;
+};
+
+// Nearly every integer of a file is a few plain digits, read here from the bytes as the
+// conversion would read them; anything else is left to the conversion.
+bool ByteSource::integer(qsizetype i, qint32& value)
+{
+    const QByteArrayView field = fields[i];
+    const char* p = field.data();
+    const char* const end = p + field.size();
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    qint32 digits = 0;
+    if (p < end && end - p <= 9) {
+        for (; p < end && *p >= '0' && *p <= '9'; ++p)
+            digits = digits * 10 + (*p - '0');
+    }
+    if (p == end && field.size() > qsizetype(negative)) {
+        value = negative ? -digits : digits;
+        return true;
+    }
+    return given(asText(field, [](QStringView text) { return Conversions::tryStrToInt(text); }),
+                 value);
+}
+
+bool ByteSource::single(qsizetype i, float& value)
+{
+    const auto convert = [](QStringView text) {
+        return Conversions::tryStrToSingle(text);
+    };
+    const QByteArrayView field = fields[i];
+    const std::optional<SingleKey> key = SingleKey::of(field);
+    if (!key)
+        return given(asText(field, convert), value);
+    const quint64 hash = (key->words[0] * 0x9E3779B97F4A7C15u) ^
+                         (key->words[1] * 0xC2B2AE3D27D4EB4Fu) ^
+                         (key->words[2] * 0x165667B19E3779F9u) ^ key->words[3];
+    RememberedSingle& slot = remembered[hash >> (64 - rememberedBits)]; // the best-mixed bits
+    if (slot.key == *key) {
+        value = slot.value;
+        return true;
+    }
+    if (!given(asText(field, convert), value))
+        return false;
+    slot = {*key, value};
+    return true;
 }
 
 QString tabNamesStage()
@@ -99,67 +305,147 @@ QString rowsStage(int section)
     return QString::number(section) + QStringLiteral("ページのデータの読み込み");
 }
 
-void readRow(const FieldSplitter& fields, TStudent& student)
+template <typename Source> qint32 toInteger(Source& source, qsizetype i)
 {
-    student.Number = toInteger(fields[0]);
-    student.Name = fields[1].toString();
-    student.Total = toSingle(fields[2]);
-    for (int k = 1; k <= ValueCount; ++k)
-        student.Values[k] = toInteger(fields[k + 2]);
-    for (int k = 1; k <= ValueCount; ++k)
-        student.Weights[k] = toSingle(fields[k + 7]);
+    qint32 value;
+    if (source.integer(i, value))
+        return value;
+    throw AppError::notAnInteger(source.text(i));
 }
 
-void readSections(LineReader& lines, Workbook& workbook, QString& stage)
+template <typename Source> float toSingle(Source& source, qsizetype i)
 {
-    FieldSplitter fields;
+    float value;
+    if (source.single(i, value))
+        return value;
+    throw AppError::notADecimal(source.text(i));
+}
+
+template <typename Source> void readRow(Source& fields, TStudent& student)
+{
+    student.Number = toInteger(fields, 0);
+    student.Name = fields.text(1);
+    student.Total = toSingle(fields, 2);
+    for (int k = 1; k <= ValueCount; ++k)
+        student.Values[k] = toInteger(fields, k + 2);
+    for (int k = 1; k <= ValueCount; ++k)
+        student.Weights[k] = toSingle(fields, k + 7);
+}
+
+template <typename Source> void readSections(Source& lines, Workbook& workbook, QString& stage)
+{
     for (int section = -1; !lines.atEnd(); ++section) {
         if (section >= 0) {
             stage = headersStage(section);
-            fields.split(lines.next());
-            const int n = int(std::min<qsizetype>(fields.size(), RosterColumns));
+            lines.nextFields();
+            const int n = int(std::min<qsizetype>(lines.fieldCount(), RosterColumns));
             if (n > 0 && section >= workbook.pageCount())
                 throw AppError::rangeCheck();
             for (int i = 0; i < n; ++i)
-                workbook.Headers[section][i] = fields[i].toString();
+                workbook.Headers[section][i] = lines.text(i);
         }
         stage = rowsStage(section);
         for (int row = 1; row <= RosterRows; ++row) {
-            const QStringView line = lines.next();
             if (section == -1) {
                 // Text lines are written as they are, without quotes, so they are read whole:
                 // split, a text would lose its blanks at either end, its quotes and its commas.
-                workbook.TextCells[row - 1] = line.toString();
+                workbook.TextCells[row - 1] = lines.nextLine();
                 continue;
             }
-            fields.split(line);
-            if (fields.size() >= RosterColumns) {
-                readRow(fields, workbook.Students[section][row - 1]);
-            }
+            lines.nextFields();
+            if (lines.fieldCount() >= RosterColumns)
+                readRow(lines, workbook.Students[section][row - 1]);
         }
     }
 }
 
-// Builds the file's text in one buffer, numbers written straight into it, and encodes it to
-// Shift-JIS in one go: a call of the encoder per cell would cost more than all the rest.
+template <typename Source> ReadResult parseFrom(Source& lines, Workbook& workbook)
+{
+    ReadResult result;
+    try {
+        result.stage = tabNamesStage();
+        lines.nextFields();
+        QStringList names;
+        names.reserve(lines.fieldCount());
+        for (qsizetype i = 0; i < lines.fieldCount(); ++i)
+            names.append(lines.text(i));
+        // A page count the machine cannot hold is refused before anything is built.
+        if (!Memory::canAllocate(Workbook::bytesFor(names.size())))
+            throw AppError::outOfMemory();
+        workbook.TabNames = names;
+        workbook.resetTables();
+        result.workbookReset = true;
+
+        result.stage = widthsStage();
+        lines.nextFields();
+        for (qsizetype i = 0; i < lines.fieldCount(); ++i) {
+            const qint32 width = toInteger(lines, i);
+            if (width < 0 || width > MaxColumnWidth)
+                throw AppError::rangeCheck();
+            workbook.ColWidths[int(std::min<qsizetype>(i, RosterColumns))] = width;
+        }
+
+        readSections(lines, workbook, result.stage);
+    } catch (const AppError&) {
+        result.outcome = ReadResult::Outcome::Failed;
+        return result;
+    } catch (const std::bad_alloc&) {
+        result.outcome = ReadResult::Outcome::Failed;
+        return result;
+    }
+    result.stage.clear();
+    return result;
+}
+
+// The decimals of a file are a few values written over and over; each is formatted once.
+class SingleFormats
+{
+public:
+    QByteArrayView of(float value)
+    {
+        quint32 bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        // Short values differ in their top bits only: a multiplicative hash mixes those down.
+        Formatted& slot = formatted[(bits * 2654435761u) >> (32 - formattedBits)];
+        if (slot.length < 0 || slot.bits != bits) {
+            slot.bits = bits;
+            slot.length = NumberFormat::fileAscii(slot.text, value);
+        }
+        return {slot.text, slot.length};
+    }
+
+private:
+    struct Formatted
+    {
+        quint32 bits = 0;
+        int length = -1;
+        char text[NumberFormat::generalBufferSize];
+    };
+    static constexpr int formattedBits = 6;
+    std::array<Formatted, 1 << formattedBits> formatted;
+};
+
+// Builds the file's bytes in one buffer: numbers and ASCII texts are written straight into it,
+// and only a text beyond ASCII goes through the encoder (a table look-up a character).
 class FileWriter
 {
 public:
-    explicit FileWriter(qsizetype expectedSize) { buffer.resize(expectedSize); }
+    explicit FileWriter(qsizetype expectedSize) { bytes.resize(expectedSize); }
 
-    void ascii(char c) { *room(1) = char16_t(c), ++used; }
+    void ascii(char c) { *room(1) = c, ++used; }
     void lineEnd() { ascii('\r'), ascii('\n'); }
 
     void integer(qint32 value)
     {
-        char digits[16];
-        appendAscii(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+        char* const out = room(16);
+        used = std::to_chars(out, out + 16, value).ptr - bytes.data();
     }
 
     void decimal(float value)
     {
-        char digits[NumberFormat::generalBufferSize];
-        appendAscii(digits, digits + NumberFormat::fileAscii(digits, value));
+        const QByteArrayView text = decimals.of(value);
+        std::copy(text.begin(), text.end(), room(text.size()));
+        used += text.size();
     }
 
     // Line breaks become blanks.
@@ -174,52 +460,75 @@ public:
     }
 
     // The file's bytes, or nothing when Shift-JIS cannot hold some character.
-    std::optional<QByteArray> encoded()
+    std::optional<QByteArray> finished()
     {
-        buffer.truncate(used);
-        return ShiftJis::encodeExactly(buffer);
+        if (!exact)
+            return std::nullopt;
+        bytes.truncate(used);
+        return std::move(bytes);
     }
 
 private:
-    // Space for at least n more characters, at the end of what is written.
-    char16_t* room(qsizetype n)
+    // Space for at least n more bytes, at the end of what is written.
+    char* room(qsizetype n)
     {
-        if (used + n > buffer.size())
-            buffer.resize(std::max(buffer.size() * 2, used + n));
-        return reinterpret_cast<char16_t*>(buffer.data()) + used;
+        if (used + n > bytes.size())
+            bytes.resize(std::max(bytes.size() * 2, used + n));
+        return bytes.data() + used;
     }
 
-    void appendAscii(const char* begin, const char* end)
-    {
-        std::copy(begin, end, room(end - begin));
-        used += end - begin;
-    }
+    static bool isLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
 
-    // One pass over the text, characters that need care handled as they come: a line break
-    // inside a cell would split the record and shift every later line of the file.
-    void copy(QStringView text, bool doubleQuotes)
+    // A line break inside a cell would split the record and shift every later line of the
+    // file, so it becomes a blank (CR LF one blank); quotes are doubled inside quoted texts.
+    template <typename Out> static void transform(QStringView text, bool doubleQuotes, Out put)
     {
-        // Room for the worst case, every character doubled or widened.
-        char16_t* out = room(2 * text.size());
         const char16_t* p = text.utf16();
         const char16_t* const end = p + text.size();
         while (p < end) {
             const char16_t c = *p++;
-            if (c == u'\r' || c == u'\n') {
+            if (isLineBreak(c)) {
                 if (c == u'\r' && p < end && *p == u'\n')
-                    ++p; // CR LF is one break
-                *out++ = u' ';
+                    ++p;
+                put(u' ');
             } else {
                 if (c == u'"' && doubleQuotes)
-                    *out++ = u'"';
-                *out++ = c;
+                    put(u'"');
+                put(c);
             }
         }
-        used = out - reinterpret_cast<char16_t*>(buffer.data());
     }
 
-    QString buffer;
+    // ASCII, which Shift-JIS keeps as it is, is written byte for byte; a text with anything
+    // else is encoded whole.
+    void copy(QStringView text, bool doubleQuotes)
+    {
+        const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) {
+            return c.unicode() < 0x80 && c.unicode() != 0x1A && c.unicode() != 0x1C &&
+                   c.unicode() != 0x7F;
+        });
+        if (plain) {
+            char* out = room(2 * text.size()); // every character doubled at worst
+            transform(text, doubleQuotes, [&out](char16_t c) { *out++ = char(c); });
+            used = out - bytes.data();
+            return;
+        }
+        transformed.resize(2 * text.size());
+        auto* out = reinterpret_cast<char16_t*>(transformed.data());
+        transform(text, doubleQuotes, [&out](char16_t c) { *out++ = c; });
+        transformed.truncate(out - reinterpret_cast<const char16_t*>(transformed.constData()));
+        const qsizetype end = ShiftJis::encodeExactlyInto(bytes, used, transformed);
+        if (end < 0)
+            exact = false;
+        else
+            used = end;
+    }
+
+    QByteArray bytes;
     qsizetype used = 0;
+    bool exact = true;
+    QString transformed;
+    SingleFormats decimals;
 };
 
 void writeWorkbook(FileWriter& out, const Workbook& workbook)
@@ -306,58 +615,65 @@ QString findUnencodable(const Workbook& workbook)
     return QStringLiteral("Shift-JISで保存できない文字があるため、保存を中止しました。");
 }
 
-void FieldSplitter::split(QStringView line)
+template <typename Char, typename View, typename Storage>
+void Splitter<Char, View, Storage>::split(View line)
 {
     fields.clear();
     unquoted.clear();
-    const char16_t* const begin = line.utf16();
-    const char16_t* end = begin + line.size();
-    // A NUL ends the line, as it ends the text the rule was written for.
-    end = std::find(begin, end, u'\0');
-    auto isBlank = [](char16_t c) {
+    const auto* const begin = reinterpret_cast<const Char*>(line.data());
+    const Char* end = begin + line.size();
+    // A NUL ends the line, as it ends the text the rule was written for. Bytes hold none.
+    if constexpr (std::is_same_v<Char, char16_t>)
+        end = std::find(begin, end, Char(0));
+    auto isBlank = [](Char c) {
         return c >= 1 && c <= 32;
     };
-    auto skipBlanks = [&](const char16_t* p) {
+    auto skipBlanks = [&](const Char* p) {
         while (p < end && isBlank(*p))
             ++p;
         return p;
     };
 
-    const char16_t* p = skipBlanks(begin);
+    const Char* p = skipBlanks(begin);
     while (p < end) {
-        if (*p == u'"') {
-            const char16_t* start = ++p;
+        if (*p == Char('"')) {
+            const Char* start = ++p;
             bool doubled = false;
             for (; p < end; ++p) {
-                if (*p != u'"')
+                if (*p != Char('"'))
                     continue;
-                if (p + 1 < end && p[1] == u'"') {
+                if (p + 1 < end && p[1] == Char('"')) {
                     doubled = true;
                     ++p;
                     continue;
                 }
                 break;
             }
-            const QStringView field(start, p);
+            const View field(start, p);
             if (doubled) {
-                unquoted.push_back(
-                    field.toString().replace(QStringLiteral("\"\""), QStringLiteral("\"")));
-                fields.append(unquoted.back());
+                Storage& kept = unquoted.emplace_back();
+                kept.reserve(field.size());
+                for (const Char* q = start; q < p; ++q) {
+                    kept += *q;
+                    if (*q == Char('"'))
+                        ++q; // every quote inside is doubled
+                }
+                fields.append(kept);
             } else {
                 fields.append(field);
             }
             if (p < end)
                 ++p; // the closing quote
         } else {
-            const char16_t* start = p;
-            while (p < end && !isBlank(*p) && *p != u',')
+            const Char* start = p;
+            while (p < end && !isBlank(*p) && *p != Char(','))
                 ++p;
-            fields.append(QStringView(start, p));
+            fields.append(View(start, p));
         }
         p = skipBlanks(p);
-        if (p < end && *p == u',') {
+        if (p < end && *p == Char(',')) {
             if (p + 1 >= end)
-                fields.append(QStringView());
+                fields.append(View());
             p = skipBlanks(p + 1);
         }
     }
@@ -375,47 +691,21 @@ QStringList splitCommaText(QStringView line)
     return fields;
 }
 
-// A NUL would end the field it stands in and lose the rest of the row: it is read as a blank.
-QString decodedText(const QByteArray& bytes)
+ReadResult parseExact(const QByteArray& bytes, Workbook& workbook)
 {
+    // A NUL would end the field it stands in and lose the rest of the row: it is read as a blank.
     QString text = ShiftJis::decode(bytes);
     text.replace(QChar(u'\0'), QChar(u' '));
-    return text;
+    TextSource source(std::move(text));
+    return parseFrom(source, workbook);
 }
 
 ReadResult parse(const QByteArray& bytes, Workbook& workbook)
 {
-    ReadResult result;
-    LineReader lines(decodedText(bytes));
-    try {
-        result.stage = tabNamesStage();
-        const QStringList names = splitCommaText(lines.next());
-        // A page count the machine cannot hold is refused before anything is built.
-        if (!Memory::canAllocate(Workbook::bytesFor(names.size())))
-            throw AppError::outOfMemory();
-        workbook.TabNames = names;
-        workbook.resetTables();
-        result.workbookReset = true;
-
-        result.stage = widthsStage();
-        const QStringList widths = splitCommaText(lines.next());
-        for (qsizetype i = 0; i < widths.size(); ++i) {
-            const qint32 width = Conversions::strToInt(widths[i]);
-            if (width < 0 || width > MaxColumnWidth)
-                throw AppError::rangeCheck();
-            workbook.ColWidths[int(std::min<qsizetype>(i, RosterColumns))] = width;
-        }
-
-        readSections(lines, workbook, result.stage);
-    } catch (const AppError&) {
-        result.outcome = ReadResult::Outcome::Failed;
-        return result;
-    } catch (const std::bad_alloc&) {
-        result.outcome = ReadResult::Outcome::Failed;
-        return result;
-    }
-    result.stage.clear();
-    return result;
+    if (!splitsAsBytes(bytes))
+        return parseExact(bytes, workbook);
+    ByteSource source(bytes);
+    return parseFrom(source, workbook);
 }
 
 // Only regular files: a named pipe or a device would wait, or give bytes without end. A file is
@@ -447,7 +737,7 @@ WriteResult encode(const Workbook& workbook, QByteArray& bytes)
 {
     FileWriter out(1024 + workbook.pageCount() * 51 * 64);
     writeWorkbook(out, workbook);
-    std::optional<QByteArray> encoded = out.encoded();
+    std::optional<QByteArray> encoded = out.finished();
     if (!encoded)
         return {false, findUnencodable(workbook)};
     bytes = std::move(*encoded);

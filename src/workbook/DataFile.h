@@ -32,6 +32,11 @@ struct ReadResult
 ReadResult read(const QString& fileName, Workbook& workbook);
 ReadResult parse(const QByteArray& bytes, Workbook& workbook);
 
+// The same by the general rule alone, the file decoded whole before it is split, without the
+// shortcut parse() takes for the files it can split as bytes: the reference the tests hold that
+// shortcut to.
+ReadResult parseExact(const QByteArray& bytes, Workbook& workbook);
+
 struct WriteResult
 {
     bool ok = true;
