@@ -116,8 +116,18 @@ void TestMainWindow::commandsStandInMenusAndToolBar()
     QCOMPARE(main.command("start1")->toolTip(), QStringLiteral("トビラコスタート！！"));
     QCOMPARE(main.command("fontcolor")->property("category").toString(),
              QStringLiteral("オプション"));
-    for (QAction* action : main.actions())
+    // Every command has a picture that draws, whether the icon theme gave it or the style.
+    for (QAction* action : main.actions()) {
         QVERIFY2(!action->icon().isNull(), qPrintable(action->objectName()));
+        const QImage picture = action->icon().pixmap(QSize(24, 24)).toImage();
+        QVERIFY2(!picture.isNull(), qPrintable(action->objectName()));
+        bool drawn = false;
+        for (int y = 0; y < picture.height() && !drawn; ++y) {
+            for (int x = 0; x < picture.width() && !drawn; ++x)
+                drawn = qAlpha(picture.pixel(x, y)) > 0;
+        }
+        QVERIFY2(drawn, qPrintable(action->objectName()));
+    }
 }
 
 void TestMainWindow::rowTotals_data()

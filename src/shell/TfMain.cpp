@@ -1,5 +1,6 @@
 #include "shell/TfMain.h"
 
+#include "platform/DeferredIcon.h"
 #include "platform/StringGrid.h"
 #include "platform/TabStrip.h"
 #include "settings/IniFile.h"
@@ -113,10 +114,11 @@ void TfMain::createActions()
          "help-about", QStyle::SP_MessageBoxInformation},
     };
     for (const ActionEntry& entry : entries) {
-        // The style's own picture only where the icon theme has none: making it costs start-up.
+        // The style's own picture only where the icon theme has none, and made when it is
+        // first shown: making it costs start-up.
         const QString iconName = QString::fromLatin1(entry.iconName);
         const QIcon icon = QIcon::hasThemeIcon(iconName) ? QIcon::fromTheme(iconName)
-                                                         : style()->standardIcon(entry.fallback);
+                                                         : deferredStandardIcon(entry.fallback);
         auto* action = new QAction(icon, QString::fromUtf16(entry.caption), this);
         action->setObjectName(QString::fromLatin1(entry.name));
         const QString hint = QString::fromUtf16(entry.hint);
