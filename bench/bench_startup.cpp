@@ -78,6 +78,7 @@ void tellPeakMemory()
 
 int runProgram(int argc, char** argv, const QString& folder)
 {
+    Memory::keepLargeBlocks();
     quietDiagnostics();
     QApplication app(argc, argv);
     prepareApplication(app);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Memory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -44,9 +46,12 @@ inline void reportFigure(const char* label, double measured, double baseline, co
     std::fflush(stdout);
 }
 
+// The program's own code is measured with the allocator set as the program sets it; the
+// baselines run in the same process, under the same setting.
 inline int runWithRatio(int argc, char** argv, const char* measured, const char* baseline,
                         const char* label, double goal)
 {
+    Memory::keepLargeBlocks();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

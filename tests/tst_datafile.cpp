@@ -110,6 +110,8 @@ private slots:
     void unencodableTextRefusesTheSave();
     void failedWriteLeavesOldFileIntact();
 
+    void largeFileWrittenInPieces_data();
+    void largeFileWrittenInPieces();
     void readingAsBytesMatchesTheGeneralRule_data();
     void readingAsBytesMatchesTheGeneralRule();
     void everyDecimalWrittenInItsOwnForm();
@@ -698,6 +700,49 @@ void TestDataFile::fullDiskIsToldInPlainWords()
              QStringLiteral("ディスクに空きがありません。"));
     QCOMPARE(AtomicFile::reasonFor(EACCES, QStringLiteral("許可がありません")),
              QStringLiteral("許可がありません"));
+}
+
+// A file far larger than the pieces it is written in comes out whole; a character Shift-JIS
+// cannot hold on its last page, found after many pieces were written, still leaves the old
+// file as it was and nothing beside it.
+void TestDataFile::largeFileWrittenInPieces_data()
+{
+    QTest::addColumn<bool>("holdable");
+    QTest::newRow("every character held") << true;
+    QTest::newRow("the last name not held") << false;
+}
+
+void TestDataFile::largeFileWrittenInPieces()
+{
+    QFETCH(bool, holdable);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("large.dat"));
+    const QByteArray old = "old contents";
+    QVERIFY(writeFile(path, old));
+
+    QStringList names;
+    for (int page = 0; page < 100; ++page)
+        names << QStringLiteral("%1組").arg(page + 1);
+    Workbook workbook = workbookWithPages(names);
+    for (RosterPage& page : workbook.Students) {
+        for (int row = 0; row < RosterRows; ++row)
+            page[row].Name = QStringLiteral("生徒の名前%1").arg(row);
+    }
+    if (!holdable)
+        workbook.Students[99][49].Name = QStringLiteral("えがお😀さん");
+
+    const DataFile::WriteResult result = DataFile::write(path, workbook);
+    QCOMPARE(result.ok, holdable);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"large.dat"});
+    if (!holdable) {
+        QVERIFY(result.message.contains(QStringLiteral("「100組」ページの50行目")));
+        QCOMPARE(readFile(path), old);
+        return;
+    }
+    QByteArray whole;
+    QVERIFY(DataFile::encode(workbook, whole).ok);
+    QVERIFY(whole.size() > 3 * 64 * 1024);
+    QCOMPARE(readFile(path), whole);
 }
 
 // Files that are read as bytes, and files with what only the general rule reads right (a NUL,

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <malloc.h>
+
 namespace Memory {
 
 namespace {
@@ -48,6 +50,15 @@ bool canAllocate(qint64 bytes)
 {
     const std::optional<qint64> free = available();
     return !free || bytes <= *free;
+}
+
+void keepLargeBlocks()
+{
+    // The largest threshold the library takes; what is freed goes back to the system only
+    // beyond twice that.
+    constexpr int largest = 32 * 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, largest);
+    mallopt(M_TRIM_THRESHOLD, 2 * largest);
 }
 
 } // namespace Memory

@@ -21,4 +21,10 @@ void setProbe(Probe probe); // nullptr goes back to the system's figure
 // Whether `bytes` can be had; true when the system does not tell.
 bool canAllocate(qint64 bytes);
 
+// Large blocks (a data file's bytes, its tables) come from the heap and stay with the program
+// once freed, instead of being mapped afresh at every open and save and faulted in page by
+// page. The C library's own threshold for that moves with the sizes freed before, which made
+// the time of a save swing by half with nothing changed in it. Called once, at start-up.
+void keepLargeBlocks();
+
 } // namespace Memory

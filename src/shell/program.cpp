@@ -1,3 +1,4 @@
+#include "platform/Memory.h"
 #include "shell/Application.h"
 #include "shell/TfMain.h"
 
@@ -5,6 +6,7 @@
 
 int main(int argc, char* argv[])
 {
+    Memory::keepLargeBlocks();
     quietDiagnostics();
     Application app(argc, argv);
     prepareApplication(app);

@@ -17,6 +17,7 @@
 #include <charconv>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <type_traits>
 
 namespace DataFile {
@@ -425,12 +426,15 @@ private:
     std::array<Formatted, 1 << formattedBits> formatted;
 };
 
-// Builds the file's bytes in one buffer: numbers and ASCII texts are written straight into it,
-// and only a text beyond ASCII goes through the encoder (a table look-up a character).
+// Builds the file's bytes in a buffer that is handed on whenever it fills, so that a large file
+// is never held whole: numbers and ASCII texts are written straight into it, and only a text
+// beyond ASCII goes through the encoder (a table look-up a character).
 class FileWriter
 {
 public:
-    explicit FileWriter(qsizetype expectedSize) { bytes.resize(expectedSize); }
+    using Sink = std::function<void(QByteArrayView)>;
+
+    explicit FileWriter(Sink sink) : sink(std::move(sink)) { bytes.resize(chunkSize); }
 
     void ascii(char c) { *room(1) = c, ++used; }
     void lineEnd() { ascii('\r'), ascii('\n'); }
@@ -459,22 +463,33 @@ public:
         ascii('"');
     }
 
-    // The file's bytes, or nothing when Shift-JIS cannot hold some character.
-    std::optional<QByteArray> finished()
+    // Hands on the last bytes; false when Shift-JIS could not hold some character, and the
+    // bytes handed on are not the file.
+    bool finish()
     {
-        if (!exact)
-            return std::nullopt;
-        bytes.truncate(used);
-        return std::move(bytes);
+        flush();
+        return exact;
     }
 
 private:
+    static constexpr qsizetype chunkSize = 64 * 1024;
+
     // Space for at least n more bytes, at the end of what is written.
     char* room(qsizetype n)
     {
-        if (used + n > bytes.size())
-            bytes.resize(std::max(bytes.size() * 2, used + n));
+        if (used + n > bytes.size()) {
+            flush();
+            if (n > bytes.size())
+                bytes.resize(n);
+        }
         return bytes.data() + used;
+    }
+
+    void flush()
+    {
+        if (used > 0)
+            sink(QByteArrayView(bytes.data(), used));
+        used = 0;
     }
 
     static bool isLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
@@ -524,6 +539,7 @@ private:
             used = end;
     }
 
+    Sink sink;
     QByteArray bytes;
     qsizetype used = 0;
     bool exact = true;
@@ -735,22 +751,30 @@ ReadResult read(const QString& fileName, Workbook& workbook)
 
 WriteResult encode(const Workbook& workbook, QByteArray& bytes)
 {
-    FileWriter out(1024 + workbook.pageCount() * 51 * 64);
+    QByteArray encoded;
+    FileWriter out([&encoded](QByteArrayView piece) { encoded.append(piece); });
     writeWorkbook(out, workbook);
-    std::optional<QByteArray> encoded = out.finished();
-    if (!encoded)
+    if (!out.finish())
         return {false, findUnencodable(workbook)};
-    bytes = std::move(*encoded);
+    bytes = std::move(encoded);
     return {};
 }
 
+// The file is written as it is built. A text Shift-JIS cannot hold is told before any failure of
+// the disk, as when the whole file was built first; either way the old file stays as it was.
 WriteResult write(const QString& fileName, const Workbook& workbook)
 {
-    QByteArray bytes;
-    if (WriteResult refused = encode(workbook, bytes); !refused.ok)
-        return refused;
-
-    const QString failure = AtomicFile::write(fileName, bytes);
+    AtomicFile::Writer file(fileName);
+    QString failure = file.open();
+    FileWriter out([&](QByteArrayView piece) {
+        if (failure.isEmpty())
+            failure = file.append(piece);
+    });
+    writeWorkbook(out, workbook);
+    if (!out.finish())
+        return {false, findUnencodable(workbook)};
+    if (failure.isEmpty())
+        failure = file.commit();
     if (failure.isEmpty())
         return {};
     return {false,
