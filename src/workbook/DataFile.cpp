@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -19,6 +18,7 @@
 #include <deque>
 #include <functional>
 #include <type_traits>
+#include <vector>
 
 namespace DataFile {
 
@@ -94,11 +94,24 @@ template <typename Char, typename View, typename Storage> class Splitter
 public:
     void split(View line);
 
-    qsizetype size() const { return fields.size(); }
-    View operator[](qsizetype i) const { return fields[i]; }
+    qsizetype size() const { return count; }
+    View operator[](qsizetype i) const { return fields[size_t(i)]; }
 
 private:
-    QVarLengthArray<View, RosterColumns + 3> fields;
+    // Room for every field a line can hold (one more than its characters) is made before the
+    // line is split; the views of the lines before stay there, to be overwritten. A line of a
+    // file is split in a few instructions a field, which a list's checks would double.
+    void append(View field) { fields[size_t(count++)] = field; }
+
+    // Whether an unquoted field ends at c: a blank or a comma.
+    static bool endsField(Char c)
+    {
+        const auto unit = std::make_unsigned_t<Char>(c);
+        return (unit >= 1 && unit <= 32) || unit == ',';
+    }
+
+    std::vector<View> fields;
+    qsizetype count = 0;
     std::deque<Storage> unquoted;
 };
 
@@ -634,15 +647,19 @@ QString findUnencodable(const Workbook& workbook)
 template <typename Char, typename View, typename Storage>
 void Splitter<Char, View, Storage>::split(View line)
 {
-    fields.clear();
-    unquoted.clear();
+    count = 0;
+    if (fields.size() <= size_t(line.size()))
+        fields.resize(size_t(line.size()) + 1);
+    if (!unquoted.empty())
+        unquoted.clear();
     const auto* const begin = reinterpret_cast<const Char*>(line.data());
     const Char* end = begin + line.size();
     // A NUL ends the line, as it ends the text the rule was written for. Bytes hold none.
     if constexpr (std::is_same_v<Char, char16_t>)
         end = std::find(begin, end, Char(0));
     auto isBlank = [](Char c) {
-        return c >= 1 && c <= 32;
+        const auto unit = std::make_unsigned_t<Char>(c);
+        return unit >= 1 && unit <= 32;
     };
     auto skipBlanks = [&](const Char* p) {
         while (p < end && isBlank(*p))
@@ -674,22 +691,22 @@ void Splitter<Char, View, Storage>::split(View line)
                     if (*q == Char('"'))
                         ++q; // every quote inside is doubled
                 }
-                fields.append(kept);
+                append(kept);
             } else {
-                fields.append(field);
+                append(field);
             }
             if (p < end)
                 ++p; // the closing quote
         } else {
             const Char* start = p;
-            while (p < end && !isBlank(*p) && *p != Char(','))
+            while (p < end && !endsField(*p))
                 ++p;
-            fields.append(View(start, p));
+            append(View(start, p));
         }
         p = skipBlanks(p);
         if (p < end && *p == Char(',')) {
             if (p + 1 >= end)
-                fields.append(View());
+                append(View());
             p = skipBlanks(p + 1);
         }
     }
