@@ -119,7 +119,7 @@ using ByteFieldSplitter = Splitter<char, QByteArrayView, QByteArray>;
 
 // A file is read as bytes, without decoding it whole first, when every line splits the same
 // as bytes and as text: no NUL (read as a blank), no CR inside a line (dropped) and none of the
-// three control codes the converter exchanges (0x1A and 0x7F for one another's blanks). Files
+// three control codes the converter exchanges (decoded, 0x1C is no blank and 0x7F is one). Files
 // this program writes are always like that; any other takes the general route. The byte
 // splitter relies on this: it looks for no NUL.
 bool splitsAsBytes(QByteArrayView bytes)
