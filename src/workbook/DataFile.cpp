@@ -1,10 +1,8 @@
 #include "workbook/DataFile.h"
 
 #include "platform/AppError.h"
-#include "platform/AtomicFile.h"
 #include "platform/Conversions.h"
 #include "platform/Memory.h"
-#include "platform/NumberFormat.h"
 #include "platform/ShiftJis.h"
 
 #include <QFile>
@@ -12,13 +10,12 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstring>
 #include <deque>
-#include <functional>
 #include <type_traits>
 #include <vector>
 
+// Reading the data file; writing it is in DataFileWriting.cpp.
 namespace DataFile {
 
 namespace {
@@ -410,239 +407,6 @@ template <typename Source> ReadResult parseFrom(Source& lines, Workbook& workboo
     return result;
 }
 
-// The decimals of a file are a few values written over and over; each is formatted once.
-class SingleFormats
-{
-public:
-    QByteArrayView of(float value)
-    {
-        quint32 bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        // Short values differ in their top bits only: a multiplicative hash mixes those down.
-        Formatted& slot = formatted[(bits * 2654435761u) >> (32 - formattedBits)];
-        if (slot.length < 0 || slot.bits != bits) {
-            slot.bits = bits;
-            slot.length = NumberFormat::fileAscii(slot.text, value);
-        }
-        return {slot.text, slot.length};
-    }
-
-private:
-    struct Formatted
-    {
-        quint32 bits = 0;
-        int length = -1;
-        char text[NumberFormat::generalBufferSize];
-    };
-    static constexpr int formattedBits = 6;
-    std::array<Formatted, 1 << formattedBits> formatted;
-};
-
-// Builds the file's bytes in a buffer that is handed on whenever it fills, so that a large file
-// is never held whole: numbers and ASCII texts are written straight into it, and only a text
-// beyond ASCII goes through the encoder (a table look-up a character).
-class FileWriter
-{
-public:
-    using Sink = std::function<void(QByteArrayView)>;
-
-    explicit FileWriter(Sink sink) : sink(std::move(sink)) { bytes.resize(chunkSize); }
-
-    void ascii(char c) { *room(1) = c, ++used; }
-    void lineEnd() { ascii('\r'), ascii('\n'); }
-
-    void integer(qint32 value)
-    {
-        char* const out = room(16);
-        used = std::to_chars(out, out + 16, value).ptr - bytes.data();
-    }
-
-    void decimal(float value)
-    {
-        const QByteArrayView text = decimals.of(value);
-        std::copy(text.begin(), text.end(), room(text.size()));
-        used += text.size();
-    }
-
-    // Line breaks become blanks.
-    void text(QStringView text) { copy(text, false); }
-
-    // A double quote inside is doubled, which the reader takes back as one.
-    void quoted(QStringView text)
-    {
-        ascii('"');
-        copy(text, true);
-        ascii('"');
-    }
-
-    // Hands on the last bytes; false when Shift-JIS could not hold some character, and the
-    // bytes handed on are not the file.
-    bool finish()
-    {
-        flush();
-        return exact;
-    }
-
-private:
-    static constexpr qsizetype chunkSize = 64 * 1024;
-
-    // Space for at least n more bytes, at the end of what is written.
-    char* room(qsizetype n)
-    {
-        if (used + n > bytes.size()) {
-            flush();
-            if (n > bytes.size())
-                bytes.resize(n);
-        }
-        return bytes.data() + used;
-    }
-
-    void flush()
-    {
-        if (used > 0)
-            sink(QByteArrayView(bytes.data(), used));
-        used = 0;
-    }
-
-    static bool isLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
-
-    // A line break inside a cell would split the record and shift every later line of the
-    // file, so it becomes a blank (CR LF one blank); quotes are doubled inside quoted texts.
-    template <typename Out> static void transform(QStringView text, bool doubleQuotes, Out put)
-    {
-        const char16_t* p = text.utf16();
-        const char16_t* const end = p + text.size();
-        while (p < end) {
-            const char16_t c = *p++;
-            if (isLineBreak(c)) {
-                if (c == u'\r' && p < end && *p == u'\n')
-                    ++p;
-                put(u' ');
-            } else {
-                if (c == u'"' && doubleQuotes)
-                    put(u'"');
-                put(c);
-            }
-        }
-    }
-
-    // ASCII, which Shift-JIS keeps as it is, is written byte for byte; a text with anything
-    // else is encoded whole.
-    void copy(QStringView text, bool doubleQuotes)
-    {
-        const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) {
-            return c.unicode() < 0x80 && c.unicode() != 0x1A && c.unicode() != 0x1C &&
-                   c.unicode() != 0x7F;
-        });
-        if (plain) {
-            char* out = room(2 * text.size()); // every character doubled at worst
-            transform(text, doubleQuotes, [&out](char16_t c) { *out++ = char(c); });
-            used = out - bytes.data();
-            return;
-        }
-        transformed.resize(2 * text.size());
-        auto* out = reinterpret_cast<char16_t*>(transformed.data());
-        transform(text, doubleQuotes, [&out](char16_t c) { *out++ = c; });
-        transformed.truncate(out - reinterpret_cast<const char16_t*>(transformed.constData()));
-        const qsizetype end = ShiftJis::encodeExactlyInto(bytes, used, transformed);
-        if (end < 0)
-            exact = false;
-        else
-            used = end;
-    }
-
-    Sink sink;
-    QByteArray bytes;
-    qsizetype used = 0;
-    bool exact = true;
-    QString transformed;
-    SingleFormats decimals;
-};
-
-void writeWorkbook(FileWriter& out, const Workbook& workbook)
-{
-    for (qsizetype i = 0; i < workbook.TabNames.size(); ++i) {
-        if (i > 0)
-            out.ascii(',');
-        out.quoted(workbook.TabNames[i]);
-    }
-    out.lineEnd();
-    for (int column = 0; column < RosterColumns; ++column) {
-        if (column > 0)
-            out.ascii(',');
-        out.integer(workbook.ColWidths[column]);
-    }
-    out.lineEnd();
-    for (const QString& text : workbook.TextCells) {
-        out.text(text);
-        out.lineEnd();
-    }
-
-    for (qsizetype page = 0; page < workbook.pageCount(); ++page) {
-        for (int column = 0; column < RosterColumns; ++column) {
-            if (column > 0)
-                out.ascii(',');
-            out.quoted(workbook.Headers[page][column]);
-        }
-        out.lineEnd();
-        for (const TStudent& student : workbook.Students[page]) {
-            out.integer(student.Number);
-            out.ascii(',');
-            out.quoted(student.Name);
-            out.ascii(',');
-            out.decimal(student.Total);
-            for (int k = 1; k <= ValueCount; ++k) {
-                out.ascii(',');
-                out.integer(student.Values[k]);
-            }
-            for (int k = 1; k <= ValueCount; ++k) {
-                out.ascii(',');
-                out.decimal(student.Weights[k]);
-            }
-            out.lineEnd();
-        }
-    }
-}
-
-QString refusal(const QString& where, const QString& text, qsizetype index)
-{
-    return QStringLiteral("%1にある文字「%2」はShift-JISで保存できないため、保存を中止しました。"
-                          "ファイルは変更されていません。")
-        .arg(where, ShiftJis::characterAt(text, index));
-}
-
-// Names the first cell holding a character Shift-JIS cannot hold, for the message.
-QString findUnencodable(const Workbook& workbook)
-{
-    for (const QString& name : workbook.TabNames) {
-        if (const qsizetype i = ShiftJis::firstUnencodable(name); i >= 0)
-            return refusal(QStringLiteral("タブ名「%1」").arg(name), name, i);
-    }
-    for (int row = 1; row <= TextRows; ++row) {
-        const QString& text = workbook.TextCells[row - 1];
-        if (const qsizetype i = ShiftJis::firstUnencodable(text); i >= 0)
-            return refusal(QStringLiteral("テキストページの%1行目").arg(row), text, i);
-    }
-    for (qsizetype page = 0; page < workbook.pageCount(); ++page) {
-        const QString pageName = workbook.TabNames.value(page);
-        for (int column = 0; column < RosterColumns; ++column) {
-            const QString& heading = workbook.Headers[page][column];
-            if (const qsizetype i = ShiftJis::firstUnencodable(heading); i >= 0)
-                return refusal(
-                    QStringLiteral("「%1」ページの見出し行の%2列目").arg(pageName).arg(column + 1),
-                    heading, i);
-        }
-        for (int row = 1; row <= RosterRows; ++row) {
-            const QString& name = workbook.Students[page][row - 1].Name;
-            if (const qsizetype i = ShiftJis::firstUnencodable(name); i >= 0)
-                return refusal(
-                    QStringLiteral("「%1」ページの%2行目の2列目（氏名）").arg(pageName).arg(row),
-                    name, i);
-        }
-    }
-    return QStringLiteral("Shift-JISで保存できない文字があるため、保存を中止しました。");
-}
-
 template <typename Char, typename View, typename Storage>
 void Splitter<Char, View, Storage>::split(View line)
 {
@@ -763,40 +527,6 @@ ReadResult read(const QString& fileName, Workbook& workbook)
     if (file.error() != QFileDevice::NoError)
         return {ReadResult::Outcome::Failed, {}, false};
     return parse(bytes, workbook);
-}
-
-WriteResult encode(const Workbook& workbook, QByteArray& bytes)
-{
-    QByteArray encoded;
-    FileWriter out([&encoded](QByteArrayView piece) { encoded.append(piece); });
-    writeWorkbook(out, workbook);
-    if (!out.finish())
-        return {false, findUnencodable(workbook)};
-    bytes = std::move(encoded);
-    return {};
-}
-
-// The file is written as it is built. A text Shift-JIS cannot hold is told before any failure of
-// the disk, as when the whole file was built first; either way the old file stays as it was.
-WriteResult write(const QString& fileName, const Workbook& workbook)
-{
-    AtomicFile::Writer file(fileName);
-    QString failure = file.open();
-    FileWriter out([&](QByteArrayView piece) {
-        if (failure.isEmpty())
-            failure = file.append(piece);
-    });
-    writeWorkbook(out, workbook);
-    if (!out.finish())
-        return {false, findUnencodable(workbook)};
-    if (failure.isEmpty())
-        failure = file.commit();
-    if (failure.isEmpty())
-        return {};
-    return {false,
-            QStringLiteral(
-                "ファイル「%1」に保存できませんでした。元のファイルは変更されていません。\n%2")
-                .arg(QFileInfo(fileName).fileName(), failure)};
 }
 
 QString notFoundMessage(const QString& fileName)
