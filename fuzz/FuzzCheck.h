@@ -59,3 +59,11 @@ inline QString utf16Input(const std::uint8_t* data, std::size_t size)
         std::memcpy(units.data(), data + 1, units.size() * sizeof(char16_t));
     return QString::fromUtf16(units.data(), qsizetype(units.size()));
 }
+
+// The input as a text: raw UTF-16 after a first byte 0xFF, else UTF-8.
+inline QString textInput(const std::uint8_t* data, std::size_t size)
+{
+    if (isUtf16Input(data, size))
+        return utf16Input(data, size);
+    return QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+}

@@ -72,9 +72,6 @@ void checkText(const QString& text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (isUtf16Input(data, size))
-        checkText(utf16Input(data, size));
-    else
-        checkText(QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)));
+    checkText(textInput(data, size));
     return 0;
 }

@@ -35,6 +35,12 @@ mkdir -p "$crashes"
 # the script fails at the end when any did.
 failures=()
 
+# The lines of a log that say what broke, on standard error.
+show_fault() {
+    grep -A 1 -E 'broken property|runtime error|ERROR: (Address|Leak)Sanitizer|SUMMARY: ' "$1" |
+        head -n 8 >&2 || true
+}
+
 # Runs the fuzzer on each file once; names each file that fails.
 replay() {
     local target=$1 what=$2
@@ -43,7 +49,7 @@ replay() {
     for input in "$@"; do
         log="$work/replay-$target.log"
         if ! "$build/fuzz/fuzz_$target" "$input" >"$log" 2>&1; then
-            grep -A 1 -E 'broken property|runtime error|ERROR: (Address|Leak)Sanitizer|SUMMARY: ' "$log" | head -n 8 >&2 || true
+            show_fault "$log"
             echo "fuzz_$target: the $what input $input fails (replay: $build/fuzz/fuzz_$target $input)" >&2
             failures+=("$target: $input")
         fi
@@ -77,7 +83,7 @@ for target in "${targets[@]}"; do
         "$work/$target" "fuzz/corpus/$target" >"$log" 2>&1 || status=$?
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
     if [ "$status" -ne 0 ]; then
-        grep -A 1 -E 'broken property|runtime error|ERROR: (Address|Leak)Sanitizer|SUMMARY: ' "$log" | head -n 8 >&2 || true
+        show_fault "$log"
         input=$(grep -o 'Test unit written to .*' "$log" | tail -n 1 | cut -d' ' -f5-)
         echo "fuzz_$target: failed after $runs executions (exit $status); the crashing input is ${input:-not saved, see $log}" >&2
         failures+=("$target: ${input:-$log}")

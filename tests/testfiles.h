@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workbook/Workbook.h"
+
 #include <QFile>
 
 #include <csignal>
@@ -42,4 +44,13 @@ inline bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A workbook of the given pages, every table at its defaults.
+inline Workbook workbookWithPages(const QStringList& names)
+{
+    Workbook workbook;
+    workbook.TabNames = names;
+    workbook.resetTables();
+    return workbook;
 }

@@ -77,7 +77,6 @@ public:
     std::function<void(TAboutBox& box)> aboutBoxRun = [](TAboutBox&) {
     };
     QPoint numberingAt;
-    QList<MessageBoxes::Placement> placements;
 
     QString saveFileName(const QString& folder, const QString& proposedName) override
     {
@@ -99,9 +98,8 @@ public:
         previewRun(printer, paint);
     }
     void runAboutBox(TAboutBox& box) override { aboutBoxRun(box); }
-    void message(const QString& text, MessageBoxes::Placement placement) override
+    void message(const QString& text, MessageBoxes::Placement) override
     {
-        placements << placement;
         UserFeedback::events().append(QStringLiteral("message: ") + text);
     }
     void error(const QString& message) override

@@ -211,9 +211,9 @@ void TestBoard::boardIsTitledLikeTheProgram()
     board = makeBoard();
     board->show();
     QVERIFY(QTest::qWaitForWindowExposed(board.get()));
-    QCOMPARE(board->windowTitle(), MessageBoxes::applicationTitle);
+    QCOMPARE(board->windowTitle(), applicationTitle);
     QVERIFY(board->windowHandle());
-    QCOMPARE(board->windowHandle()->title(), MessageBoxes::applicationTitle);
+    QCOMPARE(board->windowHandle()->title(), applicationTitle);
 }
 
 QImage TestBoard::startHintAsDrawn()

@@ -60,14 +60,6 @@ const QString defaultHeadingLine =
     QStringLiteral("\"番号\",\"氏　　名\",\"合計\",\"\",\"重み\",\"\",\"重み\",\"\",\"重み\",\"\","
                    "\"重み\",\"\",\"重み\"");
 
-Workbook workbookWithPages(const QStringList& names)
-{
-    Workbook workbook;
-    workbook.TabNames = names;
-    workbook.resetTables();
-    return workbook;
-}
-
 } // namespace
 
 // The roster data file: the bytes written, what reads back, and what a broken file leaves.

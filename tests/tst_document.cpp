@@ -74,9 +74,7 @@ void TestDocument::openKeepsEverythingUnlessTheFileReads()
         QCOMPARE(document.fileName(), file(QStringLiteral("a.dat")));
     }
 
-    Workbook other;
-    other.TabNames = QStringList{QStringLiteral("2組"), QStringLiteral("3組")};
-    other.resetTables();
+    Workbook other = workbookWithPages({QStringLiteral("2組"), QStringLiteral("3組")});
     QVERIFY(DataFile::write(file(QStringLiteral("other.dat")), other).ok);
     QCOMPARE(document.open(file(QStringLiteral("other.dat"))).outcome,
              DataFile::ReadResult::Outcome::Ok);

@@ -232,9 +232,7 @@ void TestDocuments::cancelInTheQuestionKeepsTheDocument()
 void TestDocuments::openShowsTheSamePageOrTheTextPage()
 {
     UserFeedback feedback;
-    Workbook small;
-    small.TabNames = QStringList{"A組"};
-    small.resetTables();
+    Workbook small = workbookWithPages(QStringList{"A組"});
     small.Students[0][0].Name = QStringLiteral("新しい生徒");
     small.Students[0][0].Number = 1;
     QVERIFY(DataFile::write(file(QStringLiteral("small.dat")), small).ok);
@@ -426,9 +424,7 @@ void TestDocuments::openEndsEditing()
     QFETCH(int, page);
     QFETCH(int, col);
     UserFeedback feedback;
-    Workbook other;
-    other.TabNames = QStringList{"A組"};
-    other.resetTables();
+    Workbook other = workbookWithPages(QStringList{"A組"});
     other.TextCells[0] = QStringLiteral("新しい文");
     other.Students[0][0].Values[1] = 3;
     QVERIFY(DataFile::write(file(QStringLiteral("other.dat")), other).ok);
@@ -468,9 +464,7 @@ void TestDocuments::recordedPageWithoutATabShowsTheTextPage()
 {
     QFETCH(int, recorded);
     UserFeedback feedback;
-    Workbook book;
-    book.TabNames = QStringList{"1組"};
-    book.resetTables();
+    Workbook book = workbookWithPages(QStringList{"1組"});
     const QString path = file(QStringLiteral("book.dat"));
     QVERIFY(DataFile::write(path, book).ok);
     Settings settings;

@@ -99,7 +99,8 @@ TfNumbering::TfNumbering(bool continuous, const QPoint& topLeft, QWidget* parent
     move(topLeft);
     if (continuous)
         continuousButton->setChecked(true); // switches the fields as the user's choice would
-    SetDefaults();
+    else
+        SetDefaults();
 }
 
 bool TfNumbering::isContinuous() const
@@ -131,7 +132,6 @@ void TfNumbering::RadioGroup1Click()
     S3->setEnabled(secondRun);
     S4->setEnabled(secondRun);
     StaticText2->setEnabled(secondRun);
-    showRuns();
 }
 
 void TfNumbering::fieldChanged(NumberField changed)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workbook/RosterLayout.h"
+
 #include <QList>
 #include <QString>
 
@@ -7,8 +9,8 @@
 // or two runs one after the other (discontinuous, e.g. boys and girls numbered separately).
 namespace NumberingRules {
 
-inline constexpr int FirstNumberRow = 1;
-inline constexpr int LastNumberRow = 50;
+inline constexpr int FirstNumberRow = FirstStudentRow;
+inline constexpr int LastNumberRow = LastStudentRow;
 inline constexpr int MaxNumberedRows = LastNumberRow - FirstNumberRow + 1;
 
 // The first and last number of each run. Continuous numbering has no second run: its End2 lies

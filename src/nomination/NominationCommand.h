@@ -6,8 +6,6 @@
 #include <QColor>
 #include <QObject>
 
-#include <functional>
-
 class Dialogs;
 class PageView;
 class QWidget;

@@ -1,9 +1,10 @@
 #include "nomination/board.h"
 
+#include "platform/AppError.h"
 #include "platform/Beep.h"
-#include "platform/MessageBoxes.h"
 #include "platform/ShiftJis.h"
 #include "settings/FontColor.h"
+#include "workbook/RosterLayout.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -24,7 +25,7 @@ using namespace Nomination;
 
 namespace {
 
-constexpr int LastTextRow = 50;
+constexpr int LastTextRow = TextRows;
 
 TfBoard::Pause& currentPause()
 {
@@ -60,7 +61,7 @@ TfBoard::TfBoard(const TicketList& tickets, TextCells cells, BoardFontObject& bo
     SeedRandom();
     // Without a title of its own the window manager and the task bar would name the board
     // after the executable.
-    setWindowTitle(MessageBoxes::applicationTitle);
+    setWindowTitle(applicationTitle);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setWordWrap(true);

@@ -10,8 +10,6 @@
 // title as caption and one OK button.
 namespace MessageBoxes {
 
-using ::applicationTitle;
-
 // Boxes stay over their parent window, but are placed in the middle of its screen when asked.
 enum class Placement { OverParent, ScreenCentre };
 

@@ -79,18 +79,6 @@ Decimal fromInteger(uint128 value, int exponentShift)
     return result;
 }
 
-std::uint64_t powerOfTen(int n)
-{
-    static const auto powers = [] {
-        std::array<std::uint64_t, 20> table{};
-        table[0] = 1;
-        for (std::size_t i = 1; i < table.size(); ++i)
-            table[i] = table[i - 1] * 10;
-        return table;
-    }();
-    return powers[std::size_t(n)];
-}
-
 std::uint64_t powerOfFive(int n)
 {
     static const auto powers = [] {
@@ -166,7 +154,7 @@ Decimal roundSignificant(long double magnitude, std::uint64_t mantissa, int k, i
     return exact;
 }
 
-int decimalDigitCount(uint128 value)
+const std::array<uint128, 39>& powersOfTen()
 {
     static const auto powers = [] {
         std::array<uint128, 39> table{};
@@ -175,6 +163,12 @@ int decimalDigitCount(uint128 value)
             table[i] = table[i - 1] * 10;
         return table;
     }();
+    return powers;
+}
+
+int decimalDigitCount(uint128 value)
+{
+    const auto& powers = powersOfTen();
     int count = 1;
     while (count < int(powers.size()) && value >= powers[std::size_t(count)])
         ++count;
@@ -201,7 +195,7 @@ bool roundShortFraction(std::uint64_t mantissa, int k, int precision, Decimal& r
     if (dropped >= 0) { // kept holds the rounding digit last
         const bool roundUp = kept % 10 >= 5;
         kept = kept / 10 + (roundUp ? 1 : 0);
-        if (kept == powerOfTen(precision)) { // 99..9 rounded up to 10..0
+        if (kept == powersOfTen()[std::size_t(precision)]) { // 99..9 rounded up to 10..0
             kept /= 10;
             ++result.exponent;
         }
@@ -271,16 +265,10 @@ int writeSpecial(char* out, long double value)
     return -1;
 }
 
-} // namespace
-
-int generalAscii(char* out, long double value, int precision)
+// The general format of a finite nonzero value, given as mantissa * 2^k with the mantissa odd:
+// the shortcuts for integers and short fractions where they apply, else the exact routine.
+int writeFinite(char* out, long double value, std::uint64_t mantissa, int k, int precision)
 {
-    precision = std::clamp(precision, 1, maxPrecision);
-    if (const int length = writeSpecial(out, value); length >= 0)
-        return length;
-
-    const long double magnitude = std::fabs(value);
-    const auto [mantissa, k] = binaryParts(magnitude);
     if (k >= 0 && k < 64 && (mantissa >> (63 - k)) == 0) {
         // An integer of at most `precision` digits is written as it is.
         char digits[24];
@@ -294,8 +282,19 @@ int generalAscii(char* out, long double value, int precision)
     }
     Decimal d;
     if (!(k < 0 && k >= -27 && roundShortFraction(mantissa, k, precision, d)))
-        d = roundSignificant(magnitude, mantissa, k, precision);
+        d = roundSignificant(std::fabs(value), mantissa, k, precision);
     return writeGeneral(out, value, d, precision);
+}
+
+} // namespace
+
+int generalAscii(char* out, long double value, int precision)
+{
+    precision = std::clamp(precision, 1, maxPrecision);
+    if (const int length = writeSpecial(out, value); length >= 0)
+        return length;
+    const auto [mantissa, k] = binaryParts(std::fabs(value));
+    return writeFinite(out, value, mantissa, k, precision);
 }
 
 int generalAsciiExact(char* out, long double value, int precision)
@@ -322,16 +321,7 @@ int fileAscii(char* out, float value)
     const int trailingZeros = __builtin_ctzll(mantissa);
     mantissa >>= trailingZeros;
     k += trailingZeros;
-
-    Decimal d;
-    if (k >= 0 && k < 40) { // an integer: below 2^64, so its digits are exact
-        d = fromInteger(uint128(mantissa) << k, 0);
-        if (d.count > precision)
-            return generalAscii(out, value, precision);
-    } else if (!(k < 0 && k >= -27 && roundShortFraction(mantissa, k, precision, d))) {
-        return generalAscii(out, value, precision);
-    }
-    return writeGeneral(out, value, d, precision);
+    return writeFinite(out, value, mantissa, k, precision);
 }
 
 QString general(long double value, int precision)

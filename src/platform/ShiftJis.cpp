@@ -13,14 +13,9 @@ namespace {
 
 constexpr const char* codecName = "Shift_JIS";
 
-// Nearly every byte of the program's files is ASCII, which code page 932 keeps as it is, so
-// runs of it are copied instead of going through the converter, which costs far more per
-// character. The converter exchanges three control codes (0x1A, 0x1C and 0x7F shift round),
-// so those go through it like every code above ASCII.
-constexpr bool passesThrough(unsigned unit)
-{
-    return unit < 0x80 && unit != 0x1A && unit != 0x1C && unit != 0x7F;
-}
+// Nearly every byte of the program's files is ASCII, which passes through code page 932 as it
+// is, so runs of it are copied instead of going through the converter, which costs far more
+// per character.
 
 // The end of a run that the converter must see whole, starting at a unit that does not pass
 // through: just before the first unit that passes through and follows an ASCII one. That ASCII

@@ -10,6 +10,13 @@
 // exactly what Qt's converter for "Shift_JIS" gives, but copy runs of ASCII themselves.
 namespace ShiftJis {
 
+// Whether a byte or a UTF-16 unit stands for itself in code page 932: ASCII, except the three
+// control codes the converter exchanges (0x1A, 0x1C and 0x7F shift round).
+constexpr bool passesThrough(unsigned unit)
+{
+    return unit < 0x80 && unit != 0x1A && unit != 0x1C && unit != 0x7F;
+}
+
 QString decode(QByteArrayView bytes);
 
 // Encodes text; characters that code page 932 cannot hold come out as a substitute, so callers

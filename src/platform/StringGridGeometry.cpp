@@ -94,7 +94,7 @@ int StringGrid::colLeft(int col) const
 
 int StringGrid::rowTop(int row) const
 {
-    if (rowTops.size() != heights.size() + 1) {
+    if (rowTops.empty()) { // cleared by whatever changes the rows' heights or their count
         rowTops.resize(heights.size() + 1);
         int top = lineWidth;
         for (std::size_t r = 0; r < heights.size(); ++r) {

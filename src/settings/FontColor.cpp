@@ -219,7 +219,8 @@ void ColorList::setCustomColor(const QColor& color)
 // BoardFontDialog
 
 BoardFontDialog::BoardFontDialog(const BoardFontObject& initial, QWidget* parent)
-    : QDialog(parent), initialFont(initial.font), fontPart(new EmbeddedFontDialog(this)),
+    : QDialog(parent), initialFont(initial.font), shownInitialFont(installedFace(initial.font)),
+      fontPart(new EmbeddedFontDialog(this)),
       colorPart(new ColorList(customEntryName, textColors(), this))
 {
     setWindowTitle(QStringLiteral("フォント"));
@@ -242,7 +243,7 @@ BoardFontDialog::BoardFontDialog(const BoardFontObject& initial, QWidget* parent
     connect(fontPart, &QFontDialog::currentFontChanged, this, &BoardFontDialog::showSample);
 
     wantedStyle = {initial.font.weight(), initial.font.italic()};
-    fontPart->setCurrentFont(installedFace(initial.font));
+    fontPart->setCurrentFont(shownInitialFont);
     faceChanged();
     colorPart->setObjectName(QStringLiteral("textColorList"));
     colorPart->setColor(initial.color);
@@ -284,7 +285,7 @@ BoardFontObject BoardFontDialog::selectedFont() const
     const QString face = currentFace();
     // Left on the face that stands in for the one asked for, the font keeps the name asked for:
     // the settings file then still names the face the teacher chose.
-    if (!face.isEmpty() && face != installedFace(initialFont).family())
+    if (!face.isEmpty() && face != shownInitialFont.family())
         font.setFamily(face);
     const StyleShape shape = currentStyle();
     font.setStyleName(QString());

@@ -96,6 +96,8 @@ private:
     void showSample();
 
     const QFont initialFont;
+    // The installed face the dialog shows for initialFont (a stand-in where it is not installed).
+    const QFont shownInitialFont;
     QFontDialog* fontPart;
     ColorList* colorPart;
     FontParts parts;

@@ -4,6 +4,7 @@
 #include "platform/Conversions.h"
 #include "platform/ShiftJis.h"
 #include "shell/func.h"
+#include "workbook/Document.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -356,7 +357,7 @@ void writeBoardFont(ProfileFile& file, const BoardFontObject& boardFont)
 
 QString untitledFileName(const QString& folder)
 {
-    return AddPathDelimiter(folder) + QStringLiteral("新規.dat");
+    return AddPathDelimiter(folder) + Document::untitledName;
 }
 
 void readSettings(const QString& path, const QString& defaultFolder, Settings& settings)
@@ -488,12 +489,15 @@ bool isInstalled()
     return installed;
 }
 
-// Probed once: both the settings file and the untitled document ask.
+// Probed once: both the settings file and the untitled document ask. The folder is probed (a
+// file made there and removed) only where its answer still counts.
 bool besideExecutable()
 {
-    static const bool beside = SettingsLocation::keepsFilesBeside(
-        executablePath(), SettingsLocation::isFolderWritable(folderPart(executablePath())),
-        isInstalled());
+    static const bool beside = [] {
+        const QString executable = executablePath();
+        return SettingsLocation::keepsFilesBeside(executable, true, isInstalled()) &&
+               SettingsLocation::isFolderWritable(folderPart(executable));
+    }();
     return beside;
 }
 

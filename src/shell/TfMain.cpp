@@ -1,21 +1,14 @@
 #include "shell/TfMain.h"
 
 #include "platform/DeferredIcon.h"
-#include "platform/StringGrid.h"
-#include "platform/TabStrip.h"
 #include "settings/IniFile.h"
-#include "shell/WindowPlacement.h"
-#include "shell/func.h"
 #include "workbook/PageView.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QLayout>
 #include <QMenuBar>
 #include <QPrinter>
 #include <QStyle>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 namespace {
 

@@ -99,12 +99,14 @@ private:
     // file is split in a few instructions a field, which a list's checks would double.
     void append(View field) { fields[size_t(count++)] = field; }
 
-    // Whether an unquoted field ends at c: a blank or a comma.
-    static bool endsField(Char c)
+    static bool isBlank(Char c)
     {
         const auto unit = std::make_unsigned_t<Char>(c);
-        return (unit >= 1 && unit <= 32) || unit == ',';
+        return unit >= 1 && unit <= 32;
     }
+
+    // Whether an unquoted field ends at c: a blank or a comma.
+    static bool endsField(Char c) { return isBlank(c) || c == Char(','); }
 
     std::vector<View> fields;
     qsizetype count = 0;
@@ -125,7 +127,7 @@ bool splitsAsBytes(QByteArrayView bytes)
     const auto* const end = begin + bytes.size();
     auto isOdd = [end](const unsigned char& at) {
         const unsigned c = at;
-        return c == 0 || c == 0x1A || c == 0x1C || c == 0x7F ||
+        return c == 0 || (c < 0x80 && !ShiftJis::passesThrough(c)) ||
                (c == '\r' && &at + 1 < end && (&at)[1] != '\n');
     };
     // Eight bytes at a time: only a word holding a control code or 0x7F (in a file, a word with
@@ -420,10 +422,6 @@ void Splitter<Char, View, Storage>::split(View line)
     // A NUL ends the line, as it ends the text the rule was written for. Bytes hold none.
     if constexpr (std::is_same_v<Char, char16_t>)
         end = std::find(begin, end, Char(0));
-    auto isBlank = [](Char c) {
-        const auto unit = std::make_unsigned_t<Char>(c);
-        return unit >= 1 && unit <= 32;
-    };
     auto skipBlanks = [&](const Char* p) {
         while (p < end && isBlank(*p))
             ++p;

@@ -137,10 +137,8 @@ private:
     // else is encoded whole.
     void copy(QStringView text, bool doubleQuotes)
     {
-        const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) {
-            return c.unicode() < 0x80 && c.unicode() != 0x1A && c.unicode() != 0x1C &&
-                   c.unicode() != 0x7F;
-        });
+        const bool plain = std::all_of(
+            text.begin(), text.end(), [](QChar c) { return ShiftJis::passesThrough(c.unicode()); });
         if (plain) {
             char* out = room(2 * text.size()); // every character doubled at worst
             transform(text, doubleQuotes, [&out](char16_t c) { *out++ = char(c); });

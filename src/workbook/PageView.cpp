@@ -216,17 +216,13 @@ void PageView::MOStringGrid1Enter()
 // with that cell current, and nothing typed on it is lost.
 void PageView::TabControl1Changing(bool& allowChange)
 {
-    copyBackReleasedTitle();
-    try {
-        GridToPage();
-    } catch (const AppError& error) {
-        allowChange = false;
-        dialogs.error(error.message());
-        const QPoint failed = transferFailedAt;
-        if (failed.x() >= MOStringGrid1->fixedCols() && failed.y() >= MOStringGrid1->fixedRows()) {
-            MOStringGrid1->setCol(failed.x());
-            MOStringGrid1->setRow(failed.y());
-        }
+    if (storePage())
+        return;
+    allowChange = false;
+    const QPoint failed = transferFailedAt;
+    if (failed.x() >= MOStringGrid1->fixedCols() && failed.y() >= MOStringGrid1->fixedRows()) {
+        MOStringGrid1->setCol(failed.x());
+        MOStringGrid1->setRow(failed.y());
     }
 }
 
