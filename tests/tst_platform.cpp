@@ -500,9 +500,12 @@ void TestPlatform::shiftJisReportsWhatItCannotHold()
     const QChar high(0xD83D);
     const QChar low(0xDE00);
     for (const QString& lone : {QStringLiteral("生徒") + high, QStringLiteral("生徒") + low,
-                                QStringLiteral("生徒") + low + high + QStringLiteral("x")}) {
+                                QStringLiteral("生徒") + low + high + QStringLiteral("x"),
+                                QStringLiteral("生徒") + high + QStringLiteral("x")}) {
         QVERIFY(!ShiftJis::encodeExactly(lone).has_value());
         QCOMPARE(ShiftJis::firstUnencodable(lone), qsizetype(2));
+        // The refusal names the lone half alone, not it and the letter after it.
+        QCOMPARE(ShiftJis::characterAt(lone, 2), QString(lone[2]));
     }
 }
 

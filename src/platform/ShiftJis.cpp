@@ -350,8 +350,7 @@ QString characterAt(QStringView text, qsizetype index)
 {
     if (index < 0 || index >= text.size())
         return {};
-    const qsizetype length = text[index].isHighSurrogate() && index + 1 < text.size() ? 2 : 1;
-    return text.mid(index, length).toString();
+    return text.mid(index, characterLength(text, index)).toString();
 }
 
 } // namespace ShiftJis
