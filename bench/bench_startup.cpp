@@ -1,7 +1,8 @@
 // Start-up as the teacher meets it: a whole process from its start until its main window is
 // shown, with a 50-page data file recorded in the settings, against a process that shows a bare
 // Qt main window holding a table view, both measured in the same run: the wall time, and the
-// peak memory (resident set) each process reached by then.
+// peak memory (resident set) each process reached by then. The bare window is shown at the size
+// the program's window took, since the picture a window is painted into grows with its area.
 #include "ratio.h"
 
 #include "settings/IniFile.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -62,15 +64,17 @@ void waitUntilShown(QWidget& window)
     QApplication::processEvents();
 }
 
-// The child's peak resident set in kB, told to its parent on standard output.
-void tellPeakMemory()
+// The child's peak resident set in kB and its window's size, told to its parent on standard
+// output.
+void tellPeakMemory(const QWidget& window)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
     for (const QByteArray& line : status.readAll().split('\n')) {
         if (line.startsWith("VmHWM:")) {
-            std::printf("%s\n", line.mid(6).trimmed().split(' ').value(0).constData());
+            std::printf("%s %d %d\n", line.mid(6).trimmed().split(' ').value(0).constData(),
+                        window.width(), window.height());
             std::fflush(stdout);
         }
     }
@@ -86,38 +90,46 @@ int runProgram(int argc, char** argv, const QString& folder)
     window.FormCreate();
     window.show();
     waitUntilShown(window);
-    tellPeakMemory();
+    tellPeakMemory(window);
     return window.document().workbook().pageCount() == 50 ? 0 : 1;
 }
 
-int runBareWindow(int argc, char** argv)
+int runBareWindow(int argc, char** argv, QSize size)
 {
     QApplication app(argc, argv);
     QMainWindow window;
+    if (size.isValid())
+        window.resize(size);
     auto* model = new QStandardItemModel(51, 13, &window);
     auto* view = new QTableView(&window);
     view->setModel(model);
     window.setCentralWidget(view);
     window.show();
     waitUntilShown(window);
-    tellPeakMemory();
+    tellPeakMemory(window);
     return 0;
 }
 
 std::vector<double> programPeaks;
 std::vector<double> barePeaks;
+QSize programWindowSize; // as the program last told it; until then the bare window keeps its own
 
-void runChild(benchmark::State& state, const QStringList& arguments, std::vector<double>& peaks)
+void runChild(benchmark::State& state, const QStringList& arguments, std::vector<double>& peaks,
+              QSize* windowSize = nullptr)
 {
     for (auto _ : state) {
         QProcess child;
         child.start(QString::fromLocal8Bit(selfPath), arguments);
         if (!child.waitForFinished(30000) || child.exitCode() != 0)
             state.SkipWithError("the child process failed");
-        bool told = false;
-        const double peak = child.readAllStandardOutput().trimmed().toDouble(&told);
-        if (told)
-            peaks.push_back(peak);
+        const QList<QByteArray> told = child.readAllStandardOutput().simplified().split(' ');
+        bool ok = told.size() == 3;
+        const double peak = ok ? told[0].toDouble(&ok) : 0;
+        if (!ok)
+            continue;
+        peaks.push_back(peak);
+        if (windowSize)
+            *windowSize = QSize(told[1].toInt(), told[2].toInt());
     }
 }
 
@@ -133,12 +145,16 @@ double median(std::vector<double> values)
 void startUp(benchmark::State& state)
 {
     static Fixture fixture;
-    runChild(state, {QStringLiteral("--child-program"), fixture.dir.path()}, programPeaks);
+    runChild(state, {QStringLiteral("--child-program"), fixture.dir.path()}, programPeaks,
+             &programWindowSize);
 }
 
 void bareWindow(benchmark::State& state)
 {
-    runChild(state, {QStringLiteral("--child-bare")}, barePeaks);
+    runChild(state,
+             {QStringLiteral("--child-bare"), QString::number(programWindowSize.width()),
+              QString::number(programWindowSize.height())},
+             barePeaks);
 }
 
 } // namespace
@@ -150,8 +166,8 @@ int main(int argc, char** argv)
 {
     if (argc >= 3 && std::strcmp(argv[1], "--child-program") == 0)
         return runProgram(argc, argv, QString::fromLocal8Bit(argv[2]));
-    if (argc >= 2 && std::strcmp(argv[1], "--child-bare") == 0)
-        return runBareWindow(argc, argv);
+    if (argc >= 4 && std::strcmp(argv[1], "--child-bare") == 0)
+        return runBareWindow(argc, argv, QSize(std::atoi(argv[2]), std::atoi(argv[3])));
     selfPath = argv[0];
     runWithRatio(argc, argv, "startUp", "bareWindow", "Start-up with a 50-page file", 1.3);
     reportFigure("Peak memory of that start-up", median(programPeaks) / 1024,
