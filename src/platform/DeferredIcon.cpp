@@ -1,13 +1,14 @@
 #include "platform/DeferredIcon.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QIconEngine>
 #include <QPainter>
 
-#include <optional>
-
 namespace {
 
+// Keeps only the pixmaps asked for. The style's icon holds its picture in every size it has
+// (the largest 128 pixels square), which a toolbar button would otherwise carry all its life.
 class DeferredIconEngine : public QIconEngine
 {
 public:
@@ -15,24 +16,35 @@ public:
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
-        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+        const qreal scale =
+            painter->device() ? painter->device()->devicePixelRatio() : qApp->devicePixelRatio();
+        QPixmap shown = pixmap(rect.size() * scale, mode, state);
+        shown.setDevicePixelRatio(scale);
+        QRect target(QPoint(), shown.deviceIndependentSize().toSize());
+        target.moveCenter(rect.center());
+        painter->drawPixmap(target, shown);
     }
+    // In device pixels; QIcon gives the pixmap its scale.
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
-        return icon().pixmap(size, mode, state);
+        const Key key{size, mode, state};
+        if (const auto found = made.constFind(key); found != made.cend())
+            return *found;
+        const QPixmap pixmap = standardIcon().pixmap(size, mode, state);
+        made.insert(key, pixmap);
+        return pixmap;
     }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
-                         qreal scale) override
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal) override
     {
-        return icon().pixmap(size, scale, mode, state);
+        return pixmap(size, mode, state);
     }
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
-        return icon().actualSize(size, mode, state);
+        return pixmap(size, mode, state).size();
     }
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
     {
-        return icon().availableSizes(mode, state);
+        return standardIcon().availableSizes(mode, state);
     }
     QIconEngine* clone() const override { return new DeferredIconEngine(*this); }
     QString key() const override { return QStringLiteral("DeferredIconEngine"); }
@@ -40,16 +52,25 @@ public:
     bool isNull() override { return false; }
 
 private:
-    // The application's style at the time of use: a widget's style may be gone by then.
-    const QIcon& icon()
+    struct Key
     {
-        if (!made)
-            made = QApplication::style()->standardIcon(picture);
-        return *made;
-    }
+        QSize size;
+        QIcon::Mode mode;
+        QIcon::State state;
+
+        friend bool operator==(const Key&, const Key&) = default;
+        friend size_t qHash(const Key& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.size.width(), key.size.height(), int(key.mode),
+                              int(key.state));
+        }
+    };
+
+    // The application's style at the time of use: a widget's style may be gone by then.
+    QIcon standardIcon() const { return QApplication::style()->standardIcon(picture); }
 
     QStyle::StandardPixmap picture;
-    std::optional<QIcon> made;
+    QHash<Key, QPixmap> made;
 };
 
 } // namespace
