@@ -798,6 +798,31 @@ void TestDataFile::readingAsBytesMatchesTheGeneralRule_data()
         << withBytes(QByteArrayLiteral("1\x7F,\"a\",1,-1,-1,-1,-1,-1,1,1,1,1,1"));
     QTest::newRow("0x1A, read as no blank")
         << withBytes(QByteArrayLiteral("1,\x1A\x1C\"a\",1,-1,-1,-1,-1,-1,1,1,1,1,1"));
+
+    // Rows a step away from the written form, which are split by the rule instead.
+    QTest::newRow("rows nearly as written") << rowsFile(
+        {QStringLiteral("7,\"a\",1,-1,-1,-1,-1,-1,1,1,1,1,1,"),
+         QStringLiteral("8,\"a\"b,1,-1,-1,-1,-1,-1,1,1,1,1,1"),
+         QStringLiteral("9,\"a\"\"b\",1,-1,-1,-1,-1,-1,1,1,1,1,1"),
+         QStringLiteral("10,\"a,b\",1,-1,-1,-1,-1,-1,1,1,1,1"),
+         QStringLiteral("1234567890,\"a\",1.5e1,-1,-1,-1,-1,-1,1,1,1,1,1"),
+         QStringLiteral("12,\"a\",1,-1,-1,-1,-1,-1,1,1,1,1,1 "),
+         QStringLiteral("13,\"a\",1,-1,-1,-1,-1,-\t1,1,1,1,1,1"),
+         QStringLiteral("14,\"a\",1,-1,-1,-1,-1,-1,1,1,1,1,\"1\""), QStringLiteral("15,\"a")});
+    QTest::newRow("an empty total stops the read")
+        << rowsFile({QStringLiteral("7,\"a\",,-1,-1,-1,-1,-1,1,1,1,1,1")});
+    QTest::newRow("a word for a weight stops the read")
+        << rowsFile({QStringLiteral("7,\"a\",1,-1,-1,-1,-1,-1,1,1,1,1,x")});
+    // A roster line past the last page fails, and only a line that is one: a section without a
+    // page is read up to its first whole row.
+    QStringList beyondTheLastPage = QStringList{QStringLiteral("\"1組\""), widthLine} +
+                                    textSection() + QStringList{defaultHeadingLine};
+    for (int row = 1; row <= RosterRows; ++row)
+        beyondTheLastPage << QStringLiteral("%1,\"a\",1,-1,-1,-1,-1,-1,1,1,1,1,1").arg(row);
+    beyondTheLastPage << QString() << QStringLiteral("1,\"a\",1,-1,-1,-1,-1,-1,1,1,1,1");
+    QTest::newRow("a row short of a field past the last page") << fileOf(beyondTheLastPage);
+    beyondTheLastPage << QStringLiteral("2,\"a\",1,-1,-1,-1,-1,-1,1,1,1,1,1");
+    QTest::newRow("a whole row past the last page") << fileOf(beyondTheLastPage);
 }
 
 void TestDataFile::readingAsBytesMatchesTheGeneralRule()

@@ -1,6 +1,7 @@
 #include "platform/Conversions.h"
 
 #include "platform/AppError.h"
+#include "platform/PlainNumbers.h"
 
 #include <algorithm>
 #include <array>
@@ -206,69 +207,11 @@ std::optional<float> toSingle(std::optional<long double> value)
     return single;
 }
 
-// The shortcut for what data files and grids hold nearly always: an optional minus sign and
-// one to nine digits, which cannot overflow. Anything else is left to the full rule.
-std::optional<qint32> plainInteger(QStringView text)
-{
-    const char16_t* p = text.utf16();
-    const char16_t* const end = p + text.size();
-    const bool negative = p < end && *p == u'-';
-    if (negative)
-        ++p;
-    if (p == end || end - p > 9)
-        return std::nullopt;
-    qint32 value = 0;
-    for (; p < end; ++p) {
-        if (!isDigit(*p))
-            return std::nullopt;
-        value = value * 10 + qint32(*p - u'0');
-    }
-    return negative ? -value : value;
-}
-
-// The shortcut for short decimals: an optional minus sign, digits and at most one point, the
-// digits together at most 2^24 and at most ten of them after the point. Both the digits and the
-// power of ten are then exact singles, so one single division rounds the true value correctly. The
-// full rule rounds twice, to extended and then to single precision, and still gives the same:
-// a quotient m / 10^s with s <= 10 that is not itself halfway between two singles stays more
-// than 2^-25 / 10^s, relatively, from every such halfway point, and rounding to extended moves
-// it by less than 2^-64. Anything else is left to the full rule.
-std::optional<float> shortDecimal(QStringView text)
-{
-    static constexpr float powers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
-                                       1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-    const char16_t* p = text.utf16();
-    const char16_t* const end = p + text.size();
-    const bool negative = p < end && *p == u'-';
-    if (negative)
-        ++p;
-    std::uint32_t digits = 0;
-    int digitCount = 0;
-    int afterPoint = -1; // -1 until the point
-    for (; p < end; ++p) {
-        if (isDigit(*p)) {
-            digits = digits * 10 + std::uint32_t(*p - u'0');
-            if (++digitCount > 9 || afterPoint >= 10)
-                return std::nullopt; // nine digits cannot overflow the 32 bits
-            if (afterPoint >= 0)
-                ++afterPoint;
-        } else if (*p == u'.' && afterPoint < 0) {
-            afterPoint = 0;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (digitCount == 0 || digits > (1u << 24))
-        return std::nullopt;
-    const float value = float(digits) / powers[std::max(afterPoint, 0)];
-    return negative ? -value : value;
-}
-
 } // namespace
 
 std::optional<qint32> tryStrToInt(QStringView text)
 {
-    if (const auto plain = plainInteger(text))
+    if (const auto plain = Plain::integer(text.utf16(), text.utf16() + text.size()))
         return plain;
     return toInt(textOf(text));
 }
@@ -280,7 +223,7 @@ std::optional<long double> tryStrToFloat(QStringView text)
 
 std::optional<float> tryStrToSingle(QStringView text)
 {
-    if (const auto value = shortDecimal(text))
+    if (const auto value = Plain::decimal(text.utf16(), text.utf16() + text.size()))
         return value;
     return tryStrToSingleExact(text);
 }

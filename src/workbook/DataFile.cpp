@@ -3,6 +3,7 @@
 #include "platform/AppError.h"
 #include "platform/Conversions.h"
 #include "platform/Memory.h"
+#include "platform/PlainNumbers.h"
 #include "platform/ShiftJis.h"
 
 #include <QFile>
@@ -178,6 +179,7 @@ public:
     {
         return given(Conversions::tryStrToSingle(fields[i]), value);
     }
+    template <typename StudentAt> void nextRow(StudentAt studentAt);
 
 private:
     LineReader lines;
@@ -237,9 +239,23 @@ public:
     qsizetype fieldCount() const { return fields.size(); }
     QString text(qsizetype i) const { return ShiftJis::decode(fields[i]); }
     bool integer(qsizetype i, qint32& value);
-    bool single(qsizetype i, float& value);
+    bool single(qsizetype i, float& value) { return singleOf(fields[i], value); }
+    template <typename StudentAt> void nextRow(StudentAt studentAt);
 
 private:
+    // A row line's fields, read in one pass.
+    struct PlainRow
+    {
+        qint32 number;
+        QByteArrayView name;
+        float total;
+        std::array<qint32, ValueCount> values;
+        std::array<float, ValueCount> weights;
+    };
+
+    bool singleOf(QByteArrayView field, float& value);
+    bool readPlainRow(QByteArrayView line, PlainRow& row);
+
     // A file repeats a few decimals (weights, the totals they give) thousands of times, most of
     // them the 15 digits of a single that the quick route does not take; each is converted once.
     struct RememberedSingle
@@ -254,35 +270,22 @@ private:
     std::array<RememberedSingle, 1 << rememberedBits> remembered;
 };
 
-// Nearly every integer of a file is a few plain digits, read here from the bytes as the
-// conversion would read them; anything else is left to the conversion.
 bool ByteSource::integer(qsizetype i, qint32& value)
 {
     const QByteArrayView field = fields[i];
-    const char* p = field.data();
-    const char* const end = p + field.size();
-    const bool negative = p < end && *p == '-';
-    if (negative)
-        ++p;
-    qint32 digits = 0;
-    if (p < end && end - p <= 9) {
-        for (; p < end && *p >= '0' && *p <= '9'; ++p)
-            digits = digits * 10 + (*p - '0');
-    }
-    if (p == end && field.size() > qsizetype(negative)) {
-        value = negative ? -digits : digits;
+    if (given(Conversions::Plain::integer(field.begin(), field.end()), value))
         return true;
-    }
     return given(asText(field, [](QStringView text) { return Conversions::tryStrToInt(text); }),
                  value);
 }
 
-bool ByteSource::single(qsizetype i, float& value)
+bool ByteSource::singleOf(QByteArrayView field, float& value)
 {
+    if (given(Conversions::Plain::decimal(field.begin(), field.end()), value))
+        return true;
     const auto convert = [](QStringView text) {
         return Conversions::tryStrToSingle(text);
     };
-    const QByteArrayView field = fields[i];
     const std::optional<SingleKey> key = SingleKey::of(field);
     if (!key)
         return given(asText(field, convert), value);
@@ -344,6 +347,82 @@ template <typename Source> void readRow(Source& fields, TStudent& student)
         student.Weights[k] = toSingle(fields, k + 7);
 }
 
+template <typename StudentAt> void TextSource::nextRow(StudentAt studentAt)
+{
+    nextFields();
+    if (fieldCount() >= RosterColumns)
+        readRow(*this, studentAt());
+}
+
+// A row line as this program writes it, with a comma alone between fields, is read in one pass;
+// any other line (blanks between fields, a doubled quote, a field too few, a number the
+// conversions do not take) is split and read by the rule.
+template <typename StudentAt> void ByteSource::nextRow(StudentAt studentAt)
+{
+    const QByteArrayView line = lines.next();
+    if (PlainRow row; readPlainRow(line, row)) {
+        TStudent& student = studentAt();
+        student.Number = row.number;
+        student.Name = ShiftJis::decode(row.name);
+        student.Total = row.total;
+        for (int k = 1; k <= ValueCount; ++k) {
+            student.Values[k] = row.values[size_t(k - 1)];
+            student.Weights[k] = row.weights[size_t(k - 1)];
+        }
+        return;
+    }
+    fields.split(line);
+    if (fieldCount() >= RosterColumns)
+        readRow(*this, studentAt());
+}
+
+// The number, the quoted name, the total, five values and five weights. False leaves the line to
+// the rule, which may fail part-way, and the student as it was.
+bool ByteSource::readPlainRow(QByteArrayView line, PlainRow& row)
+{
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    // A number field runs to the next comma. The rule would split it further at a blank, or
+    // unquote it, but no conversion takes a field that holds a blank inside or a quote, and
+    // blanks around a number leave its value as it is.
+    auto numberField = [&] {
+        const char* const start = p;
+        while (p < end && *p != ',')
+            ++p;
+        return QByteArrayView(start, p);
+    };
+    auto integer = [&](qint32& value) {
+        const QByteArrayView field = numberField();
+        return given(Conversions::Plain::integer(field.begin(), field.end()), value);
+    };
+    auto single = [&](float& value) {
+        return singleOf(numberField(), value);
+    };
+    auto comma = [&] {
+        return p < end && *p++ == ',';
+    };
+
+    if (!integer(row.number) || !comma() || p == end || *p != '"')
+        return false;
+    const char* const nameStart = ++p;
+    const auto* closing = static_cast<const char*>(std::memchr(p, '"', size_t(end - p)));
+    if (!closing)
+        return false;
+    row.name = QByteArrayView(nameStart, closing);
+    p = closing + 1;
+    if (!comma() || !single(row.total))
+        return false;
+    for (qint32& value : row.values) {
+        if (!comma() || !integer(value))
+            return false;
+    }
+    for (float& weight : row.weights) {
+        if (!comma() || !single(weight))
+            return false;
+    }
+    return true; // fields after these are not read, by the rule either
+}
+
 template <typename Source> void readSections(Source& lines, Workbook& workbook, QString& stage)
 {
     for (int section = -1; !lines.atEnd(); ++section) {
@@ -364,9 +443,7 @@ template <typename Source> void readSections(Source& lines, Workbook& workbook, 
                 workbook.TextCells[row - 1] = lines.nextLine();
                 continue;
             }
-            lines.nextFields();
-            if (lines.fieldCount() >= RosterColumns)
-                readRow(lines, workbook.Students[section][row - 1]);
+            lines.nextRow([&]() -> TStudent& { return workbook.Students[section][row - 1]; });
         }
     }
 }
