@@ -281,7 +281,10 @@ bool ByteSource::integer(qsizetype i, qint32& value)
 
 bool ByteSource::singleOf(QByteArrayView field, float& value)
 {
-    if (given(Conversions::Plain::decimal(field.begin(), field.end()), value))
+    // The quick route takes at most nine digits, a point and a sign.
+    constexpr qsizetype longestShort = 11;
+    if (field.size() <= longestShort &&
+        given(Conversions::Plain::decimal(field.begin(), field.end()), value))
         return true;
     const auto convert = [](QStringView text) {
         return Conversions::tryStrToSingle(text);

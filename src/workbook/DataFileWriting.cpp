@@ -21,6 +21,9 @@ namespace {
 class SingleFormats
 {
 public:
+    static constexpr int bufferSize = NumberFormat::generalBufferSize;
+
+    // A view of a buffer of bufferSize bytes, valid until the next call.
     QByteArrayView of(float value)
     {
         quint32 bits;
@@ -39,7 +42,7 @@ private:
     {
         quint32 bits = 0;
         int length = -1;
-        char text[NumberFormat::generalBufferSize];
+        char text[bufferSize];
     };
     static constexpr int formattedBits = 6;
     std::array<Formatted, 1 << formattedBits> formatted;
@@ -53,7 +56,7 @@ class FileWriter
 public:
     using Sink = std::function<void(QByteArrayView)>;
 
-    explicit FileWriter(Sink sink) : sink(std::move(sink)) { bytes.resize(chunkSize); }
+    explicit FileWriter(Sink sink) : sink(std::move(sink)) { resize(chunkSize); }
 
     void ascii(char c) { *room(1) = c, ++used; }
     void lineEnd() { ascii('\r'), ascii('\n'); }
@@ -61,13 +64,15 @@ public:
     void integer(qint32 value)
     {
         char* const out = room(16);
-        used = std::to_chars(out, out + 16, value).ptr - bytes.data();
+        used = std::to_chars(out, out + 16, value).ptr - buffer;
     }
 
+    // The formatted text is copied with its whole buffer: a copy of a known size is a few
+    // moves, where one of the text's own length is a call.
     void decimal(float value)
     {
         const QByteArrayView text = decimals.of(value);
-        std::copy(text.begin(), text.end(), room(text.size()));
+        std::memcpy(room(SingleFormats::bufferSize), text.data(), SingleFormats::bufferSize);
         used += text.size();
     }
 
@@ -96,19 +101,27 @@ private:
     // Space for at least n more bytes, at the end of what is written.
     char* room(qsizetype n)
     {
-        if (used + n > bytes.size()) {
+        if (used + n > capacity) {
             flush();
-            if (n > bytes.size())
-                bytes.resize(n);
+            if (n > capacity)
+                resize(n);
         }
-        return bytes.data() + used;
+        return buffer + used;
     }
 
     void flush()
     {
         if (used > 0)
-            sink(QByteArrayView(bytes.data(), used));
+            sink(QByteArrayView(buffer, used));
         used = 0;
+    }
+
+    // The buffer's address is kept apart: asking the array for it checks for sharing each time.
+    void resize(qsizetype size)
+    {
+        bytes.resize(size);
+        buffer = bytes.data();
+        capacity = bytes.size();
     }
 
     static bool isLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
@@ -134,22 +147,37 @@ private:
     }
 
     // ASCII, which Shift-JIS keeps as it is, is written byte for byte; a text with anything
-    // else is encoded whole.
+    // else is encoded whole, after its line breaks and quotes are dealt with if it has any.
     void copy(QStringView text, bool doubleQuotes)
     {
-        const bool plain = std::all_of(
-            text.begin(), text.end(), [](QChar c) { return ShiftJis::passesThrough(c.unicode()); });
+        bool plain = true;
+        bool changed = false;
+        for (const QChar c : text) {
+            plain = plain && ShiftJis::passesThrough(c.unicode());
+            changed = changed || isLineBreak(c.unicode()) || (doubleQuotes && c == u'"');
+        }
         if (plain) {
             char* out = room(2 * text.size()); // every character doubled at worst
             transform(text, doubleQuotes, [&out](char16_t c) { *out++ = char(c); });
-            used = out - bytes.data();
+            used = out - buffer;
+            return;
+        }
+        if (!changed) {
+            encodeInto(text);
             return;
         }
         transformed.resize(2 * text.size());
         auto* out = reinterpret_cast<char16_t*>(transformed.data());
         transform(text, doubleQuotes, [&out](char16_t c) { *out++ = c; });
         transformed.truncate(out - reinterpret_cast<const char16_t*>(transformed.constData()));
-        const qsizetype end = ShiftJis::encodeExactlyInto(bytes, used, transformed);
+        encodeInto(transformed);
+    }
+
+    void encodeInto(QStringView text)
+    {
+        const qsizetype end = ShiftJis::encodeExactlyInto(bytes, used, text);
+        buffer = bytes.data(); // the encoder may have grown it
+        capacity = bytes.size();
         if (end < 0)
             exact = false;
         else
@@ -158,6 +186,8 @@ private:
 
     Sink sink;
     QByteArray bytes;
+    char* buffer = nullptr;
+    qsizetype capacity = 0;
     qsizetype used = 0;
     bool exact = true;
     QString transformed;
