@@ -3,8 +3,14 @@
 // Qt main window holding a table view, both measured in the same run: the wall time, and the
 // peak memory (resident set) each process reached by then. The bare window is shown at the size
 // the program's window took, since the picture a window is painted into grows with its area.
+//
+// The same is also measured against the bare window in Japanese: a few words in the program's
+// face and the data file decoded by Qt's Shift-JIS converter. That much any program that shows
+// Japanese and reads these files carries, so the second pair of figures shows what the
+// program's own code adds.
 #include "ratio.h"
 
+#include "platform/Fonts.h"
 #include "settings/IniFile.h"
 #include "shell/Application.h"
 #include "shell/TfMain.h"
@@ -12,9 +18,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QMainWindow>
 #include <QProcess>
 #include <QStandardItemModel>
+#include <QStringDecoder>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -94,7 +102,8 @@ int runProgram(int argc, char** argv, const QString& folder)
     return window.document().workbook().pageCount() == 50 ? 0 : 1;
 }
 
-int runBareWindow(int argc, char** argv, QSize size)
+// With a data file, in Japanese: the program's face, headings in its cells, and the file decoded.
+int runBareWindow(int argc, char** argv, QSize size, const QString& dataFile = {})
 {
     QApplication app(argc, argv);
     QMainWindow window;
@@ -104,6 +113,23 @@ int runBareWindow(int argc, char** argv, QSize size)
     auto* view = new QTableView(&window);
     view->setModel(model);
     window.setCentralWidget(view);
+    if (!dataFile.isEmpty()) {
+        Fonts::installSubstitutions();
+        QFont face(QStringLiteral("ＭＳ Ｐゴシック"));
+        face.setPixelSize(12);
+        // The headings keep the plain window's face: they are sized for its bold too.
+        view->horizontalHeader()->setFont(QApplication::font());
+        view->verticalHeader()->setFont(QApplication::font());
+        view->setFont(face);
+        QFile file(dataFile);
+        if (!file.open(QIODevice::ReadOnly))
+            return 1;
+        QStringDecoder decoder("Shift_JIS");
+        const QString text = decoder.decode(file.readAll());
+        model->setData(model->index(0, 0), QStringLiteral("番号"));
+        model->setData(model->index(0, 1), QStringLiteral("氏　　名"));
+        model->setData(model->index(1, 1), text.section(u'"', 1, 1)); // the first page's name
+    }
     window.show();
     waitUntilShown(window);
     tellPeakMemory(window);
@@ -112,6 +138,7 @@ int runBareWindow(int argc, char** argv, QSize size)
 
 std::vector<double> programPeaks;
 std::vector<double> barePeaks;
+std::vector<double> japanesePeaks;
 QSize programWindowSize; // as the program last told it; until then the bare window keeps its own
 
 void runChild(benchmark::State& state, const QStringList& arguments, std::vector<double>& peaks,
@@ -142,10 +169,15 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+const Fixture& fixture()
+{
+    static const Fixture made;
+    return made;
+}
+
 void startUp(benchmark::State& state)
 {
-    static Fixture fixture;
-    runChild(state, {QStringLiteral("--child-program"), fixture.dir.path()}, programPeaks,
+    runChild(state, {QStringLiteral("--child-program"), fixture().dir.path()}, programPeaks,
              &programWindowSize);
 }
 
@@ -157,20 +189,41 @@ void bareWindow(benchmark::State& state)
              barePeaks);
 }
 
+void bareWindowInJapanese(benchmark::State& state)
+{
+    runChild(state,
+             {QStringLiteral("--child-bare"), QString::number(programWindowSize.width()),
+              QString::number(programWindowSize.height()),
+              fixture().dir.filePath(QStringLiteral("class.dat"))},
+             japanesePeaks);
+}
+
 } // namespace
 
 BENCHMARK(startUp)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(bareWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(bareWindowInJapanese)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 int main(int argc, char** argv)
 {
     if (argc >= 3 && std::strcmp(argv[1], "--child-program") == 0)
         return runProgram(argc, argv, QString::fromLocal8Bit(argv[2]));
-    if (argc >= 4 && std::strcmp(argv[1], "--child-bare") == 0)
-        return runBareWindow(argc, argv, QSize(std::atoi(argv[2]), std::atoi(argv[3])));
+    if (argc >= 4 && std::strcmp(argv[1], "--child-bare") == 0) {
+        const QString dataFile = argc >= 5 ? QString::fromLocal8Bit(argv[4]) : QString();
+        return runBareWindow(argc, argv, QSize(std::atoi(argv[2]), std::atoi(argv[3])), dataFile);
+    }
     selfPath = argv[0];
-    runWithRatio(argc, argv, "startUp", "bareWindow", "Start-up with a 50-page file", 1.3);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reportFigure("Start-up with a 50-page file", reporter.time("startUp"),
+                 reporter.time("bareWindow"), "ms", 1.3);
     reportFigure("Peak memory of that start-up", median(programPeaks) / 1024,
                  median(barePeaks) / 1024, "MiB", 1.15);
+    reportFigure("Start-up, against it in Japanese", reporter.time("startUp"),
+                 reporter.time("bareWindowInJapanese"), "ms", 1.3);
+    reportFigure("Peak memory, against it in Japanese", median(programPeaks) / 1024,
+                 median(japanesePeaks) / 1024, "MiB", 1.15);
+    benchmark::Shutdown();
     return 0;
 }
