@@ -1,6 +1,7 @@
 // LoadData + SaveData of a 1,000-page workbook (51,052 lines), files and all, against a bare
 // Shift-JIS decode and encode of the same bytes in memory by Qt's converter itself (not the
-// program's ShiftJis functions, which copy ASCII past it).
+// program's ShiftJis functions, which copy ASCII past it). The reading and writing are also
+// measured in memory, as the baseline is, and the reading alone.
 #include "ratio.h"
 
 #include "workbook/DataFile.h"
@@ -72,11 +73,41 @@ void loadAndSave(benchmark::State& state)
     }
 }
 
-void bareCodec(benchmark::State& state)
+QByteArray sourceBytes()
 {
     QFile in(files().source);
     in.open(QIODevice::ReadOnly);
-    const QByteArray bytes = in.readAll();
+    return in.readAll();
+}
+
+// The same work without the files, to show where the time goes: the baseline has none.
+void readAndWriteInMemory(benchmark::State& state)
+{
+    const QByteArray bytes = sourceBytes();
+    for (auto _ : state) {
+        Workbook workbook;
+        QByteArray written;
+        if (DataFile::parse(bytes, workbook).outcome != DataFile::ReadResult::Outcome::Ok ||
+            !DataFile::encode(workbook, written).ok)
+            state.SkipWithError("the data file did not round-trip");
+        benchmark::DoNotOptimize(written);
+    }
+}
+
+void readInMemory(benchmark::State& state)
+{
+    const QByteArray bytes = sourceBytes();
+    for (auto _ : state) {
+        Workbook workbook;
+        if (DataFile::parse(bytes, workbook).outcome != DataFile::ReadResult::Outcome::Ok)
+            state.SkipWithError("the data file did not read");
+        benchmark::DoNotOptimize(workbook);
+    }
+}
+
+void bareCodec(benchmark::State& state)
+{
+    const QByteArray bytes = sourceBytes();
     for (auto _ : state) {
         QStringDecoder decoder("Shift_JIS");
         const QString text = decoder.decode(bytes);
@@ -88,10 +119,21 @@ void bareCodec(benchmark::State& state)
 } // namespace
 
 BENCHMARK(loadAndSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(readAndWriteInMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(readInMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(bareCodec)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return runWithRatio(argc, argv, "loadAndSave", "bareCodec", "LoadData + SaveData, 1,000 pages",
-                        2.0);
+    Memory::keepLargeBlocks();
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double baseline = reporter.time("bareCodec");
+    reportFigure("LoadData + SaveData, 1,000 pages", reporter.time("loadAndSave"), baseline, "ms",
+                 2.0);
+    reportFigure("The same in memory, without files", reporter.time("readAndWriteInMemory"),
+                 baseline, "ms", 2.0);
+    benchmark::Shutdown();
+    return 0;
 }
