@@ -30,7 +30,8 @@ public:
         const Key key{size, mode, state};
         if (const auto found = made.constFind(key); found != made.cend())
             return *found;
-        const QPixmap pixmap = standardIcon().pixmap(size, mode, state);
+        // At a scale of its own: without one, QIcon scales by the application's again.
+        const QPixmap pixmap = standardIcon().pixmap(size, 1.0, mode, state);
         made.insert(key, pixmap);
         return pixmap;
     }
