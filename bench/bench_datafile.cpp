@@ -126,14 +126,11 @@ BENCHMARK(bareCodec)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     Memory::keepLargeBlocks();
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double baseline = reporter.time("bareCodec");
-    reportFigure("LoadData + SaveData, 1,000 pages", reporter.time("loadAndSave"), baseline, "ms",
-                 2.0);
-    reportFigure("The same in memory, without files", reporter.time("readAndWriteInMemory"),
-                 baseline, "ms", 2.0);
-    benchmark::Shutdown();
-    return 0;
+    return runAndReport(argc, argv, [](const RatioReporter& times) {
+        const double baseline = times.time("bareCodec");
+        reportFigure("LoadData + SaveData, 1,000 pages", times.time("loadAndSave"), baseline, "ms",
+                     2.0);
+        reportFigure("The same in memory, without files", times.time("readAndWriteInMemory"),
+                     baseline, "ms", 2.0);
+    });
 }

@@ -213,17 +213,15 @@ int main(int argc, char** argv)
         return runBareWindow(argc, argv, QSize(std::atoi(argv[2]), std::atoi(argv[3])), dataFile);
     }
     selfPath = argv[0];
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reportFigure("Start-up with a 50-page file", reporter.time("startUp"),
-                 reporter.time("bareWindow"), "ms", 1.3);
-    reportFigure("Peak memory of that start-up", median(programPeaks) / 1024,
-                 median(barePeaks) / 1024, "MiB", 1.15);
-    reportFigure("Start-up, against it in Japanese", reporter.time("startUp"),
-                 reporter.time("bareWindowInJapanese"), "ms", 1.3);
-    reportFigure("Peak memory, against it in Japanese", median(programPeaks) / 1024,
-                 median(japanesePeaks) / 1024, "MiB", 1.15);
-    benchmark::Shutdown();
-    return 0;
+    return runAndReport(argc, argv, [](const RatioReporter& times) {
+        const double program = median(programPeaks) / 1024;
+        reportFigure("Start-up with a 50-page file", times.time("startUp"),
+                     times.time("bareWindow"), "ms", 1.3);
+        reportFigure("Peak memory of that start-up", program, median(barePeaks) / 1024, "MiB",
+                     1.15);
+        reportFigure("Start-up, against it in Japanese", times.time("startUp"),
+                     times.time("bareWindowInJapanese"), "ms", 1.3);
+        reportFigure("Peak memory, against it in Japanese", program, median(japanesePeaks) / 1024,
+                     "MiB", 1.15);
+    });
 }

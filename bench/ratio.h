@@ -46,16 +46,24 @@ inline void reportFigure(const char* label, double measured, double baseline, co
     std::fflush(stdout);
 }
 
+// Runs the registered benchmarks, then hands their times to `report`, which prints the figures.
+template <typename Report> int runAndReport(int argc, char** argv, Report report)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    report(static_cast<const RatioReporter&>(reporter));
+    benchmark::Shutdown();
+    return 0;
+}
+
 // The program's own code is measured with the allocator set as the program sets it; the
 // baselines run in the same process, under the same setting.
 inline int runWithRatio(int argc, char** argv, const char* measured, const char* baseline,
                         const char* label, double goal)
 {
     Memory::keepLargeBlocks();
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reportFigure(label, reporter.time(measured), reporter.time(baseline), "ms", goal);
-    benchmark::Shutdown();
-    return 0;
+    return runAndReport(argc, argv, [&](const RatioReporter& times) {
+        reportFigure(label, times.time(measured), times.time(baseline), "ms", goal);
+    });
 }

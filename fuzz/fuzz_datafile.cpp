@@ -13,12 +13,6 @@
 
 namespace {
 
-bool sameWorkbook(const Workbook& a, const Workbook& b)
-{
-    return a.TabNames == b.TabNames && a.Students == b.Students && a.Headers == b.Headers &&
-           a.ColWidths == b.ColWidths && a.TextCells == b.TextCells;
-}
-
 // The first difference, so that a broken round trip names the cell rather than the workbook.
 QString firstDifference(const Workbook& a, const Workbook& b)
 {
@@ -112,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(generalRead.outcome == firstRead.outcome && generalRead.stage == firstRead.stage &&
                    generalRead.workbookReset == firstRead.workbookReset,
                generalRead.stage, firstRead.stage);
-    FUZZ_CHECK(sameWorkbook(first, general), firstDifference(first, general));
+    FUZZ_CHECK(first == general, firstDifference(first, general));
 
     QByteArray written;
     const DataFile::WriteResult write = DataFile::encode(first, written);
@@ -125,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Workbook second;
     const DataFile::ReadResult secondRead = DataFile::parse(written, second);
     FUZZ_CHECK(secondRead.outcome == DataFile::ReadResult::Outcome::Ok, secondRead.stage);
-    FUZZ_CHECK(sameWorkbook(first, second), firstDifference(first, second));
+    FUZZ_CHECK(first == second, firstDifference(first, second));
 
     QByteArray rewritten;
     FUZZ_CHECK(DataFile::encode(second, rewritten).ok);

@@ -2,26 +2,19 @@
 // DataFile::encode, so that the fuzzer starts from files the program itself writes.
 // Usage: write_datafile_seeds <folder>
 
+#include "testfiles.h"
+
 #include "workbook/DataFile.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <cstdio>
 
 namespace {
 
-Workbook withPages(const QStringList& names)
-{
-    Workbook workbook;
-    workbook.TabNames = names;
-    workbook.resetTables();
-    return workbook;
-}
-
 Workbook onePageClass()
 {
-    Workbook workbook = withPages({QStringLiteral("1組")});
+    Workbook workbook = workbookWithPages({QStringLiteral("1組")});
     TStudent& first = workbook.Students[0][0];
     first.Number = 1;
     first.Name = QStringLiteral("青木 花子");
@@ -41,7 +34,7 @@ Workbook onePageClass()
 
 Workbook twoPagesWithHeadings()
 {
-    Workbook workbook = withPages({QStringLiteral("A組"), QStringLiteral("特別 \"B\"")});
+    Workbook workbook = workbookWithPages({QStringLiteral("A組"), QStringLiteral("特別 \"B\"")});
     workbook.Headers[1][3] = QStringLiteral("小テスト");
     workbook.Headers[1][4] = QString();
     workbook.ColWidths[1] = 120;
@@ -56,8 +49,7 @@ bool writeSeed(const QDir& folder, const QString& name, const Workbook& workbook
     QByteArray bytes;
     if (!DataFile::encode(workbook, bytes).ok)
         return false;
-    QFile file(folder.filePath(name));
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return writeFile(folder.filePath(name), bytes);
 }
 
 } // namespace
@@ -69,9 +61,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
-    const bool written = writeSeed(folder, QStringLiteral("empty_workbook.dat"), withPages({})) &&
-                         writeSeed(folder, QStringLiteral("one_page.dat"), onePageClass()) &&
-                         writeSeed(folder, QStringLiteral("two_pages.dat"), twoPagesWithHeadings());
+    const bool written =
+        writeSeed(folder, QStringLiteral("empty_workbook.dat"), workbookWithPages({})) &&
+        writeSeed(folder, QStringLiteral("one_page.dat"), onePageClass()) &&
+        writeSeed(folder, QStringLiteral("two_pages.dat"), twoPagesWithHeadings());
     if (!written) {
         std::fprintf(stderr, "could not write the seeds into %s\n", argv[1]);
         return 1;

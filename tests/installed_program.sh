@@ -12,6 +12,7 @@
 # .deb (unpacked with dpkg -x into a throw-away root). Nothing touches the real system, the
 # user's home or the build folder.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 mode=$1
 source=$2
@@ -120,18 +121,7 @@ new_window() {
 }
 
 start_program() {
-    # Xvfb picks a free display and writes its number once it accepts clients.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-    server=$!
-    local deadline=$((SECONDS + 30))
-    while ! grep -q '[0-9]' "$work/display" 2>/dev/null; do
-        kill -0 "$server" 2>/dev/null || fail "Xvfb did not start"
-        [ "$SECONDS" -lt "$deadline" ] || fail "Xvfb gave no display"
-        sleep 0.1
-    done
-    local display
-    display=":$(tr -dc 0-9 <"$work/display")"
-    export DISPLAY=$display
+    start_xvfb "$work" || fail "no virtual X display"
 
     # A user of its own; the program is found on the PATH as the menu's "Exec=tobirako" finds it.
     export HOME=$work/home

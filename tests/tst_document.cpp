@@ -59,8 +59,7 @@ void TestDocument::untitledRule()
 void TestDocument::openKeepsEverythingUnlessTheFileReads()
 {
     Document document;
-    document.workbook().TabNames = QStringList{QStringLiteral("1組")};
-    document.workbook().resetTables();
+    document.workbook() = workbookWithPages({QStringLiteral("1組")});
     document.workbook().Students[0][0].Name = QStringLiteral("残る生徒");
     document.rename(file(QStringLiteral("a.dat")));
     const Workbook before = document.workbook();

@@ -23,8 +23,7 @@ struct Window : ScriptedMain
 {
     explicit Window(const QStringList& pages, int page = 0)
     {
-        book().TabNames = pages;
-        book().resetTables();
+        book() = workbookWithPages(pages);
         main.pageView().rebuildTabs();
         main.pageView().showPage(page);
     }

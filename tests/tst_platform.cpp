@@ -172,15 +172,21 @@ QList<std::pair<long double, int>> generatedValues(Generated kind)
     return values;
 }
 
-} // namespace
-
-void TestPlatform::generalFormatShortcutsMatchTheExactRoutine_data()
+// One row for each kind of generated value.
+void addGeneratedKinds()
 {
     QTest::addColumn<Generated>("kind");
     QTest::newRow("random singles, widened") << Generated::Singles;
     QTest::newRow("random extended values") << Generated::Extended;
     QTest::newRow("integers at the limits") << Generated::IntegerLimits;
     QTest::newRow("halves at the last digit written") << Generated::HalvesAtTheLastDigit;
+}
+
+} // namespace
+
+void TestPlatform::generalFormatShortcutsMatchTheExactRoutine_data()
+{
+    addGeneratedKinds();
 }
 
 void TestPlatform::generalFormatShortcutsMatchTheExactRoutine()
@@ -228,11 +234,7 @@ void TestPlatform::generalFormat()
 // each exactly as the full rule reads it, or leave it to that rule.
 void TestPlatform::conversionShortcutsMatchTheFullRule_data()
 {
-    QTest::addColumn<Generated>("kind");
-    QTest::newRow("random singles, widened") << Generated::Singles;
-    QTest::newRow("random extended values") << Generated::Extended;
-    QTest::newRow("integers at the limits") << Generated::IntegerLimits;
-    QTest::newRow("halves at the last digit written") << Generated::HalvesAtTheLastDigit;
+    addGeneratedKinds();
 }
 
 void TestPlatform::conversionShortcutsMatchTheFullRule()
@@ -260,11 +262,11 @@ void TestPlatform::conversionShortcutsMatchTheFullRule()
             texts << QString::number(qint64(value));
     }
     for (const QString& text : std::as_const(texts)) {
-        if (Conversions::tryStrToSingle(text) != Conversions::tryStrToSingleExact(text))
+        const std::optional<float> single = Conversions::tryStrToSingle(text);
+        const std::optional<float> exact = Conversions::tryStrToSingleExact(text);
+        if (single != exact)
             QFAIL(qPrintable(QStringLiteral("decimal %1").arg(text)));
-        if (const auto single = Conversions::tryStrToSingle(text);
-            single &&
-            std::signbit(*single) != std::signbit(*Conversions::tryStrToSingleExact(text)))
+        if (single && std::signbit(*single) != std::signbit(*exact))
             QFAIL(qPrintable(QStringLiteral("sign of %1").arg(text)));
         if (Conversions::tryStrToInt(text) != Conversions::tryStrToIntExact(text))
             QFAIL(qPrintable(QStringLiteral("integer %1").arg(text)));

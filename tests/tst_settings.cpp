@@ -620,7 +620,7 @@ void TestSettings::folderProbe()
 }
 
 // Binary garbage around the keys and a value of 100,000 characters: what does not read gives
-// its default, what does reads, and nothing takes long.
+// its default and what does reads.
 void TestSettings::garbageAndHugeValuesGiveDefaults()
 {
     QTemporaryDir dir;
@@ -641,7 +641,7 @@ void TestSettings::garbageAndHugeValuesGiveDefaults()
     QCOMPARE(read.CurrentPage, defaults.CurrentPage);
     QCOMPARE(read.DataFileName, defaults.DataFileName);
 
-    // Written back, the file keeps what it did not understand and stays readable.
+    // Written back, the file stays readable.
     QVERIFY(writeSettings(path, read));
     QCOMPARE(readSettings(path, dir.path() + u'/').WindowTop, 120);
 }

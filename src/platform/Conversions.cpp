@@ -25,10 +25,7 @@ Text<char16_t> textOf(QStringView text)
     return {text.utf16(), std::size_t(text.size())};
 }
 
-template <typename Char> bool isDigit(Char c)
-{
-    return c >= '0' && c <= '9';
-}
+using Plain::isDigit;
 
 template <typename Char> bool isBlank(Char c)
 {

@@ -183,12 +183,13 @@ int decimalDigitCount(uint128 value)
 bool roundShortFraction(std::uint64_t mantissa, int k, int precision, Decimal& result)
 {
     const int places = -k;
-    const int digitCount = decimalDigitCount(uint128(mantissa) * powerOfFive(places));
+    const uint128 exact = uint128(mantissa) * powerOfFive(places);
+    const int digitCount = decimalDigitCount(exact);
     const int dropped = digitCount - (precision + 1);
     if (dropped > places)
         return false;
     std::uint64_t kept = dropped <= 0
-                             ? static_cast<std::uint64_t>(uint128(mantissa) * powerOfFive(places))
+                             ? static_cast<std::uint64_t>(exact)
                              : static_cast<std::uint64_t>(
                                    (uint128(mantissa) * powerOfFive(places - dropped)) >> dropped);
     result.exponent = digitCount - 1 + k;

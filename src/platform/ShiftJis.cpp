@@ -172,7 +172,7 @@ qsizetype encodeInto(QByteArray& bytes, qsizetype at, QStringView text, Encoding
             *out++ = char(*p++);
             continue;
         }
-        if (QChar::isSurrogate(*p) && isLoneSurrogate(p, begin, end)) {
+        if (isLone(*p)) {
             if (isEscapedByte(*p)) {
                 report.escapes = true;
                 *out++ = char(*p++ - escapeBase); // a byte read from a file that did not decode

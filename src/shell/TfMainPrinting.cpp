@@ -1,6 +1,7 @@
 // Printing the page shown, the printer set-up and the preview; the help window and the About box.
 #include "shell/TfMain.h"
 
+#include "platform/AppError.h"
 #include "platform/TabStrip.h"
 #include "printing/PagePainter.h"
 #include "printing/PrintFunc.h"
@@ -73,7 +74,7 @@ void TfMain::printShownPageOrTell(QPrinter& target)
 
 bool TfMain::printShownPage(QPrinter& target)
 {
-    target.setDocName(QStringLiteral("トビラコ"));
+    target.setDocName(applicationTitle);
     QPainter painter;
     if (!painter.begin(&target))
         return false;

@@ -39,6 +39,8 @@ struct Workbook
 
     qsizetype pageCount() const { return Students.size(); }
 
+    friend bool operator==(const Workbook&, const Workbook&) = default;
+
     // Rebuilds the roster tables from TabNames with their defaults. Nothing of the old rosters
     // survives, not even on a page whose name stayed; the text page is left alone.
     void resetTables();
