@@ -1,5 +1,6 @@
-// GridPaste of 100,000 lines of 13 cells into the plain grid (no fixed rows or columns) against
-// growing the same grid and setting the same cells directly in its model, in the same run.
+// GridPaste of 100,000 lines of 13 cells onto a page of the plain grid (51 rows, no fixed rows or
+// columns) against what any paste must do: take the clipboard's text, count its lines and set
+// the page's cells directly in the model, in the same run. Only the lines that land are read.
 #include "ratio.h"
 
 #include "editing/ClipboardText.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -38,14 +40,15 @@ const ClipboardText::CellBlock& rows()
     return block;
 }
 
+constexpr int pageRows = 51;
+
 std::unique_ptr<StringGrid> plainGrid()
 {
     auto grid = std::make_unique<StringGrid>();
     grid->setColCount(cols);
-    grid->setRowCount(2);
+    grid->setRowCount(pageRows);
     grid->setFixedCols(0);
     grid->setFixedRows(0);
-    grid->setRowCount(1);
     return grid;
 }
 
@@ -57,12 +60,12 @@ void gridPaste(benchmark::State& state)
         auto grid = plainGrid();
         state.ResumeTiming();
 
-        GridPaste(*grid);
+        const qsizetype leftOut = GridPaste(*grid);
 
         state.PauseTiming();
-        if (grid->rowCount() != lines + 1 ||
-            grid->cell(cols - 1, lines - 1) != rows().back().back())
-            state.SkipWithError("the paste did not fill the grid");
+        if (leftOut != lines - pageRows || grid->rowCount() != pageRows ||
+            grid->cell(cols - 1, pageRows - 1) != rows()[pageRows - 1].back())
+            state.SkipWithError("the paste did not fill the page");
         grid.reset();
         state.ResumeTiming();
     }
@@ -71,21 +74,23 @@ void gridPaste(benchmark::State& state)
 void setCellsInModel(benchmark::State& state)
 {
     const ClipboardText::CellBlock& block = rows();
+    QGuiApplication::clipboard()->setText(ClipboardText::format(rows()));
     for (auto _ : state) {
         state.PauseTiming();
         auto grid = plainGrid();
         auto* model = qobject_cast<StringGridModel*>(grid->model());
         state.ResumeTiming();
 
-        grid->setRowCount(lines + 1);
-        for (int row = 0; row < lines; ++row) {
+        const QString text = QGuiApplication::clipboard()->text();
+        benchmark::DoNotOptimize(std::count(text.cbegin(), text.cend(), u'\n'));
+        for (int row = 0; row < pageRows; ++row) {
             const QStringList& cells = block[row];
             for (int col = 0; col < cols; ++col)
                 model->setCell(col, row, cells[col]);
         }
 
         state.PauseTiming();
-        if (grid->cell(cols - 1, lines - 1) != block.back().back())
+        if (grid->cell(cols - 1, pageRows - 1) != block[pageRows - 1].back())
             state.SkipWithError("the cells were not set");
         grid.reset();
         state.ResumeTiming();
@@ -94,8 +99,8 @@ void setCellsInModel(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(gridPaste)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(setCellsInModel)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(gridPaste)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(setCellsInModel)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv)
 {
@@ -103,5 +108,5 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     return runWithRatio(argc, argv, "gridPaste", "setCellsInModel",
-                        "GridPaste, 100,000 lines of 13 cells", 2.0);
+                        "GridPaste, 100,000 lines of 13 cells onto a page", 2.0);
 }

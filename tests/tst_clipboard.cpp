@@ -146,9 +146,9 @@ void TestClipboard::parseLines_data()
     QTest::newRow("blank line is one empty cell") << "a\r\n\r\nb\r\n"
                                                   << CellBlock{{"a"}, {""}, {"b"}};
     QTest::newRow("lone line end") << "\r\n" << CellBlock{{""}};
-    QTest::newRow("text after the last line end is dropped")
-        << "a\tb\r\nc\td" << CellBlock{{"a", "b"}};
-    QTest::newRow("no line end gives nothing") << "word\tother" << CellBlock{};
+    QTest::newRow("text after the last line end is the last line")
+        << "a\tb\r\nc\td" << CellBlock{{"a", "b"}, {"c", "d"}};
+    QTest::newRow("no line end gives one line") << "word\tother" << CellBlock{{"word", "other"}};
     QTest::newRow("empty text gives nothing") << "" << CellBlock{};
     QTest::newRow("blanks and Japanese stay as they are") << " 山田　太郎 \t 1.5\r\n"
                                                           << CellBlock{{" 山田　太郎 ", " 1.5"}};
@@ -191,48 +191,51 @@ void TestClipboard::paste_data()
     QTest::addColumn<QPoint>("current");
     QTest::addColumn<QString>("text");
     QTest::addColumn<CellTexts>("written");
-    QTest::addColumn<int>("rowsAfter");
+    QTest::addColumn<qsizetype>("leftOut"); // lines below the last row
 
     QTest::newRow("CR LF lines from the current cell")
         << rosterPage << QPoint(2, 3) << "a\tb\r\nc\td\r\n"
-        << CellTexts{{2, 3, "a"}, {3, 3, "b"}, {2, 4, "c"}, {3, 4, "d"}} << 51;
-    QTest::newRow("CR alone ends a line")
-        << rosterPage << QPoint(2, 3) << "a\rb\r" << CellTexts{{2, 3, "a"}, {2, 4, "b"}} << 51;
-    QTest::newRow("LF alone ends a line") << rosterPage << QPoint(2, 3) << "a\tb\nc\n"
-                                          << CellTexts{{2, 3, "a"}, {3, 3, "b"}, {2, 4, "c"}} << 51;
+        << CellTexts{{2, 3, "a"}, {3, 3, "b"}, {2, 4, "c"}, {3, 4, "d"}} << qsizetype(0);
+    QTest::newRow("CR alone ends a line") << rosterPage << QPoint(2, 3) << "a\rb\r"
+                                          << CellTexts{{2, 3, "a"}, {2, 4, "b"}} << qsizetype(0);
+    QTest::newRow("LF alone ends a line")
+        << rosterPage << QPoint(2, 3) << "a\tb\nc\n"
+        << CellTexts{{2, 3, "a"}, {3, 3, "b"}, {2, 4, "c"}} << qsizetype(0);
     QTest::newRow("TAB TAB writes the empty string between")
         << rosterPage << QPoint(4, 1) << "a\t\tb\r\n"
-        << CellTexts{{4, 1, "a"}, {5, 1, ""}, {6, 1, "b"}} << 51;
+        << CellTexts{{4, 1, "a"}, {5, 1, ""}, {6, 1, "b"}} << qsizetype(0);
     QTest::newRow("blank line empties the start column only")
         << rosterPage << QPoint(2, 1) << "a\tb\r\n\r\nc\r\n"
-        << CellTexts{{2, 1, "a"}, {3, 1, "b"}, {2, 2, ""}, {2, 3, "c"}} << 51;
+        << CellTexts{{2, 1, "a"}, {3, 1, "b"}, {2, 2, ""}, {2, 3, "c"}} << qsizetype(0);
     QTest::newRow("copied empty cell pasted back") << rosterPage << QPoint(7, 9) << "\r\n"
-                                                   << CellTexts{{7, 9, ""}} << 51;
-    QTest::newRow("no line end changes nothing")
-        << rosterPage << QPoint(2, 3) << "word" << CellTexts{} << 51;
-    QTest::newRow("text after the last line end is ignored")
-        << rosterPage << QPoint(2, 3) << "a\r\nb\tc" << CellTexts{{2, 3, "a"}} << 51;
+                                                   << CellTexts{{7, 9, ""}} << qsizetype(0);
+    QTest::newRow("a word without a line end")
+        << rosterPage << QPoint(2, 3) << "77" << CellTexts{{2, 3, "77"}} << qsizetype(0);
+    QTest::newRow("last line without a line end")
+        << rosterPage << QPoint(2, 3) << "1\t2\r\n3\t4"
+        << CellTexts{{2, 3, "1"}, {3, 3, "2"}, {2, 4, "3"}, {3, 4, "4"}} << qsizetype(0);
     QTest::newRow("last column keeps the first cell") << rosterPage << QPoint(12, 5) << "a\tb\r\n"
-                                                      << CellTexts{{12, 5, "a"}} << 51;
+                                                      << CellTexts{{12, 5, "a"}} << qsizetype(0);
     QTest::newRow("cells past the last column are dropped on every line")
         << rosterPage << QPoint(11, 5) << "a\tb\tc\r\nd\te\tf\r\n"
-        << CellTexts{{11, 5, "a"}, {12, 5, "b"}, {11, 6, "d"}, {12, 6, "e"}} << 51;
+        << CellTexts{{11, 5, "a"}, {12, 5, "b"}, {11, 6, "d"}, {12, 6, "e"}} << qsizetype(0);
     QTest::newRow("text page keeps each line's first cell")
         << textPage << QPoint(1, 1) << "a\tb\tc\r\nd\te\r\n"
-        << CellTexts{{1, 1, "a"}, {1, 2, "d"}} << 51;
-    QTest::newRow("one line at row 49 adds no row") << rosterPage << QPoint(2, 49) << "a\r\n"
-                                                    << CellTexts{{2, 49, "a"}} << 51;
-    QTest::newRow("one line at row 50 adds row 51") << rosterPage << QPoint(2, 50) << "a\r\n"
-                                                    << CellTexts{{2, 50, "a"}} << 52;
-    QTest::newRow("three lines at row 50 leave 54 rows")
+        << CellTexts{{1, 1, "a"}, {1, 2, "d"}} << qsizetype(0);
+    QTest::newRow("one line at row 50") << rosterPage << QPoint(2, 50) << "a\r\n"
+                                        << CellTexts{{2, 50, "a"}} << qsizetype(0);
+    QTest::newRow("three lines at row 50 leave two out")
         << rosterPage << QPoint(2, 50) << "a\r\nb\r\nc\r\n"
-        << CellTexts{{2, 50, "a"}, {2, 51, "b"}, {2, 52, "c"}} << 54;
-    QTest::newRow("three lines ending at row 49 add no row")
+        << CellTexts{{2, 50, "a"}} << qsizetype(2);
+    QTest::newRow("lines left out counted with every kind of line end")
+        << rosterPage << QPoint(2, 49) << "a\nb\r\nc\rd\r\n\ne"
+        << CellTexts{{2, 49, "a"}, {2, 50, "b"}} << qsizetype(4);
+    QTest::newRow("three lines ending at row 49")
         << rosterPage << QPoint(3, 47) << "a\nb\nc\n"
-        << CellTexts{{3, 47, "a"}, {3, 48, "b"}, {3, 49, "c"}} << 51;
+        << CellTexts{{3, 47, "a"}, {3, 48, "b"}, {3, 49, "c"}} << qsizetype(0);
     QTest::newRow("plain grid takes the fixed places too")
         << plainGrid << QPoint(0, 0) << "n\tm\r\n"
-        << CellTexts{{0, 0, "n"}, {1, 0, "m"}} << 51;
+        << CellTexts{{0, 0, "n"}, {1, 0, "m"}} << qsizetype(0);
 }
 
 void TestClipboard::paste()
@@ -241,7 +244,7 @@ void TestClipboard::paste()
     QFETCH(QPoint, current);
     QFETCH(QString, text);
     QFETCH(CellTexts, written);
-    QFETCH(int, rowsAfter);
+    QFETCH(qsizetype, leftOut);
 
     StringGrid grid;
     shapeGrid(grid, shape);
@@ -249,9 +252,9 @@ void TestClipboard::paste()
     grid.setRow(current.y());
     putOnClipboard(text);
 
-    GridPaste(grid);
+    QCOMPARE(GridPaste(grid), leftOut);
 
-    QCOMPARE(grid.rowCount(), rowsAfter);
+    QCOMPARE(grid.rowCount(), shape.rows); // a paste never grows the grid
     QCOMPARE(grid.colCount(), shape.cols);
     verifyCells(grid, shape.rows, written);
     QCOMPARE(QPoint(grid.col(), grid.row()), current);

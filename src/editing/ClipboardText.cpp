@@ -39,27 +39,44 @@ QString format(const CellBlock& rows)
     return text;
 }
 
-QList<QStringView> splitLines(QStringView text)
+bool LineReader::next(QStringView& line)
 {
-    QList<QStringView> lines;
-    lines.reserve(std::count_if(text.begin(), text.end(), isLineEnd));
-    const QChar* const end = text.end();
-    const QChar* lineStart = text.begin();
-    for (const QChar* at = std::find_if(lineStart, end, isLineEnd); at != end;
-         at = std::find_if(lineStart, end, isLineEnd)) {
-        lines.append(QStringView(lineStart, at));
-        // The LF of a CR LF pair belongs to the same line end.
-        if (*at == carriageReturn && at + 1 != end && at[1] == lineFeed)
-            ++at;
-        lineStart = at + 1;
+    if (rest.isEmpty())
+        return false;
+    const auto end = std::find_if(rest.begin(), rest.end(), isLineEnd);
+    line = QStringView(rest.begin(), end);
+    if (end == rest.end()) {
+        rest = {}; // the last line, without a line end of its own
+        return true;
     }
-    return lines;
+    // The LF of a CR LF pair belongs to the same line end.
+    auto next = end + 1;
+    if (*end == carriageReturn && next != rest.end() && *next == lineFeed)
+        ++next;
+    rest = QStringView(next, rest.end());
+    return true;
+}
+
+qsizetype LineReader::remaining() const
+{
+    qsizetype lines = 0;
+    const QChar* const end = rest.end();
+    const QChar* at = rest.begin();
+    while (at != end) {
+        // Counting CR LF as one: a CR followed by an LF is left for the LF to count.
+        if (*at == lineFeed || (*at == carriageReturn && (at + 1 == end || at[1] != lineFeed)))
+            ++lines;
+        ++at;
+    }
+    const bool endsWithoutLineEnd = !rest.isEmpty() && !isLineEnd(rest.back());
+    return lines + (endsWithoutLineEnd ? 1 : 0);
 }
 
 CellBlock parse(QStringView text)
 {
     CellBlock block;
-    for (const QStringView line : splitLines(text)) {
+    LineReader lines(text);
+    for (QStringView line; lines.next(line);) {
         QStringList cells;
         for (const QStringView cell : cellsOf(line))
             cells.append(cell.toString());

@@ -1,17 +1,12 @@
 #include "editing/GridFunc.h"
 
 #include "editing/ClipboardText.h"
-#include "platform/AppError.h"
-#include "platform/Memory.h"
 #include "platform/StringGrid.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 
 namespace {
-
-// A cell's text and its share of the grid's bookkeeping, generously.
-constexpr qint64 bytesPerCell = 64;
 
 ClipboardText::CellBlock selectedCells(const StringGrid& grid)
 {
@@ -37,6 +32,7 @@ void GridCopy(const StringGrid& grid)
 
 void GridDelete(StringGrid& grid)
 {
+    grid.closeEditor();
     const QRect selected = grid.selection();
     for (int row = selected.top(); row <= selected.bottom(); ++row) {
         for (int col = selected.left(); col <= selected.right(); ++col)
@@ -46,39 +42,28 @@ void GridDelete(StringGrid& grid)
 
 void GridCut(StringGrid& grid)
 {
+    grid.closeEditor();
     GridCopy(grid);
     GridDelete(grid);
 }
 
-void GridPaste(StringGrid& grid)
+qsizetype GridPaste(StringGrid& grid)
 {
     const QString text = QGuiApplication::clipboard()->text();
-    const QList<QStringView> lines = ClipboardText::splitLines(text);
-    if (lines.isEmpty())
-        return;
-
-    const int firstCol = grid.col();
-    const int firstRow = grid.row();
-    // One row always follows the last pasted line. Growing once to that size ends where growing
-    // after every line would, without laying the grid out again for each row.
-    const qsizetype rowsNeeded = firstRow + lines.size() + 1;
-    if (rowsNeeded > grid.rowCount()) {
-        // A paste the memory cannot hold is refused before anything changes.
-        const qint64 newCells = qint64(rowsNeeded - grid.rowCount()) * grid.colCount();
-        if (!Memory::canAllocate(newCells * bytesPerCell))
-            throw AppError::outOfMemory();
-        grid.setRowCount(static_cast<int>(rowsNeeded));
-    }
-
+    if (text.isEmpty())
+        return 0;
+    grid.closeEditor();
+    ClipboardText::LineReader lines(text);
     const int colCount = grid.colCount();
-    int row = firstRow;
-    for (const QStringView line : lines) {
+    const int firstCol = grid.col();
+    QStringView line;
+    for (int row = grid.row(); row < grid.rowCount() && lines.next(line); ++row) {
         int col = firstCol;
         for (const QStringView cell : ClipboardText::cellsOf(line)) {
             if (col >= colCount)
                 break; // cells right of the last column are dropped
             grid.setCell(col++, row, cell.toString());
         }
-        ++row;
     }
+    return lines.remaining();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 class StringGrid;
 
 // The Edit menu's work on whole cells of a grid, through the clipboard's plain text. Each acts
@@ -7,12 +9,15 @@ class StringGrid;
 
 // Puts the selected cells on the clipboard as text, replacing what it held.
 void GridCopy(const StringGrid& grid);
+// The commands that change cells first close an open cell editor, keeping what was typed, so
+// that Esc afterwards cannot put one cell of their work back.
+
 // Empties every selected cell; the grid keeps its shape.
 void GridDelete(StringGrid& grid);
 // GridCopy, then GridDelete, on the same selection.
 void GridCut(StringGrid& grid);
 // Writes the clipboard's text into the grid as a block whose top-left corner is the current
-// cell (the selection plays no part). Cells right of the last column are dropped; rows are added
-// at the bottom so that one row always follows the last pasted line. No text, no line end:
-// nothing changes.
-void GridPaste(StringGrid& grid);
+// cell (the selection plays no part). The grid never grows: cells right of the last column are
+// dropped, and lines below the last row are left out, unread. Returns how many lines were left
+// out. No text: nothing changes.
+qsizetype GridPaste(StringGrid& grid);

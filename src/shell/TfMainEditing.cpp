@@ -18,9 +18,13 @@ void TfMain::copy2Execute()
     GridCopy(pages->visibleGrid());
 }
 
+// Nothing lands below the page's last row; the teacher is told how many lines did not fit.
 void TfMain::paste2Execute()
 {
-    GridPaste(pages->visibleGrid());
+    const qsizetype leftOut = GridPaste(pages->visibleGrid());
+    if (leftOut > 0)
+        dialogs->message(
+            QStringLiteral("%1 行は 50 行目より後なので貼り付けませんでした。").arg(leftOut));
 }
 
 void TfMain::del2Execute()
@@ -33,7 +37,6 @@ void TfMain::del2Execute()
 void TfMain::hyodai1Execute()
 {
     pages->toggleTitle();
-    hyodai1->setChecked(pages->titleReleased());
 }
 
 // The dialog opens next to the roster grid's first ordinary cell, right of the number and name
