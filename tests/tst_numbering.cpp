@@ -154,6 +154,7 @@ private slots:
     void fieldChangesAreCorrected_data();
     void fieldChangesAreCorrected();
     void typedNumbersAreCorrected();
+    void okCorrectsWhatIsStillTyped();
     void okTakesTheFields_data();
     void okTakesTheFields();
     void acceptedDefaultsNumberTheWholePage_data();
@@ -343,19 +344,61 @@ void TestNumbering::typedNumbersAreCorrected()
     Controls controls(dialog);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QSpinBox* const s1 = controls.field(NumberField::S1);
+    QSpinBox* const s2 = controls.field(NumberField::S2);
+    QSpinBox* const s3 = controls.field(NumberField::S3);
 
-    // Each key is a change of its own: "3" fits, "31" runs into the second run.
-    typeInto(controls.field(NumberField::S2), QStringLiteral("31"));
-    QCOMPARE(controls.shown(), (ShownFields{1, 30, 31, 55, true}));
-    typeInto(controls.field(NumberField::S1), QStringLiteral("40"));
-    QCOMPARE(controls.shown(), (ShownFields{30, 30, 31, 55, true}));
+    // Nothing is corrected while a number is typed: the "1" of 18 would have become 19.
+    typeInto(s2, QStringLiteral("18"));
+    typeInto(s3, QStringLiteral("36"));
+    QCOMPARE(s3->text(), QStringLiteral("36"));
+    s1->setFocus();
+    QCOMPARE(controls.shown(), (ShownFields{1, 18, 36, 55, true}));
+
+    // Leaving a field corrects it: 40 runs into the second run.
+    typeInto(s2, QStringLiteral("40"));
+    QCOMPARE(s2->text(), QStringLiteral("40"));
+    s1->setFocus();
+    QCOMPARE(controls.shown(), (ShownFields{1, 35, 36, 55, true}));
+    typeInto(s1, QStringLiteral("40"));
+    s2->setFocus();
+    QCOMPARE(controls.shown(), (ShownFields{35, 35, 36, 55, true}));
+
+    // The arrows correct at once: S3 cannot step down onto S2.
+    s3->setFocus();
+    QTest::keyClick(s3, Qt::Key_Down);
+    QCOMPARE(s3->text(), QStringLiteral("36"));
+    QCOMPARE(controls.shown(), (ShownFields{35, 35, 36, 55, true}));
 
     // Below the range: shown as typed until the field is left, then the lowest number, which
     // S4's rule raises to S3 (the number held before, 55, would stay).
     typeInto(controls.field(NumberField::S4), QStringLiteral("0"));
     QCOMPARE(controls.field(NumberField::S4)->text(), QStringLiteral("0"));
-    controls.field(NumberField::S1)->setFocus();
-    QCOMPARE(controls.shown(), (ShownFields{30, 30, 31, 31, true}));
+    s1->setFocus();
+    QCOMPARE(controls.shown().s4, 36);
+}
+
+// A number still being typed when OK is pressed is corrected as if its field had been left:
+// the numbering written is never one the rules would refuse.
+void TestNumbering::okCorrectsWhatIsStillTyped()
+{
+    TfNumbering dialog(false, {});
+    Controls controls(dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    typeInto(controls.field(NumberField::S2), QStringLiteral("40"));
+    controls.ok->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.runs(), (NumberRuns{1, 30, 31, 55}));
+
+    TfNumbering typedThenEnter(false, {});
+    Controls second(typedThenEnter);
+    typedThenEnter.show();
+    QVERIFY(QTest::qWaitForWindowActive(&typedThenEnter));
+    typeInto(second.field(NumberField::S3), QStringLiteral("20"));
+    QTest::keyClick(second.field(NumberField::S3), Qt::Key_Return);
+    QCOMPARE(typedThenEnter.result(), int(QDialog::Accepted));
+    QCOMPARE(typedThenEnter.runs(), (NumberRuns{1, 25, 26, 55}));
 }
 
 void TestNumbering::okTakesTheFields_data()

@@ -27,6 +27,10 @@ QSpinBox* numberField(const QString& name, const QRect& geometry, QWidget* paren
     // A number typed below the range becomes the lowest one when the field is left, not the
     // number it held before.
     field->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    // A number is corrected once it is typed, when the field is left (or Enter pressed), never
+    // halfway: typing 36 where 19 is the least must not turn the 3 into 19. The arrows still
+    // correct at once.
+    field->setKeyboardTracking(false);
     return field;
 }
 
@@ -147,6 +151,14 @@ void TfNumbering::fieldChanged(NumberField changed)
 
 void TfNumbering::BitBtn1Click()
 {
+    // A field still being typed in counts as left: corrected by the same rules, in field order.
+    for (const NumberField each :
+         {NumberField::S1, NumberField::S2, NumberField::S3, NumberField::S4}) {
+        if (!field(each)->isEnabled())
+            continue; // the second run of continuous numbering is not used
+        field(each)->interpretText();
+        fieldChanged(each);
+    }
     const NumberRuns shown = shownFields();
     Continuous = isContinuous();
     Runs.Start1 = shown.Start1;
