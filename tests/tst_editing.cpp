@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,6 +41,12 @@ QString clipboard()
     return QGuiApplication::clipboard()->text();
 }
 
+// The tickets of a draw, without entry 0, which is never read.
+QList<qint32> ticketsDrawn(const Nomination::TicketList& tickets)
+{
+    return QList<qint32>(std::next(tickets.begin()), tickets.end());
+}
+
 } // namespace
 
 // The editing commands in the main window: the clipboard on the grid on screen, the released
@@ -54,14 +61,21 @@ private slots:
     void tabChangeWhileReleased();
     void textPageWhileReleasedIsLeftAlone();
     void readersCopyThePlainGridBack();
-    void plainGridGrowthIsLostOnFixing();
+    void pasteStopsAtTheLastRow_data();
+    void pasteStopsAtTheLastRow();
     void plainGridEditingOptions();
     void numberingWritesTheGridOnScreen();
     void numberingModeIsRemembered();
     void numberingOnTheTextPage();
     void teacherFillsARosterFromASpreadsheet();
     void pasteOfAMillionLines();
-    void pasteBeyondTheMemoryIsRefused();
+    void pasteNeedsNoMemoryBeyondThePage();
+    void editingCommandsCloseTheEditorFirst_data();
+    void editingCommandsCloseTheEditorFirst();
+    void totalsFollowEveryChange();
+    void drawWhileReleasedTakesThePlainGrid();
+    void plainGridStartsEachPageAtItsFirstCell();
+    void refusedSaveShowsTheBadCell();
 };
 
 // The window's shortcuts reach the commands also from a cell editor, and act on whole cells.
@@ -214,22 +228,44 @@ void TestEditing::readersCopyThePlainGridBack()
     QCOMPARE(saved.Students[0][0].Name, QStringLiteral("書き換えた生徒"));
 }
 
-void TestEditing::plainGridGrowthIsLostOnFixing()
+// A paste fills the page's rows and no more, on every kind of page: the lines below row 50 are
+// left out, and the teacher is told how many.
+void TestEditing::pasteStopsAtTheLastRow_data()
 {
-    Window window({QStringLiteral("1組")});
-    window.action("hyodai1").trigger();
-    StringGrid& plain = window.plain();
-    plain.setCol(0);
-    plain.setRow(50);
-    setClipboard(QStringLiteral("a\r\nb\r\nc\r\n"));
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("release");
+    QTest::addColumn<QPoint>("from");
+    QTest::newRow("roster page") << 0 << false << QPoint(3, 1);
+    QTest::newRow("released title") << 0 << true << QPoint(0, 1);
+    QTest::newRow("text page") << -1 << false << QPoint(1, 1);
+}
+
+void TestEditing::pasteStopsAtTheLastRow()
+{
+    QFETCH(int, page);
+    QFETCH(bool, release);
+    QFETCH(QPoint, from);
+    UserFeedback feedback;
+    Window window({QStringLiteral("1組"), QStringLiteral("2組")}, page);
+    if (release)
+        window.action("hyodai1").trigger();
+    StringGrid& shown = window.main.pageView().visibleGrid();
+    shown.setSelection(QRect(from, from));
+    QString text;
+    for (int line = 1; line <= 60; ++line)
+        text += QStringLiteral("%1\r\n").arg(line);
+    setClipboard(text);
     window.action("paste2").trigger();
-    QCOMPARE(plain.rowCount(), 54);
-    QCOMPARE(plain.cell(0, 52), QStringLiteral("c"));
-    window.action("hyodai1").trigger();
-    QCOMPARE(window.grid().rowCount(), 51);
-    QCOMPARE(window.grid().cell(0, 50), QStringLiteral("a"));
-    window.action("hyodai1").trigger();
-    QCOMPARE(plain.rowCount(), 51);
+
+    QCOMPARE(feedback.events(),
+             QStringList{"message: 10 行は 50 行目より後なので貼り付けませんでした。"});
+    QCOMPARE(shown.rowCount(), 51);
+    QCOMPARE(shown.cell(from.x(), 50), QStringLiteral("50"));
+    QVERIFY(window.main.pageView().storePage());
+    window.clickTab(page == 0 ? 2 : 1);
+    QCOMPARE(window.main.pageView().visibleGrid().rowCount(), 51);
+    window.clickTab(page + 1);
+    QCOMPARE(window.main.pageView().visibleGrid().cell(from.x(), 50), QStringLiteral("50"));
 }
 
 // Typing switches editing on (and in the name column the editor opens at once); a mouse press
@@ -397,11 +433,11 @@ void TestEditing::teacherFillsARosterFromASpreadsheet()
     QVERIFY(feedback.events().isEmpty());
 }
 
-// Pasted into the released title, a million lines make a million rows in well under a minute
-// (growing the rows one by one once took time that grew with the square of their count); fixing
-// the title leaves the page's 50 rows.
+// A million lines pasted: the page's rows are filled, the rest is counted, not read into the
+// grid.
 void TestEditing::pasteOfAMillionLines()
 {
+    UserFeedback feedback;
     Window window({QStringLiteral("1組")});
     window.action("hyodai1").trigger();
     window.plain().setCol(0);
@@ -412,28 +448,197 @@ void TestEditing::pasteOfAMillionLines()
         text += QStringLiteral("%1\t名前\r\n").arg(line);
     setClipboard(text);
     window.action("paste2").trigger();
-    QCOMPARE(window.plain().rowCount(), 1000002);
-    QCOMPARE(window.plain().cell(0, 1000000), QStringLiteral("1000000"));
+    QCOMPARE(window.plain().rowCount(), 51);
+    QCOMPARE(window.plain().cell(0, 50), QStringLiteral("50"));
+    QCOMPARE(feedback.events(),
+             QStringList{"message: 999950 行は 50 行目より後なので貼り付けませんでした。"});
     window.action("hyodai1").trigger();
-    QCOMPARE(window.grid().rowCount(), 51);
     QCOMPARE(window.grid().cell(0, 50), QStringLiteral("50"));
 }
 
-void TestEditing::pasteBeyondTheMemoryIsRefused()
+// A paste needs no memory beyond the page's cells: however little the machine has left, the
+// lines that fit land.
+void TestEditing::pasteNeedsNoMemoryBeyondThePage()
 {
     UserFeedback feedback;
     Window window({QStringLiteral("1組")});
     window.grid().setRow(50);
-    window.grid().setCell(3, 50, QStringLiteral("元"));
     QString text;
     for (int line = 0; line < 1000; ++line)
         text += QStringLiteral("1\r\n");
     setClipboard(text);
     Memory::setProbe([] { return std::optional<qint64>(4096); });
-    QVERIFY_THROWS_EXCEPTION(AppError, window.main.paste2Execute());
+    window.main.paste2Execute();
     Memory::setProbe(nullptr);
     QCOMPARE(window.grid().rowCount(), 51);
-    QCOMPARE(window.grid().cell(3, 50), QStringLiteral("元"));
+    QCOMPARE(window.grid().cell(3, 50), QStringLiteral("1"));
+    QCOMPARE(feedback.events(),
+             QStringList{"message: 999 行は 50 行目より後なので貼り付けませんでした。"});
+}
+
+// Paste, cut and delete with a cell editor open close it first, keeping what was typed: Esc
+// afterwards takes nothing of their work back.
+void TestEditing::editingCommandsCloseTheEditorFirst_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("cells"); // (3, 1), (4, 1), (3, 2), (4, 2) afterwards
+    QTest::newRow("paste") << "paste2" << QStringList{"10", "1.5", "20", "2"};
+    QTest::newRow("cut") << "cut2" << QStringList{"", "1.5", "8", "1"};
+    QTest::newRow("delete") << "del2" << QStringList{"", "1.5", "8", "1"};
+}
+
+void TestEditing::editingCommandsCloseTheEditorFirst()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, cells);
+    UserFeedback feedback;
+    Window window({QStringLiteral("1組")});
+    window.main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window.main));
+    StringGrid& grid = window.grid();
+    grid.setCell(4, 1, QStringLiteral("1.5"));
+    grid.setCell(3, 2, QStringLiteral("8"));
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_7); // the editor opens on (3, 1) with "7"
+    QVERIFY(grid.isEditing());
+    setClipboard(QStringLiteral("10\t1.5\r\n20\t2\r\n"));
+
+    window.action(command.toLatin1().constData()).trigger();
+    QVERIFY(!grid.isEditing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE((QStringList{grid.cell(3, 1), grid.cell(4, 1), grid.cell(3, 2), grid.cell(4, 2)}),
+             cells);
+    if (command == QLatin1String("cut2"))
+        QCOMPARE(clipboard(), QStringLiteral("7\r\n"));
+    QVERIFY(feedback.events().isEmpty());
+}
+
+// A row's total follows its cells at once, however they changed; the draw, the saved file and
+// the screen agree without the current cell having moved.
+void TestEditing::totalsFollowEveryChange()
+{
+    QTemporaryDir dir;
+    UserFeedback feedback;
+    Window window({QStringLiteral("1組")}, 0, {dir.filePath("tobirako.ini"), dir.path() + u'/'});
+    window.main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window.main));
+    StringGrid& grid = window.grid();
+    QList<qint32> drawn;
+    window.dialogs.boardRun = [&](TfBoard&) {
+        drawn = ticketsDrawn(window.main.nomination().tickets());
+    };
+
+    // Numbered, then named in the released title, then values typed: F10 at once draws them.
+    window.dialogs.numbering = [](bool& continuous, NumberingRules::NumberRuns& runs) {
+        continuous = true;
+        runs = {1, 2, 0, -1};
+        return true;
+    };
+    window.action("numbering1").trigger();
+    window.action("hyodai1").trigger();
+    window.plain().setCell(1, 1, QStringLiteral("青木"));
+    window.plain().setCell(1, 2, QStringLiteral("伊藤"));
+    window.action("hyodai1").trigger();
+    QCOMPARE(grid.cell(2, 1), QStringLiteral("1"));
+    grid.setFocus();
+    grid.setSelection(QRect(3, 1, 1, 1));
+    QTest::keyClicks(&grid, QStringLiteral("3"));
+    QVERIFY(grid.isEditing());
+    QCOMPARE(grid.cell(2, 1), QStringLiteral("3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    QCOMPARE(drawn.count(1), 30);
+    QCOMPARE(drawn.count(2), 10);
+
+    // A paste of values and weights.
+    grid.setSelection(QRect(3, 2, 1, 1));
+    setClipboard(QStringLiteral("4\t2.5\n"));
+    window.action("paste2").trigger();
+    QCOMPARE(grid.cell(2, 2), QStringLiteral("10"));
+
+    // Deleting a value, and cutting one.
+    grid.setSelection(QRect(3, 1, 1, 1));
+    window.action("del2").trigger();
+    QCOMPARE(grid.cell(2, 1), QStringLiteral("1"));
+    grid.setSelection(QRect(3, 2, 1, 1));
+    window.action("cut2").trigger();
+    QCOMPARE(grid.cell(2, 2), QStringLiteral("1"));
+
+    // A number taken away takes the total with it: no tickets for a row without a number.
+    window.dialogs.numbering = [](bool& continuous, NumberingRules::NumberRuns& runs) {
+        continuous = true;
+        runs = {1, 1, 0, -1};
+        return true;
+    };
+    window.action("numbering1").trigger();
+    QCOMPARE(grid.cell(2, 2), QString());
+    window.action("start1").trigger();
+    QCOMPARE(drawn, QList<qint32>(10, 1));
+
+    // The saved file holds the totals shown.
+    const QString path = dir.filePath(QStringLiteral("a.dat"));
+    window.dialogs.runSaveDialog = [&](const QString&, const QString&) {
+        return path;
+    };
+    window.main.saveas2Execute();
+    Workbook saved;
+    QCOMPARE(DataFile::read(path, saved).outcome, DataFile::ReadResult::Outcome::Ok);
+    QCOMPARE(saved.Students[0][0].Total, 1.0f);
+    QCOMPARE(saved.Students[0][1].Total, -1.0f);
+    QVERIFY(feedback.events().isEmpty());
+}
+
+// The draw while the title is released takes what the plain grid shows.
+void TestEditing::drawWhileReleasedTakesThePlainGrid()
+{
+    Window window({QStringLiteral("1組")});
+    window.grid().setCell(0, 1, QStringLiteral("1"));
+    window.grid().setCell(1, 1, QStringLiteral("青木"));
+    window.grid().setCell(0, 2, QStringLiteral("2"));
+    window.grid().setCell(1, 2, QStringLiteral("伊藤"));
+    window.action("hyodai1").trigger();
+    window.plain().setCell(0, 1, QString());           // a number deleted there
+    window.plain().setCell(3, 2, QStringLiteral("5")); // a value typed there
+    QList<qint32> drawn;
+    window.dialogs.boardRun = [&](TfBoard&) {
+        drawn = ticketsDrawn(window.main.nomination().tickets());
+    };
+    window.action("start1").trigger();
+    QCOMPARE(drawn, QList<qint32>(50, 2));
+    QVERIFY(window.released()); // the plain grid stays on screen
+}
+
+// Changing pages while released, the plain grid starts at its first cell without a block.
+void TestEditing::plainGridStartsEachPageAtItsFirstCell()
+{
+    Window window({QStringLiteral("1組"), QStringLiteral("2組")});
+    window.action("hyodai1").trigger();
+    window.plain().setSelection(QRect(QPoint(2, 3), QPoint(12, 50)));
+    window.clickTab(2);
+    QCOMPARE(window.plain().selection(), QRect(0, 0, 1, 1));
+    QCOMPARE(window.plain().verticalScrollBar()->value(), 0);
+    setClipboard(QStringLiteral("見出し\r\n"));
+    window.action("paste2").trigger();
+    QCOMPARE(window.plain().cell(0, 0), QStringLiteral("見出し"));
+}
+
+// A cell that is no number stops the save with where it is, and becomes the current cell; in
+// the number column the title is released to reach it.
+void TestEditing::refusedSaveShowsTheBadCell()
+{
+    QTemporaryDir dir;
+    UserFeedback feedback;
+    Window window({QStringLiteral("1組")}, 0, {dir.filePath("tobirako.ini"), dir.path() + u'/'});
+    window.action("hyodai1").trigger();
+    window.plain().setCell(0, 7, QStringLiteral("七"));
+    window.plain().setCell(1, 7, QStringLiteral("生徒G"));
+    window.action("hyodai1").trigger();
+    QVERIFY(!window.released());
+    window.main.save2Execute();
+    QCOMPARE(feedback.events(),
+             QStringList{"error: '七' は整数ではありません.\n「1組」の 7 行目、「番号」(1 列目)"});
+    QVERIFY(window.released());
+    QVERIFY(window.action("hyodai1").isChecked());
+    QCOMPARE(window.plain().selection(), QRect(0, 7, 1, 1));
 }
 
 QTEST_MAIN(TestEditing)

@@ -134,7 +134,8 @@ void TestPrinting::rosterCellTexts()
     StringGrid& grid = window.grid();
     grid.setCell(0, 1, QStringLiteral("1"));
     grid.setCell(1, 1, QStringLiteral("青木"));
-    grid.setCell(2, 1, QStringLiteral("12.5"));
+    grid.setCell(3, 1, QStringLiteral("25"));
+    grid.setCell(4, 1, QStringLiteral("0.5")); // a total of 12.5
     grid.setCell(12, 50, QStringLiteral("3"));
     const auto device = window.printed();
 

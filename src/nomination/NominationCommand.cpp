@@ -17,6 +17,8 @@ NominationCommand::NominationCommand(PageView& pages, BoardLook& look, Dialogs& 
 
 void NominationCommand::start()
 {
+    // The draw reads the roster grid: what was typed in the plain grid goes there first.
+    pages.copyBackReleasedTitle();
     const StringGrid& grid = pages.grid();
     const auto cells = [&grid](int col, int row) {
         return grid.cell(col, row);

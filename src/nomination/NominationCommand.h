@@ -18,8 +18,8 @@ struct BoardLook
 };
 
 // F10: on a roster page the draw from the grid and the board that shows it, on the text page
-// the board that shows the texts. The draw reads the roster grid as it stands, not the
-// workbook: a total not yet recalculated counts as shown.
+// the board that shows the texts. The draw reads the roster grid as it stands (totals follow
+// every change of a row), not the workbook; a released title's plain grid is copied back first.
 class NominationCommand : public QObject
 {
     Q_OBJECT

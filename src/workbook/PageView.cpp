@@ -9,6 +9,7 @@
 #include "platform/TabStrip.h"
 #include "shell/Dialogs.h"
 
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -24,6 +25,42 @@ float addProduct(long double value, float weight, float sum)
 {
     return static_cast<float>(value * static_cast<long double>(weight) +
                               static_cast<long double>(sum));
+}
+
+// A value cell as the total reads it: a decimal cut to a whole number, or NoNumber when it is
+// no number or no 32-bit one.
+qint32 valueOf(const QString& text)
+{
+    if (const auto decimal = Conversions::tryStrToFloat(text)) {
+        const long double truncated = std::trunc(*decimal);
+        if (truncated >= -2147483648.0L && truncated <= 2147483647.0L)
+            return static_cast<qint32>(truncated);
+    }
+    return NoNumber;
+}
+
+// A weight cell as the total reads it: 0 when it is no number.
+float weightOf(const QString& text)
+{
+    return Conversions::tryStrToSingle(text).value_or(0.0f);
+}
+
+// The total of a row's cells as they stand: value x weight for every value of 0 or more, and
+// 1 when that comes to 0.
+float rowSum(const StringGrid& grid, int row)
+{
+    float sum = 0.0f;
+    for (int k = 1; k <= ValueCount; ++k) {
+        const qint32 value = valueOf(grid.cell(valueColumn(k), row));
+        if (value >= 0)
+            sum = addProduct(value, weightOf(grid.cell(weightColumn(k), row)), sum);
+    }
+    return sum == 0.0f ? 1.0f : sum;
+}
+
+bool hasNumberAndName(const StringGrid& grid, int row)
+{
+    return !grid.cell(NumberColumn, row).isEmpty() && !grid.cell(NameColumn, row).isEmpty();
 }
 
 } // namespace
@@ -52,6 +89,7 @@ PageView::PageView(Workbook& workbook, Dialogs& dialogs, QWidget* parent)
         MOStringGrid1SelectCell(col, row, canSelect);
     });
     connect(MOStringGrid1, &StringGrid::entered, this, &PageView::MOStringGrid1Enter);
+    followTotals(*MOStringGrid1);
 
     TabControl1Tabs->setChangingHandler([this](bool& allow) { TabControl1Changing(allow); });
     connect(TabControl1Tabs, &TabStrip::currentChanged, this, &PageView::TabControl1Change);
@@ -73,9 +111,39 @@ bool PageView::storePage()
         GridToPage();
         return true;
     } catch (const AppError& error) {
-        dialogs.error(error.message());
+        const QPoint failed = transferFailedAt;
+        dialogs.error(AppError(error.message()).standardText() + placeOfCell(failed));
+        showCell(failed);
         return false;
     }
+}
+
+// Where a cell of the page shown lies, for a message: the page, the row and the column's
+// heading, on a line of its own. It ends in ")", so that the error box adds no full stop.
+QString PageView::placeOfCell(QPoint cell) const
+{
+    if (cell.y() < 0 || CurrentPage < 0)
+        return {};
+    const QString heading = MOStringGrid1->cell(cell.x(), 0);
+    const QString column = heading.isEmpty() ? QString() : QStringLiteral("「%1」").arg(heading);
+    return QStringLiteral("\n「%1」の %2 行目、%3(%4 列目)")
+        .arg(workbook.TabNames.value(CurrentPage), QString::number(cell.y()), column,
+             QString::number(cell.x() + 1));
+}
+
+// Makes a cell current where the teacher can mend it: a number or name cell is only editable
+// with the title released.
+void PageView::showCell(QPoint cell)
+{
+    if (cell.y() < MOStringGrid1->fixedRows() || !showsRosterPage())
+        return;
+    if (cell.x() == TotalColumn && !released)
+        cell.setX(valueColumn(1)); // a total comes from the row's values
+    if (cell.x() < MOStringGrid1->fixedCols() && !released)
+        toggleTitle();
+    StringGrid& shown = visibleGrid();
+    shown.setSelection(QRect(cell, cell));
+    shown.setFocus();
 }
 
 // The tab strip's margins around the grid, the grid's frame and cells, and its vertical scroll
@@ -129,6 +197,7 @@ void PageView::GridToPage()
 
 void PageView::PageToGrid()
 {
+    const QScopedValueRollback filling(fillingGrids, true);
     StringGrid* grid = MOStringGrid1;
     // An editor left open would restore, on Esc, a text of the page or file that was replaced.
     grid->closeEditor();
@@ -174,24 +243,14 @@ float PageView::StudentTotal(int row) const
 QString PageView::RowTotal(int gridRow)
 {
     StringGrid* grid = MOStringGrid1;
-    float sum = 0.0f;
+    const float sum = rowSum(*grid, gridRow);
     for (int k = 1; k <= ValueCount; ++k) {
         const int col = valueColumn(k);
-        qint32 value = NoNumber;
-        if (const auto decimal = Conversions::tryStrToFloat(grid->cell(col, gridRow))) {
-            const long double truncated = std::trunc(*decimal);
-            if (truncated >= -2147483648.0L && truncated <= 2147483647.0L)
-                value = static_cast<qint32>(truncated);
-        }
-        const float weight =
-            Conversions::tryStrToSingle(grid->cell(col + 1, gridRow)).value_or(0.0f);
-        if (value >= 0)
-            sum = addProduct(value, weight, sum);
+        const qint32 value = valueOf(grid->cell(col, gridRow));
+        const float weight = weightOf(grid->cell(col + 1, gridRow));
         grid->setCell(col, gridRow, value == NoNumber ? QString() : QString::number(value));
         grid->setCell(col + 1, gridRow, NumberFormat::grid(weight));
     }
-    if (sum == 0.0f)
-        sum = 1.0f;
     return NumberFormat::grid(sum);
 }
 
@@ -200,10 +259,10 @@ void PageView::MOStringGrid1SelectCell(int col, int row, bool& canSelect)
     const bool rosterLayout = MOStringGrid1->colCount() == RosterColumns;
     if (CurrentPage >= 0 && col == TotalColumn)
         canSelect = false;
+    // The cell left is committed: its row is tidied and added up, also when it stays current.
     if (SelRow > 0 && rosterLayout && SelRow < MOStringGrid1->rowCount() &&
-        !MOStringGrid1->cell(NameColumn, SelRow).isEmpty() &&
-        !MOStringGrid1->cell(NumberColumn, SelRow).isEmpty())
-        MOStringGrid1->setCell(TotalColumn, SelRow, RowTotal(SelRow));
+        hasNumberAndName(*MOStringGrid1, SelRow))
+        refreshTotal(*MOStringGrid1, SelRow, Tidying::Always);
     SelRow = row;
 }
 
@@ -216,14 +275,8 @@ void PageView::MOStringGrid1Enter()
 // with that cell current, and nothing typed on it is lost.
 void PageView::TabControl1Changing(bool& allowChange)
 {
-    if (storePage())
-        return;
-    allowChange = false;
-    const QPoint failed = transferFailedAt;
-    if (failed.x() >= MOStringGrid1->fixedCols() && failed.y() >= MOStringGrid1->fixedRows()) {
-        MOStringGrid1->setCol(failed.x());
-        MOStringGrid1->setRow(failed.y());
-    }
+    if (!storePage())
+        allowChange = false;
 }
 
 void PageView::TabControl1Change()
@@ -237,6 +290,7 @@ void PageView::TabControl1Change()
 
 void PageView::showTextPageLayout()
 {
+    const QScopedValueRollback filling(fillingGrids, true);
     StringGrid* grid = MOStringGrid1;
     emit pageKindShown(false);
     grid->setColCount(TextColumns);
@@ -261,6 +315,7 @@ void PageView::showTextPageLayout()
 
 void PageView::showRosterPageLayout()
 {
+    const QScopedValueRollback filling(fillingGrids, true);
     StringGrid* grid = MOStringGrid1;
     emit pageKindShown(true);
     grid->setFixAutoNum(false);
@@ -277,6 +332,8 @@ void PageView::showRosterPageLayout()
     grid->setRow(1);
     if (released) {
         SyncGrids(false);
+        // Each page starts at its first cell, without the block chosen on the page before.
+        StringGrid1->setSelection(QRect(0, 0, 1, 1));
         showPlainGrid(true);
     }
 }
@@ -315,6 +372,7 @@ void PageView::toggleTitle()
     SyncGrids(released);
     released = !released;
     showPlainGrid(released);
+    emit titleReleasedChanged(released);
 }
 
 void PageView::SyncGrids(bool towardsRosterGrid)
@@ -322,10 +380,59 @@ void PageView::SyncGrids(bool towardsRosterGrid)
     StringGrid& from = towardsRosterGrid ? *StringGrid1 : *MOStringGrid1;
     StringGrid& to = towardsRosterGrid ? *MOStringGrid1 : *StringGrid1;
     to.closeEditor(); // Esc must not bring back a text that the copy replaced
-    for (int col = 0; col < MOStringGrid1->colCount(); ++col) {
-        for (int row = 0; row < MOStringGrid1->rowCount(); ++row)
-            to.setCell(col, row, from.cell(col, row));
+    {
+        const QScopedValueRollback filling(fillingGrids, true);
+        for (int col = 0; col < MOStringGrid1->colCount(); ++col) {
+            for (int row = 0; row < MOStringGrid1->rowCount(); ++row)
+                to.setCell(col, row, from.cell(col, row));
+        }
     }
+    // What was typed in the plain grid is committed now: every row is added up again, and a
+    // total typed over there gives way to the row's own.
+    if (towardsRosterGrid && showsRosterPage()) {
+        for (int row = FirstStudentRow; row <= LastStudentRow; ++row)
+            refreshTotal(*MOStringGrid1, row, Tidying::Always);
+    }
+}
+
+void PageView::followTotals(StringGrid& grid)
+{
+    connect(grid.model(), &QAbstractItemModel::dataChanged, this,
+            [this, &grid](const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                          const QList<int>& roles) {
+                // Only texts count: alignments and whole-table announcements change no total.
+                if (roles.contains(Qt::EditRole))
+                    cellsChanged(grid, topLeft.row(), bottomRight.row());
+            });
+}
+
+// A cell of a roster page changed (typed, pasted, cut, deleted, numbered): its row's total
+// follows at once, so that the draw, printing and saving never see a stale one.
+void PageView::cellsChanged(StringGrid& grid, int firstRow, int lastRow)
+{
+    if (fillingGrids || recalculating || !showsRosterPage() || grid.colCount() != RosterColumns)
+        return;
+    if (&grid == StringGrid1 && !released)
+        return;
+    for (int row = std::max(firstRow, FirstStudentRow); row <= std::min(lastRow, LastStudentRow);
+         ++row)
+        refreshTotal(grid, row, Tidying::UnlessEditing);
+}
+
+// A row without a number or a name has no total. Tidying rewrites the row's values and weights
+// in their plain form; never while a cell of the row is being typed in, which it would disturb.
+void PageView::refreshTotal(StringGrid& grid, int row, Tidying tidying)
+{
+    const QScopedValueRollback guard(recalculating, true);
+    const bool editingRow = grid.isEditing() && grid.row() == row;
+    if (!hasNumberAndName(grid, row)) {
+        grid.setCell(TotalColumn, row, QString());
+        return;
+    }
+    if (editingRow && grid.col() == TotalColumn && tidying == Tidying::UnlessEditing)
+        return; // a total typed over in the plain grid; the row's own comes back when committed
+    const bool tidy = &grid == MOStringGrid1 && (tidying == Tidying::Always || !editingRow);
+    grid.setCell(TotalColumn, row, tidy ? RowTotal(row) : NumberFormat::grid(rowSum(grid, row)));
 }
 
 // Plain: no fixed cells, its cells drawn left-aligned in the window's font. A drag selects a
@@ -344,6 +451,7 @@ void PageView::createPlainGrid()
     connect(StringGrid1, &StringGrid::keyDown, this,
             [this](int key, Qt::KeyboardModifiers) { StringGrid1KeyDown(key); });
     connect(StringGrid1, &StringGrid::mouseDown, this, &PageView::StringGrid1MouseDown);
+    followTotals(*StringGrid1);
     static_cast<QVBoxLayout*>(layout())->addWidget(StringGrid1, 1);
 }
 

@@ -39,7 +39,9 @@ public:
     // Selects tab page + 1, or the text tab when there is no such tab, and shows it.
     void showPage(int page);
     // Copies the page shown into the workbook. A cell that does not convert is told in the
-    // standard error box and false is returned; the part of the page before it is stored.
+    // standard error box, naming the page, row and column, and becomes the current cell (the
+    // title released for a number or a name); false is returned, and the part of the page
+    // before it is stored.
     bool storePage();
 
     // Title fixing. Released, the plain grid stands in for the roster grid on roster pages: every
@@ -73,8 +75,18 @@ public:
 signals:
     // A roster page (true) or the text page (false) is now shown.
     void pageKindShown(bool rosterPage);
+    // The title was released (true) or fixed again (false).
+    void titleReleasedChanged(bool released);
 
 private:
+    // When a row's total is worked out again, whether its values and weights are tidied too.
+    enum class Tidying { Always, UnlessEditing };
+
+    QString placeOfCell(QPoint cell) const;
+    void showCell(QPoint cell);
+    void followTotals(StringGrid& grid);
+    void cellsChanged(StringGrid& grid, int firstRow, int lastRow);
+    void refreshTotal(StringGrid& grid, int row, Tidying tidying);
     void showTextPageLayout();
     void showRosterPageLayout();
     void createPlainGrid();
@@ -92,4 +104,8 @@ private:
     int SelRow = 0; // the grid row selected last; 0 means none to recalculate
     // Where the last transfer into the workbook stopped at a cell that did not convert.
     QPoint transferFailedAt{-1, -1};
+    // The grids are being filled from the workbook or from each other: no cell is the
+    // teacher's change.
+    bool fillingGrids = false;
+    bool recalculating = false; // totals being written, which changes cells too
 };
