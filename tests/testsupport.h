@@ -63,6 +63,22 @@ public:
     std::function<Answer(const QString& fileName)> askOverwriteAnswer = [](const QString&) {
         return Answer::Cancel;
     };
+    // Leaving an untitled document: save it first, by default.
+    std::function<Answer(const QString& fileName)> askSaveUntitledAnswer = [](const QString&) {
+        return Answer::Yes;
+    };
+    std::function<ChangedFileAnswer(const QString& fileName)> changedOnDiskAnswer =
+        [](const QString&) {
+            return ChangedFileAnswer::Cancel;
+        };
+    // A question with はい and いいえ: はい by default. Every question is recorded.
+    std::function<bool(const QString& question)> confirmAnswer = [](const QString&) {
+        return true;
+    };
+    QStringList questions;
+    // The tab-name dialog by its pages, when a test needs to say which page each name stands
+    // for; by default the names of runTabNameDialog stand for the pages of the same name.
+    std::function<bool(QList<NamedPage>& pages, const PageListCheck& check)> runTabPagesDialog;
     std::function<void(TfBoard& board)> boardRun = [](TfBoard&) {
     };
     std::function<bool(bool& continuous, NumberingRules::NumberRuns& runs)> numbering =
@@ -84,7 +100,44 @@ public:
     }
     QString openFileName(const QString& folder) override { return runOpenDialog(folder); }
     Answer askOverwrite(const QString& fileName) override { return askOverwriteAnswer(fileName); }
-    bool editTabNames(QStringList& names) override { return runTabNameDialog(names); }
+    Answer askSaveUntitled(const QString& fileName) override
+    {
+        return askSaveUntitledAnswer(fileName);
+    }
+    ChangedFileAnswer askChangedOnDisk(const QString& fileName) override
+    {
+        return changedOnDiskAnswer(fileName);
+    }
+    bool confirm(const QString& question) override
+    {
+        questions.append(question);
+        return confirmAnswer(question);
+    }
+    bool editTabNames(QList<NamedPage>& pages, const PageListCheck& check) override
+    {
+        if (runTabPagesDialog)
+            return runTabPagesDialog(pages, check);
+        QStringList names;
+        for (const NamedPage& page : pages)
+            names.append(page.name);
+        if (!runTabNameDialog(names))
+            return false;
+        // Each name stands for the first page of that name not taken yet, as if the teacher had
+        // left it in the list.
+        QList<NamedPage> edited;
+        QList<NamedPage> unused = pages;
+        for (const QString& name : names) {
+            const auto same = std::find_if(unused.begin(), unused.end(),
+                                           [&](const NamedPage& p) { return p.name == name; });
+            edited.append({name, same != unused.end() ? same->formerPage : -1});
+            if (same != unused.end())
+                unused.erase(same);
+        }
+        if (check && !check(edited))
+            return false;
+        pages = edited;
+        return true;
+    }
     void runBoard(TfBoard& board) override { boardRun(board); }
     bool askNumberRuns(const QPoint& topLeft, bool& continuous,
                        NumberingRules::NumberRuns& runs) override

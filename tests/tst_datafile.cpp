@@ -442,7 +442,7 @@ void TestDataFile::failingStages()
     Workbook read;
     const DataFile::ReadResult result = DataFile::parse(file, read);
     QCOMPARE(result.outcome, DataFile::ReadResult::Outcome::Failed);
-    QCOMPARE(DataFile::failureMessage(result.stage), message);
+    QCOMPARE(DataFile::failureMessage(QString(), result.stage), message);
 }
 
 void TestDataFile::failedReadKeepsWhatWasReadBefore()
@@ -504,7 +504,8 @@ void TestDataFile::unreadableFileFailsBeforeAnyStage()
     Workbook workbook = workbookWithPages({QStringLiteral("1組")});
     const DataFile::ReadResult result = DataFile::read(path, workbook);
     QCOMPARE(result.outcome, DataFile::ReadResult::Outcome::Failed);
-    QCOMPARE(DataFile::failureMessage(result.stage), QStringLiteral("でエラーを起こしました。"));
+    QCOMPARE(DataFile::failureMessage(path, result.stage),
+             path + QStringLiteral(" の読み込みでエラーを起こしました。"));
     QCOMPARE(workbook.TabNames, QStringList{QStringLiteral("1組")});
 }
 
@@ -581,7 +582,8 @@ void TestDataFile::onlyRegularFilesAreRead()
     Workbook workbook = workbookWithPages({QStringLiteral("1組")});
     const DataFile::ReadResult result = DataFile::read(path, workbook);
     QCOMPARE(result.outcome, DataFile::ReadResult::Outcome::Failed);
-    QCOMPARE(DataFile::failureMessage(result.stage), QStringLiteral("でエラーを起こしました。"));
+    QCOMPARE(DataFile::failureMessage(path, result.stage),
+             path + QStringLiteral(" の読み込みでエラーを起こしました。"));
     QCOMPARE(workbook.TabNames, QStringList{QStringLiteral("1組")});
 }
 
@@ -617,7 +619,7 @@ void TestDataFile::pageCountBeyondTheMemoryIsRefused()
     const DataFile::ReadResult result = DataFile::parse(file, workbook);
     Memory::setProbe(nullptr);
     QCOMPARE(result.outcome, DataFile::ReadResult::Outcome::Failed);
-    QCOMPARE(DataFile::failureMessage(result.stage),
+    QCOMPARE(DataFile::failureMessage(QString(), result.stage),
              QStringLiteral("タブ名の読み込みでエラーを起こしました。"));
     QVERIFY(!result.workbookReset);
     QCOMPARE(workbook.TabNames, QStringList{QStringLiteral("1組")});

@@ -1,19 +1,26 @@
 #include "testsupport.h"
 
 #include "nomination/board.h"
+#include "platform/Memory.h"
 #include "platform/ShiftJis.h"
 #include "platform/StringGrid.h"
 #include "platform/TabStrip.h"
 #include "settings/IniFile.h"
+#include "shell/DataFileDialog.h"
 #include "shell/TfMain.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -45,6 +52,14 @@ struct Program : ScriptedMain
             asked << QStringLiteral("ask ") + name;
             return answer;
         };
+        dialogs.askSaveUntitledAnswer = [this](const QString& name) {
+            asked << QStringLiteral("ask to save ") + name;
+            return answer;
+        };
+        dialogs.changedOnDiskAnswer = [this](const QString& name) {
+            asked << QStringLiteral("changed on disk ") + name;
+            return changedAnswer;
+        };
     }
 
     // Starts the program as the teacher does: start-up, then the window on screen.
@@ -60,6 +75,7 @@ struct Program : ScriptedMain
     QString savePath;
     QString openPath;
     Answer answer = Answer::Yes;
+    Dialogs::ChangedFileAnswer changedAnswer = Dialogs::ChangedFileAnswer::Cancel;
 };
 
 } // namespace
@@ -81,7 +97,13 @@ private slots:
     void openShowsTheSamePageOrTheTextPage();
     void failedOpenKeepsThePreviousDocument();
     void failedSaveKeepsFileAndEdits();
-    void partialReadAtStartUpSavesOnlyThroughTheDialog();
+    void failedReadAtStartUpSavesOnlyThroughTheDialog_data();
+    void failedReadAtStartUpSavesOnlyThroughTheDialog();
+    void saveDialogAsksBeforeReplacing();
+    void fileChangedByAnotherCopyIsNotOverwrittenUnasked();
+    void typedNameWithAQuoteIsTakenWhole_data();
+    void typedNameWithAQuoteIsTakenWhole();
+    void teacherAddsAClassAndDrawsAtOnce();
     void missingRecordedFileStartsWithDefaults();
     void newDocumentIsUntitled();
     void windowOutsideEveryScreenOpensOnThePrimaryOne();
@@ -169,15 +191,36 @@ void TestDocuments::fullCycleComesBackWhereItWasLeft()
     QVERIFY(feedback.events().isEmpty());
 }
 
+// Leaving an untitled document asks whether to save it; once the teacher says yes, cancelling
+// the save dialog keeps the program open with everything typed.
 void TestDocuments::closingUntitledOpensTheSaveDialog()
 {
     Program program(folder());
     program.tabNames = {"1組"};
     program.main.FormCreate();
     program.main.show();
-    QVERIFY(program.main.close()); // the save dialog is cancelled: closes, writes nothing
+    program.main.pageView().showPage(-1);
+    program.grid().setCell(1, 1, QStringLiteral("黒板の文"));
+    QVERIFY(!program.main.close()); // はい, then the save dialog is cancelled: stays open
+    const QString saveAs = QStringLiteral("save as 新規.dat in %1/").arg(folder());
+    QCOMPARE(program.asked, (QStringList{"tab names", "ask to save 新規.dat", saveAs}));
+    QVERIFY(program.main.isVisible());
+    QCOMPARE(program.grid().cell(1, 1), QStringLiteral("黒板の文"));
+    QVERIFY(!QFile::exists(folder() + QStringLiteral("/tobirako.ini")));
+
+    // New and open, asked the same way, are abandoned the same way.
+    program.asked.clear();
+    program.main.newfile1Execute();
+    program.main.fileopen1Execute();
     QCOMPARE(program.asked,
-             (QStringList{"tab names", QStringLiteral("save as 新規.dat in %1/").arg(folder())}));
+             (QStringList{"ask to save 新規.dat", saveAs, "ask to save 新規.dat", saveAs}));
+    QCOMPARE(program.book().TextCells[0], QStringLiteral("黒板の文"));
+
+    // いいえ closes without writing.
+    program.asked.clear();
+    program.answer = Answer::No;
+    QVERIFY(program.main.close());
+    QCOMPARE(program.asked, QStringList{"ask to save 新規.dat"});
     QVERIFY(!QFile::exists(file(QStringLiteral("新規.dat"))));
     QVERIFY(QFile::exists(folder() + QStringLiteral("/tobirako.ini")));
 }
@@ -242,8 +285,7 @@ void TestDocuments::openShowsTheSamePageOrTheTextPage()
     QVERIFY(program.startShown());
     program.clickTab(3);
     program.grid().setCell(1, 1, QStringLiteral("古い生徒"));
-    program.answer = Answer::No;
-    program.savePath.clear(); // untitled: the save dialog is cancelled, which answers No
+    program.answer = Answer::No; // untitled: not saved
     program.openPath = file(QStringLiteral("small.dat"));
     program.main.fileopen1Execute();
     QCOMPARE(program.currentPage(), -1);
@@ -268,6 +310,7 @@ void TestDocuments::failedOpenKeepsThePreviousDocument()
     program.grid().setCell(1, 1, QStringLiteral("残る生徒"));
     const QString before = program.main.document().fileName();
 
+    program.answer = Answer::No;
     program.openPath = brokenPath;
     program.main.fileopen1Execute();
     QCOMPARE(feedback.events(),
@@ -325,24 +368,265 @@ void TestDocuments::failedSaveKeepsFileAndEdits()
                 .contains(ShiftJis::encode(QStringLiteral("未保存の生徒"))));
 }
 
-void TestDocuments::partialReadAtStartUpSavesOnlyThroughTheDialog()
+// Whatever stopped the read at start-up, the file is never written over through the plain
+// question: saving opens the save dialog, and the file stays as it was.
+void TestDocuments::failedReadAtStartUpSavesOnlyThroughTheDialog_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("broken after the page names") << "broken";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a FIFO") << "fifo";
+    QTest::newRow("larger than the memory") << "huge";
+    QTest::newRow("missing") << "missing";
+}
+
+void TestDocuments::failedReadAtStartUpSavesOnlyThroughTheDialog()
+{
+    QFETCH(QString, kind);
     UserFeedback feedback;
     const QString path = file(QStringLiteral("half.dat"));
-    QVERIFY(writeFile(path, "\"A\"\r\n35,bad\r\n"));
+    const QByteArray broken("\"A\"\r\n35,bad\r\n");
+    if (kind == QLatin1String("broken"))
+        QVERIFY(writeFile(path, broken));
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(path));
+    else if (kind == QLatin1String("fifo"))
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == QLatin1String("huge")) {
+        QFile huge(path);
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(qint64(4) << 30)); // sparse: takes no disk
+    }
     Settings settings;
     settings.DataFileName = path;
     settings.CurrentPage = 0;
     QVERIFY(writeSettings(folder() + QStringLiteral("/tobirako.ini"), settings));
 
     Program program(folder());
+    Memory::setProbe([] { return std::optional<qint64>(qint64(1) << 30); });
     program.main.FormCreate();
-    QCOMPARE(program.book().TabNames, QStringList{"A"}); // what could be read is shown
-    QCOMPARE(program.currentPage(), 0);
+    Memory::setProbe(nullptr);
+    QCOMPARE(feedback.events().size(), kind == QLatin1String("missing") ? 1 : 2);
     QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -half.dat-"));
+    if (kind == QLatin1String("broken")) {
+        QCOMPARE(program.book().TabNames, QStringList{"A"}); // what could be read is shown
+        QCOMPARE(program.currentPage(), 0);
+    }
     program.main.save2Execute();
     QCOMPARE(program.asked, QStringList{QStringLiteral("save as half.dat in %1/").arg(folder())});
-    QCOMPARE(readFile(path), QByteArray("\"A\"\r\n35,bad\r\n"));
+    program.asked.clear();
+    program.answer = Answer::Yes;
+    QVERIFY(!program.main.close()); // the save dialog cancelled keeps the program
+    QCOMPARE(program.asked, (QStringList{"ask to save half.dat",
+                                         QStringLiteral("save as half.dat in %1/").arg(folder())}));
+    const QFileInfo after(path);
+    if (kind == QLatin1String("broken"))
+        QCOMPARE(readFile(path), broken);
+    else if (kind == QLatin1String("huge"))
+        QCOMPARE(after.size(), qint64(4) << 30);
+    else if (kind == QLatin1String("missing"))
+        QVERIFY(!after.exists());
+    else
+        QVERIFY(!after.isFile());
+    QFile::remove(path);
+}
+
+// Saving under a name that exists asks first; いいえ opens the dialog again, and the file that
+// was there stays as it was.
+void TestDocuments::saveDialogAsksBeforeReplacing()
+{
+    UserFeedback feedback;
+    const QString existing = file(QStringLiteral("別のクラス.dat"));
+    QVERIFY(writeFile(existing, "\"X\"\r\n"));
+    Program program(folder());
+    program.tabNames = {"1組"};
+    program.main.FormCreate();
+    program.asked.clear();
+    QStringList offered{existing, existing, QString()};
+    program.dialogs.runSaveDialog = [&](const QString& dir, const QString& proposed) {
+        program.asked << QStringLiteral("save as %1 in %2").arg(proposed, dir);
+        return offered.takeFirst();
+    };
+    program.dialogs.confirmAnswer = [](const QString&) {
+        return false;
+    };
+    program.main.save2Execute();
+    QCOMPARE(program.asked,
+             (QStringList{QStringLiteral("save as 新規.dat in %1/").arg(folder()),
+                          QStringLiteral("save as 別のクラス.dat in %1/").arg(folder()),
+                          QStringLiteral("save as 別のクラス.dat in %1/").arg(folder())}));
+    QCOMPARE(program.dialogs.questions,
+             (QStringList(
+                 2, QStringLiteral("\"別のクラス.dat\" は既に存在します。\n置き換えますか？"))));
+    QCOMPARE(readFile(existing), QByteArray("\"X\"\r\n"));
+    QVERIFY(program.main.document().isUntitled());
+
+    program.dialogs.confirmAnswer = [](const QString&) {
+        return true;
+    };
+    offered = {existing};
+    program.main.saveas2Execute();
+    QCOMPARE(program.main.document().fileName(), existing);
+    QVERIFY(readFile(existing).startsWith(ShiftJis::encode(QStringLiteral("\"1組\""))));
+    QVERIFY(feedback.events().isEmpty());
+}
+
+// Two copies of the program on one roster: neither writes over what the other saved without
+// asking; the teacher may overwrite, save under another name, or keep everything as it is.
+void TestDocuments::fileChangedByAnotherCopyIsNotOverwrittenUnasked()
+{
+    UserFeedback feedback;
+    const QString path = file(QStringLiteral("クラス.dat"));
+    QVERIFY(DataFile::write(path, workbookWithPages({"1組"})).ok);
+    Settings settings;
+    settings.DataFileName = path;
+    settings.CurrentPage = 0;
+    QVERIFY(writeSettings(folder() + QStringLiteral("/tobirako.ini"), settings));
+    Program first(folder());
+    Program second(folder());
+    first.main.FormCreate();
+    second.main.FormCreate();
+
+    first.grid().setCell(3, 1, QStringLiteral("11"));
+    first.main.save2Execute();
+    QCOMPARE(first.asked, QStringList{"ask クラス.dat"});
+    const QByteArray firstSaved = readFile(path);
+
+    // The second copy's save is stopped by the question; cancelled, nothing is written.
+    second.grid().setCell(3, 1, QStringLiteral("22"));
+    second.main.save2Execute();
+    QCOMPARE(second.asked, (QStringList{"ask クラス.dat", "changed on disk クラス.dat"}));
+    QCOMPARE(readFile(path), firstSaved);
+    QCOMPARE(second.grid().cell(3, 1), QStringLiteral("22"));
+    // Closing asks the same: Cancel keeps the program open.
+    second.main.show();
+    QVERIFY(!second.main.close());
+    QCOMPARE(readFile(path), firstSaved);
+
+    // Saved under another name, the second copy's work goes there.
+    second.asked.clear();
+    second.changedAnswer = Dialogs::ChangedFileAnswer::SaveElsewhere;
+    second.savePath = file(QStringLiteral("クラス2.dat"));
+    second.main.save2Execute();
+    QCOMPARE(second.main.document().fileName(), second.savePath);
+    QCOMPARE(readFile(path), firstSaved);
+    Workbook elsewhere;
+    QCOMPARE(DataFile::read(second.savePath, elsewhere).outcome, DataFile::ReadResult::Outcome::Ok);
+    QCOMPARE(elsewhere.Students[0][0].Values[1], 22);
+
+    // The first copy's own file, unchanged since its save: no question, as with one copy.
+    first.asked.clear();
+    first.main.save2Execute();
+    QCOMPARE(first.asked, QStringList{"ask クラス.dat"});
+
+    // A change that keeps the size and the time is still seen; overwriting is the teacher's
+    // choice.
+    QByteArray edited = readFile(path);
+    const QDateTime written = QFileInfo(path).lastModified();
+    edited.replace("11", "33");
+    QVERIFY(writeFile(path, edited));
+    {
+        QFile touched(path);
+        QVERIFY(touched.open(QIODevice::ReadWrite));
+        QVERIFY(touched.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+    first.asked.clear();
+    first.changedAnswer = Dialogs::ChangedFileAnswer::Overwrite;
+    first.main.save2Execute();
+    QCOMPARE(first.asked, (QStringList{"ask クラス.dat", "changed on disk クラス.dat"}));
+    QCOMPARE(readFile(path), firstSaved);
+    QVERIFY(feedback.events().isEmpty());
+}
+
+// A name typed with a double quote is the file written or read, not the name between quotes.
+void TestDocuments::typedNameWithAQuoteIsTakenWhole_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen"); // in the folder
+    QTest::newRow("save") << int(QFileDialog::AcceptSave) << "q\"uo'te.dat"
+                          << "q\"uo'te.dat";
+    QTest::newRow("save, extension added") << int(QFileDialog::AcceptSave) << "q\"uo'te"
+                                           << "q\"uo'te.dat";
+    QTest::newRow("open") << int(QFileDialog::AcceptOpen) << "\"uo'te.dat\""
+                          << "\"uo'te.dat\"";
+    QTest::newRow("no quote, as Qt chooses") << int(QFileDialog::AcceptSave) << "plain"
+                                             << "plain.dat";
+}
+
+void TestDocuments::typedNameWithAQuoteIsTakenWhole()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    QVERIFY(writeFile(file(QStringLiteral("uo'te.dat")), "\"X\"\r\n"));
+    DataFileDialog dialog(nullptr, QStringLiteral("データファイルの保存"), folder(),
+                          QFileDialog::AcceptMode(mode));
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    auto* nameField = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(nameField);
+    nameField->setText(typed);
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.chosenFile(), file(chosen));
+}
+
+// The teacher's path through the mended commands: a roster opened, a class added, a class list
+// from a text editor pasted (LF, no line end at the end), numbered, drawn at once, saved whole.
+void TestDocuments::teacherAddsAClassAndDrawsAtOnce()
+{
+    UserFeedback feedback;
+    const QString path = file(QStringLiteral("名簿.dat"));
+    Workbook roster = workbookWithPages({"1年1組"});
+    for (int row = 0; row < 30; ++row) {
+        roster.Students[0][row].Number = row + 1;
+        roster.Students[0][row].Name = QStringLiteral("一組%1").arg(row + 1);
+    }
+    QVERIFY(DataFile::write(path, roster).ok);
+    Program program(folder());
+    program.tabNames = {"1組"};
+    QVERIFY(program.startShown());
+    program.openPath = path;
+    program.answer = Answer::No;
+    program.main.fileopen1Execute();
+    program.clickTab(1);
+    QCOMPARE(program.grid().cell(1, 30), QStringLiteral("一組30"));
+
+    program.tabNames = {"1年1組", "1年2組"};
+    QVERIFY(program.main.aInitExecute());
+    program.clickTab(2);
+    program.main.command("hyodai1")->trigger();
+    StringGrid& plain = *program.main.pageView().plainGrid();
+    plain.setSelection(QRect(1, 1, 1, 1));
+    QStringList names;
+    for (int student = 1; student <= 45; ++student)
+        names << QStringLiteral("二組の生徒%1").arg(student);
+    QGuiApplication::clipboard()->setText(names.join(u'\n'));
+    program.main.command("paste2")->trigger();
+    program.dialogs.numbering = [](bool& continuous, NumberingRules::NumberRuns& runs) {
+        continuous = true;
+        runs = {1, 45, 0, -1};
+        return true;
+    };
+    program.main.command("numbering1")->trigger();
+    int tickets = 0;
+    program.dialogs.boardRun = [&](TfBoard&) {
+        tickets = int(program.main.nomination().tickets().size()) - 1;
+    };
+    program.main.command("start1")->trigger();
+    QCOMPARE(tickets, 450);
+
+    program.answer = Answer::Yes;
+    program.main.save2Execute();
+    Workbook saved;
+    QCOMPARE(DataFile::read(path, saved).outcome, DataFile::ReadResult::Outcome::Ok);
+    QCOMPARE(saved.TabNames, (QStringList{"1年1組", "1年2組"}));
+    QCOMPARE(saved.Students[0][29].Name, QStringLiteral("一組30"));
+    QCOMPARE(saved.Students[1][44].Name, QStringLiteral("二組の生徒45"));
+    QCOMPARE(saved.Students[1][44].Number, 45);
+    QCOMPARE(saved.Students[1][45].Number, -1);
+    QVERIFY(feedback.events().isEmpty());
 }
 
 void TestDocuments::missingRecordedFileStartsWithDefaults()
@@ -404,10 +688,17 @@ void TestDocuments::unconvertibleCellAbandonsTheCommand()
     program.grid().setCell(4, 2, QStringLiteral("重い"));
     program.main.show();
     QVERIFY(!program.main.close());
-    QCOMPARE(feedback.events(), QStringList{"error: '重い' は浮動小数点数ではありません."});
+    // The message says where, and the bad cell becomes current for the teacher to mend.
+    QCOMPARE(
+        feedback.events(),
+        QStringList{
+            "error: '重い' は浮動小数点数ではありません.\n「1組」の 2 行目、「重み」(5 列目)"});
+    QCOMPARE(QPoint(program.grid().col(), program.grid().row()), QPoint(4, 2));
     QCOMPARE(program.asked, QStringList{"tab names"});
     program.main.saveas2Execute();
+    program.main.save2Execute();
     QCOMPARE(program.asked, QStringList{"tab names"});
+    QCOMPARE(feedback.events().size(), 3);
 }
 
 // The new file's cell never takes the text the old file's cell had when editing began.
@@ -442,6 +733,7 @@ void TestDocuments::openEndsEditing()
     QTest::keyClick(&program.grid(), Qt::Key_F2);
     QVERIFY(program.grid().isEditing());
 
+    program.answer = Answer::No;
     program.openPath = file(QStringLiteral("other.dat"));
     program.main.fileopen1Execute();
     QCOMPARE(program.currentPage(), page);

@@ -61,7 +61,9 @@ private slots:
     void drawRefusedWithoutStudentsOrWithBadTotals();
 
     void tabNameDialogEditsTheList();
-    void tabNameSetupResetsRosters();
+    void tabNameSetupKeepsRosters();
+    void tabNameSetupFollowsEachPage();
+    void tabNameDialogAsksBeforeDroppingStudents();
     void tabNameSetupOnTheTextPageKeepsTheGrid();
     void tabNameSetupCancelledChangesNothing();
     void enterInTheTabNameDialog_data();
@@ -266,7 +268,8 @@ void TestMainWindow::unconvertibleCellRefusesTheTabChange()
 
     window.clickTab(2);
     QCOMPARE(feedback.events(),
-             QStringList{QStringLiteral("error: '' は浮動小数点数ではありません.")});
+             QStringList{QStringLiteral(
+                 "error: '' は浮動小数点数ではありません.\n「1組」の 5 行目、「重み」(9 列目)")});
     QCOMPARE(window.tabs().currentIndex(), 1);
     QCOMPARE(window.currentPage(), 0);
     QCOMPARE(window.grid().col(), 8);
@@ -295,8 +298,11 @@ void TestMainWindow::hugeTotalIsReportedNotLost()
     QCOMPARE(window.grid().cell(2, 1), QStringLiteral("INF")); // beyond a single's range
 
     window.clickTab(2);
-    QCOMPARE(feedback.events(), QStringList{"error: 'INF' は浮動小数点数ではありません."});
+    QCOMPARE(feedback.events(),
+             QStringList{
+                 "error: 'INF' は浮動小数点数ではありません.\n「1組」の 1 行目、「合計」(3 列目)"});
     QCOMPARE(window.currentPage(), 0);
+    QCOMPARE(QPoint(window.grid().col(), window.grid().row()), QPoint(3, 1)); // the row's values
     QCOMPARE(window.grid().cell(4, 1), QStringLiteral("1E30"));
 
     feedback.events().clear();
@@ -381,9 +387,10 @@ void TestMainWindow::drawFromTheRosterGrid()
     UserFeedback feedback;
     Window window({QStringLiteral("1組")});
     window.fillRow(1, QStringLiteral("3"), QStringLiteral("生徒A"));
-    window.grid().setCell(2, 1, QStringLiteral("2.3")); // read as shown, not recalculated
+    window.grid().setCell(3, 1, QStringLiteral("23"));
+    window.grid().setCell(4, 1, QStringLiteral("0.1")); // a total of 2.3
     window.fillRow(4, QStringLiteral("7"), QStringLiteral("生徒B"));
-    window.grid().setCell(2, 4, QStringLiteral("0.5"));
+    window.grid().setCell(4, 4, QStringLiteral("0.5")); // no value: the total is 1
     QList<qint32> drawn;
     int boards = 0;
     window.dialogs.boardRun = [&](TfBoard& board) {
@@ -396,8 +403,8 @@ void TestMainWindow::drawFromTheRosterGrid()
     QCOMPARE(boards, 1);
     QCOMPARE(window.main.nomination().tickets()[0], 0);
     QCOMPARE(drawn.count(3), 23);
-    QCOMPARE(drawn.count(7), 5);
-    QCOMPARE(drawn.size(), 28);
+    QCOMPARE(drawn.count(7), 10);
+    QCOMPARE(drawn.size(), 33);
     QVERIFY(feedback.events().isEmpty());
 }
 
@@ -405,7 +412,8 @@ void TestMainWindow::drawOnTheTextPage()
 {
     Window window({QStringLiteral("1組")}, 0);
     window.fillRow(1, QStringLiteral("9"), QStringLiteral("生徒A"));
-    window.grid().setCell(2, 1, QStringLiteral("0.2"));
+    window.grid().setCell(3, 1, QStringLiteral("1"));
+    window.grid().setCell(4, 1, QStringLiteral("0.2"));
     window.main.command("start1")->trigger();
     QCOMPARE(window.main.nomination().tickets().size(), 3);
     window.main.pageView().showPage(-1);
@@ -436,15 +444,16 @@ void TestMainWindow::drawRefusedWithoutStudentsOrWithBadTotals()
 
     feedback.events().clear();
     window.fillRow(1, QStringLiteral("1"), QStringLiteral("生徒A"));
-    window.grid().setCell(2, 1, QStringLiteral("たくさん"));
+    window.grid().setCell(3, 1, QStringLiteral("2000000000"));
+    window.grid().setCell(4, 1, QStringLiteral("1e30")); // a total beyond a single's range
     window.main.command("start1")->trigger();
-    QCOMPARE(feedback.events(), QStringList{"error: 'たくさん' は浮動小数点数ではありません."});
+    QCOMPARE(feedback.events(), QStringList{"error: 'INF' は浮動小数点数ではありません."});
     QCOMPARE(boards, 0);
 }
 
 void TestMainWindow::tabNameDialogEditsTheList()
 {
-    TfInit dialog({"A", "B", "C"});
+    TfInit dialog(numberedPages({"A", "B", "C"}));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("初期設定"));
     QVERIFY(dialog.ListBox1->selectedItems().isEmpty());
 
@@ -465,7 +474,7 @@ void TestMainWindow::tabNameDialogEditsTheList()
     dialog.Button1Click();
     QCOMPARE(dialog.names().last(), QString());
 
-    TfInit second({"A", "B", "C"});
+    TfInit second(numberedPages({"A", "B", "C"}));
     second.ListBox1->item(0)->setSelected(true);
     second.ListBox1->item(2)->setSelected(true);
     second.BitBtn3Click();
@@ -474,40 +483,121 @@ void TestMainWindow::tabNameDialogEditsTheList()
     second.BitBtn3Click();
     QCOMPARE(second.names(), QStringList{"B"});
 
-    // Enter in the edit box is OK and adds nothing.
-    TfInit third({"A"});
+    // Enter in the edit box is OK, and adds the name typed when the list does not hold it.
+    TfInit third(numberedPages({"A"}));
     third.show();
     QVERIFY(QTest::qWaitForWindowExposed(&third));
     third.Edit1->setFocus();
     third.Edit1->setText(QStringLiteral("Z"));
     QTest::keyClick(third.Edit1, Qt::Key_Return);
     QCOMPARE(third.result(), int(QDialog::Accepted));
-    QCOMPARE(third.names(), QStringList{"A"});
+    QCOMPARE(third.names(), (QStringList{"A", "Z"}));
+    QCOMPARE(third.pages(), (QList<NamedPage>{{"A", 0}, {"Z", -1}}));
+
+    TfInit fourth(numberedPages({"A", "Z"}));
+    fourth.Edit1->setText(QStringLiteral("Z"));
+    fourth.BitBtn1Click(); // already there: not added twice
+    QCOMPARE(fourth.names(), (QStringList{"A", "Z"}));
 }
 
-void TestMainWindow::tabNameSetupResetsRosters()
+// Pages follow the list: a page whose name stays keeps its students, in the list's new order,
+// also the page shown with what was typed on it; a new name gets an empty page; pages with
+// students go only after the teacher said yes.
+void TestMainWindow::tabNameSetupKeepsRosters()
 {
+    UserFeedback feedback;
     Window window({"1組", "2組", "3組", "4組"}, 3);
-    window.fillRow(1, QStringLiteral("1"), QStringLiteral("消える生徒"));
+    window.book().Students[0][0].Name = QStringLiteral("一組の生徒");
+    window.book().Students[1][4].Number = 5;
+    window.book().Headers[2][3] = QStringLiteral("発表");
+    window.book().ColWidths[1] = 140;
+    window.fillRow(1, QStringLiteral("1"), QStringLiteral("四組の生徒")); // not yet stored
     window.dialogs.runTabNameDialog = [](QStringList& names) {
-        names = QStringList{"1組", "2組"};
+        names = QStringList{"4組", "3組", "新しい組", "1組"}; // 2組 dropped
         return true;
     };
     window.main.aInitExecute();
-    QCOMPARE(window.currentPage(), -1); // the fourth page is gone
-    QCOMPARE(window.tabs().count(), 3);
-    QCOMPARE(window.tabs().tabText(0), QStringLiteral("テキスト"));
+    QCOMPARE(window.dialogs.questions.size(), 1);
+    QVERIFY(window.dialogs.questions[0].contains(QStringLiteral("「2組」 1 人")));
+    QCOMPARE(window.book().TabNames, (QStringList{"4組", "3組", "新しい組", "1組"}));
+    QCOMPARE(window.book().Students[0][0].Name, QStringLiteral("四組の生徒"));
+    QCOMPARE(window.book().Headers[1][3], QStringLiteral("発表"));
+    QCOMPARE(window.book().Students[2][0], TStudent());
+    QCOMPARE(window.book().Headers[2][3], Workbook::defaultHeaders()[3]);
+    QCOMPARE(window.book().Students[3][0].Name, QStringLiteral("一組の生徒"));
+    QCOMPARE(window.book().ColWidths[1], 140);
+    // The page shown stays shown where it went.
+    QCOMPARE(window.currentPage(), 0);
+    QCOMPARE(window.tabs().tabText(1), QStringLiteral("4組"));
+    QCOMPARE(window.grid().cell(1, 1), QStringLiteral("四組の生徒"));
 
-    Window second({"1組"}, 0);
-    second.fillRow(1, QStringLiteral("1"), QStringLiteral("消える生徒"));
-    second.dialogs.runTabNameDialog = [](QStringList&) {
+    // いいえ keeps everything as it was; OK without any change keeps every roster.
+    window.dialogs.confirmAnswer = [](const QString&) {
+        return false;
+    };
+    window.dialogs.runTabNameDialog = [](QStringList& names) {
+        names = QStringList{"新しい組"};
         return true;
-    }; // OK, nothing changed
-    second.main.aInitExecute();
-    QCOMPARE(second.currentPage(), 0);
-    QCOMPARE(second.grid().cell(1, 1), QString());
-    QCOMPARE(second.book().Students[0][0].Name, QString());
-    QCOMPARE(second.book().Students[0][0].Number, -1);
+    };
+    // (Compared as stored: showing a page sets the stored totals of its empty rows.)
+    QVERIFY(window.main.pageView().storePage());
+    const Workbook before = window.book();
+    QVERIFY(!window.main.aInitExecute());
+    QVERIFY(window.main.pageView().storePage());
+    QCOMPARE(window.book(), before);
+    window.dialogs.runTabNameDialog = [](QStringList&) {
+        return true;
+    };
+    QVERIFY(window.main.aInitExecute());
+    QVERIFY(window.main.pageView().storePage());
+    QCOMPARE(window.book(), before);
+    QCOMPARE(window.dialogs.questions.size(), 2); // none asked when nothing is dropped
+    QVERIFY(feedback.events().isEmpty());
+}
+
+// A name stands for its page, not for its text: of two pages with the same name, the one the
+// teacher deleted goes. Empty pages go without a question.
+void TestMainWindow::tabNameSetupFollowsEachPage()
+{
+    Window window({"A", "A", "B"}, 0);
+    window.book().Students[1][0].Name = QStringLiteral("二番目のA");
+    window.dialogs.runTabPagesDialog = [](QList<NamedPage>& pages,
+                                          const Dialogs::PageListCheck& check) {
+        pages = {{"B", 2}, {"A", 1}}; // the first A deleted
+        return !check || check(pages);
+    };
+    QVERIFY(window.main.aInitExecute());
+    QVERIFY(window.dialogs.questions.isEmpty());
+    QCOMPARE(window.book().TabNames, (QStringList{"B", "A"}));
+    QCOMPARE(window.book().Students[1][0].Name, QStringLiteral("二番目のA"));
+    // The page shown was deleted: the tab at its place is shown, as after any reset.
+    QCOMPARE(window.currentPage(), 0);
+    QCOMPARE(window.tabs().tabText(1), QStringLiteral("B"));
+}
+
+// The question in the dialog itself: いいえ returns to the list as it was edited.
+void TestMainWindow::tabNameDialogAsksBeforeDroppingStudents()
+{
+    TfInit dialog(numberedPages({"1組", "2組"}));
+    int asked = 0;
+    bool answer = false;
+    dialog.setConfirmation([&](const QList<NamedPage>& pages) {
+        ++asked;
+        return answer || pages.size() == 2;
+    });
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.ListBox1->item(0)->setSelected(true);
+    dialog.BitBtn3Click();
+    dialog.Edit1->setFocus();
+    QTest::keyClick(dialog.Edit1, Qt::Key_Return);
+    QCOMPARE(asked, 1);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.pages(), (QList<NamedPage>{{"2組", 1}}));
+    answer = true;
+    QTest::keyClick(dialog.Edit1, Qt::Key_Return);
+    QCOMPARE(asked, 2);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }
 
 void TestMainWindow::tabNameSetupOnTheTextPageKeepsTheGrid()
@@ -551,9 +641,9 @@ void TestMainWindow::enterInTheTabNameDialog_data()
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QStringList>("names");
 
-    QTest::newRow("name field") << "Edit1" << true << QStringList{"A", "B"};
-    QTest::newRow("list") << "ListBox1" << true << QStringList{"A", "B"};
-    QTest::newRow("OK") << "OK" << true << QStringList{"A", "B"};
+    QTest::newRow("name field") << "Edit1" << true << QStringList{"A", "B", "Z"};
+    QTest::newRow("list") << "ListBox1" << true << QStringList{"A", "B", "Z"};
+    QTest::newRow("OK") << "OK" << true << QStringList{"A", "B", "Z"};
     QTest::newRow("cancel") << "キャンセル" << false << QStringList{"A", "B"};
     QTest::newRow("add") << "<<" << false << QStringList{"A", "B", "Z"};
     QTest::newRow("delete") << "削除" << false << QStringList{"B"};
@@ -565,7 +655,7 @@ void TestMainWindow::enterInTheTabNameDialog()
     QFETCH(bool, accepted);
     QFETCH(QStringList, names);
 
-    TfInit dialog({"A", "B"});
+    TfInit dialog(numberedPages({"A", "B"}));
     dialog.Edit1->setText(QStringLiteral("Z"));
     dialog.ListBox1->setCurrentRow(0, QItemSelectionModel::NoUpdate);
     dialog.show();
@@ -621,7 +711,7 @@ void TestMainWindow::refillEndsEditing()
             return true;
         };
         window.main.aInitExecute();
-        expected = QString(); // the reset page has no values
+        expected = QStringLiteral("10"); // what was typed is kept with its page
     }
     QVERIFY(!window.grid().isEditing());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);

@@ -51,6 +51,7 @@ public:
     {
         items.assign(static_cast<std::size_t>(count), value);
     }
+    void append(const T& value) { items.push_back(value); }
     void clear() { items.clear(); }
     auto begin() { return items.begin(); }
     auto end() { return items.end(); }

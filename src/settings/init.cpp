@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QStyle>
 
-TfInit::TfInit(const QStringList& tabNames, QWidget* parent) : QDialog(parent)
+TfInit::TfInit(const QList<NamedPage>& pages, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("初期設定"));
     setFixedSize(291, 158);
@@ -20,7 +20,11 @@ TfInit::TfInit(const QStringList& tabNames, QWidget* parent) : QDialog(parent)
     ListBox1 = new QListWidget(this);
     ListBox1->setGeometry(8, 24, 121, 93);
     ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListBox1->addItems(tabNames);
+    for (const NamedPage& page : pages) {
+        auto* item = new QListWidgetItem(page.name, ListBox1);
+        if (page.formerPage >= 0)
+            item->setData(Qt::UserRole, page.formerPage);
+    }
 
     auto* addButton = new QPushButton(QStringLiteral("<<"), this);
     addButton->setGeometry(136, 24, 33, 25);
@@ -44,7 +48,7 @@ TfInit::TfInit(const QStringList& tabNames, QWidget* parent) : QDialog(parent)
     okButton->setGeometry(50, 125, 84, 25);
     // Enter presses the focused button; elsewhere (the name field included) it is OK.
     okButton->setDefault(true);
-    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(okButton, &QPushButton::clicked, this, &TfInit::BitBtn1Click);
 
     auto* cancelButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
                                          QStringLiteral("キャンセル"), this);
@@ -58,6 +62,27 @@ QStringList TfInit::names() const
     for (int i = 0; i < ListBox1->count(); ++i)
         result.append(ListBox1->item(i)->text());
     return result;
+}
+
+QList<NamedPage> TfInit::pages() const
+{
+    QList<NamedPage> result;
+    for (int i = 0; i < ListBox1->count(); ++i) {
+        const QListWidgetItem* item = ListBox1->item(i);
+        const QVariant page = item->data(Qt::UserRole);
+        result.append({item->text(), page.isValid() ? page.toInt() : -1});
+    }
+    return result;
+}
+
+void TfInit::BitBtn1Click()
+{
+    const QString typed = Edit1->text();
+    if (!typed.isEmpty() && !names().contains(typed))
+        ListBox1->addItem(typed);
+    if (confirm && !confirm(pages()))
+        return;
+    accept();
 }
 
 // "<<": the new name goes just before the first selected one, or at the end.

@@ -3,65 +3,21 @@
 #include "editing/Numbering.h"
 #include "nomination/board.h"
 #include "settings/init.h"
+#include "shell/DataFileDialog.h"
 #include "shell/about.h"
 
-#include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 
-#include <memory>
-
 namespace {
 
-const QString dataFilter = QStringLiteral("データファイル(*.dat) (*.dat)");
-// Shown as "全てのファイル(*.*)", but matching names without a dot too.
-const QString allFilesFilter = QStringLiteral("全てのファイル(*.*) (*)");
-
-std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const QString& title,
-                                            const QString& folder)
+// はい, いいえ and キャンセル; Esc or closing the box answers Cancel. In the middle of the
+// screen, like the reader's messages: it speaks of the file.
+Dialogs::Answer askYesNoCancel(QWidget* window, const QString& question)
 {
-    auto dialog = std::make_unique<QFileDialog>(parent, title, folder);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setOption(QFileDialog::HideNameFilterDetails);
-    dialog->setNameFilters({dataFilter, allFilesFilter});
-    dialog->setDefaultSuffix(QStringLiteral("dat"));
-    return dialog;
-}
-
-QString chosenPath(QFileDialog& dialog)
-{
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first();
-}
-
-} // namespace
-
-QString DesktopDialogs::saveFileName(const QString& folder, const QString& proposedName)
-{
-    const auto dialog = makeFileDialog(window, QStringLiteral("データファイルの保存"), folder);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setOption(QFileDialog::DontConfirmOverwrite);
-    dialog->selectFile(proposedName);
-    return chosenPath(*dialog);
-}
-
-QString DesktopDialogs::openFileName(const QString& folder)
-{
-    const auto dialog = makeFileDialog(window, QStringLiteral("データファイルの読み込み"), folder);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::AnyFile); // a name that does not exist is accepted
-    return chosenPath(*dialog);
-}
-
-// In the middle of the screen, like the reader's messages: it speaks of the file.
-Dialogs::Answer DesktopDialogs::askOverwrite(const QString& fileName)
-{
-    MessageBoxes::ScreenCentredBox box(QMessageBox::Question, QStringLiteral("確認"),
-                                       u'"' + fileName +
-                                           QStringLiteral("\" を上書き保存しますか？"),
+    MessageBoxes::ScreenCentredBox box(QMessageBox::Question, QStringLiteral("確認"), question,
                                        QMessageBox::NoButton, window);
     QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
@@ -70,18 +26,83 @@ Dialogs::Answer DesktopDialogs::askOverwrite(const QString& fileName)
     box.setEscapeButton(cancel);
     box.exec();
     if (box.clickedButton() == yes)
-        return Answer::Yes;
+        return Dialogs::Answer::Yes;
     if (box.clickedButton() == no)
-        return Answer::No;
-    return Answer::Cancel;
+        return Dialogs::Answer::No;
+    return Dialogs::Answer::Cancel;
 }
 
-bool DesktopDialogs::editTabNames(QStringList& names)
+} // namespace
+
+// Replacing an existing file is asked by the main window, which asks again each time.
+QString DesktopDialogs::saveFileName(const QString& folder, const QString& proposedName)
 {
-    TfInit dialog(names, window);
+    DataFileDialog dialog(window, QStringLiteral("データファイルの保存"), folder,
+                          QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.selectFile(proposedName);
+    return dialog.exec() == QDialog::Accepted ? dialog.chosenFile() : QString();
+}
+
+QString DesktopDialogs::openFileName(const QString& folder)
+{
+    DataFileDialog dialog(window, QStringLiteral("データファイルの読み込み"), folder,
+                          QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile); // a name that does not exist is accepted
+    return dialog.exec() == QDialog::Accepted ? dialog.chosenFile() : QString();
+}
+
+Dialogs::Answer DesktopDialogs::askOverwrite(const QString& fileName)
+{
+    return askYesNoCancel(window, u'"' + fileName + QStringLiteral("\" を上書き保存しますか？"));
+}
+
+Dialogs::Answer DesktopDialogs::askSaveUntitled(const QString& fileName)
+{
+    return askYesNoCancel(window, u'"' + fileName + QStringLiteral("\" を保存しますか？"));
+}
+
+Dialogs::ChangedFileAnswer DesktopDialogs::askChangedOnDisk(const QString& fileName)
+{
+    MessageBoxes::ScreenCentredBox box(
+        QMessageBox::Warning, QStringLiteral("確認"),
+        QStringLiteral("\"%1\" は、読み込んだ後(または保存した後)にほかで書き換えられています。\n"
+                       "上書きすると、その変更は失われます。")
+            .arg(fileName),
+        QMessageBox::NoButton, window);
+    QPushButton* overwrite = box.addButton(QStringLiteral("上書き(&O)"), QMessageBox::AcceptRole);
+    QPushButton* elsewhere =
+        box.addButton(QStringLiteral("名前をつけて保存(&A)..."), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    box.setDefaultButton(elsewhere);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == overwrite)
+        return ChangedFileAnswer::Overwrite;
+    if (box.clickedButton() == elsewhere)
+        return ChangedFileAnswer::SaveElsewhere;
+    return ChangedFileAnswer::Cancel;
+}
+
+bool DesktopDialogs::confirm(const QString& question)
+{
+    MessageBoxes::ScreenCentredBox box(QMessageBox::Question, QStringLiteral("確認"), question,
+                                       QMessageBox::NoButton, window);
+    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+bool DesktopDialogs::editTabNames(QList<NamedPage>& pages, const PageListCheck& check)
+{
+    TfInit dialog(pages, window);
+    dialog.setConfirmation(check);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    names = dialog.names();
+    pages = dialog.pages();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "editing/NumberingRules.h"
 #include "platform/MessageBoxes.h"
+#include "workbook/Workbook.h"
 
 #include <QPoint>
 
@@ -21,6 +22,10 @@ class Dialogs
 {
 public:
     enum class Answer { Yes = 6, No = 7, Cancel = 2 };
+    // What to do with a file that changed on disk since the program read or wrote it.
+    enum class ChangedFileAnswer { Overwrite, SaveElsewhere, Cancel };
+    // Asked when the tab-name dialog is confirmed; false keeps it open.
+    using PageListCheck = std::function<bool(const QList<NamedPage>& pages)>;
 
     virtual ~Dialogs() = default;
 
@@ -29,8 +34,16 @@ public:
     virtual QString openFileName(const QString& folder) = 0;
     // The question before a titled document is left: save over the file?
     virtual Answer askOverwrite(const QString& fileName) = 0;
-    // The tab-name dialog: true on OK, with the names as confirmed.
-    virtual bool editTabNames(QStringList& names) = 0;
+    // The question before an untitled document (or one whose file could not be read) is left:
+    // save it?
+    virtual Answer askSaveUntitled(const QString& fileName) = 0;
+    // The file was changed on disk by someone else since it was read or written here.
+    virtual ChangedFileAnswer askChangedOnDisk(const QString& fileName) = 0;
+    // A question with はい and いいえ; いいえ is the default. True on はい.
+    virtual bool confirm(const QString& question) = 0;
+    // The tab-name dialog: true on OK, with the names as confirmed, each with the page it stood
+    // for. check, when given, is asked before the dialog closes with OK.
+    virtual bool editTabNames(QList<NamedPage>& pages, const PageListCheck& check) = 0;
     // Runs the board modally.
     virtual void runBoard(TfBoard& board) = 0;
     // The numbering dialog at topLeft, opening in the mode last confirmed: true on OK, with the
@@ -64,7 +77,10 @@ public:
     QString saveFileName(const QString& folder, const QString& proposedName) override;
     QString openFileName(const QString& folder) override;
     Answer askOverwrite(const QString& fileName) override;
-    bool editTabNames(QStringList& names) override;
+    Answer askSaveUntitled(const QString& fileName) override;
+    ChangedFileAnswer askChangedOnDisk(const QString& fileName) override;
+    bool confirm(const QString& question) override;
+    bool editTabNames(QList<NamedPage>& pages, const PageListCheck& check) override;
     void runBoard(TfBoard& board) override;
     bool askNumberRuns(const QPoint& topLeft, bool& continuous,
                        NumberingRules::NumberRuns& runs) override;

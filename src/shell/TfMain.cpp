@@ -49,6 +49,7 @@ TfMain::TfMain(std::unique_ptr<Dialogs> givenDialogs, Places places, QWidget* pa
     pages = new PageView(doc.workbook(), *dialogs, this);
     setCentralWidget(pages);
     connect(pages, &PageView::pageKindShown, hyodai1, &QAction::setEnabled);
+    connect(pages, &PageView::titleReleasedChanged, hyodai1, &QAction::setChecked);
     pages->rebuildTabs();
     nominationCommand = new NominationCommand(*pages, look, *dialogs, this);
 }
@@ -192,11 +193,51 @@ void TfMain::createToolBar()
 
 bool TfMain::aInitExecute()
 {
-    Workbook& workbook = doc.workbook();
-    QStringList names = workbook.TabNames;
-    if (!dialogs->editTabNames(names))
+    // The page shown is stored first: it is kept, and its students are counted.
+    if (!pages->storePage())
         return false;
-    workbook.TabNames = names;
+    Workbook& workbook = doc.workbook();
+    QList<NamedPage> list = numberedPages(workbook.TabNames);
+    if (!dialogs->editTabNames(
+            list, [this](const QList<NamedPage>& edited) { return mayDropPages(edited); }))
+        return false;
+    const int shown = pages->currentPage();
+    workbook.rearrangePages(list);
+    pages->rebuildTabs();
+    // On the text page the grid keeps what it shows: the text page is not touched.
+    if (shown >= 0) {
+        const auto moved = std::find_if(list.cbegin(), list.cend(), [shown](const NamedPage& page) {
+            return page.formerPage == shown;
+        });
+        pages->showPage(moved != list.cend() ? int(moved - list.cbegin()) : shown);
+    }
+    return true;
+}
+
+bool TfMain::mayDropPages(const QList<NamedPage>& edited)
+{
+    const Workbook& workbook = doc.workbook();
+    const QList<int> dropped = workbook.droppedPagesWithStudents(edited);
+    if (dropped.isEmpty())
+        return true;
+    QString question = QStringLiteral("次のページを削除すると、入力されている生徒が失われます。\n");
+    for (const int page : dropped)
+        question += QStringLiteral("\n「%1」 %2 人")
+                        .arg(workbook.TabNames[page])
+                        .arg(workbook.studentCount(page));
+    question += QStringLiteral("\n\n削除してよろしいですか？");
+    return dialogs->confirm(question);
+}
+
+bool TfMain::askTabNamesForNewWorkbook()
+{
+    Workbook& workbook = doc.workbook();
+    QList<NamedPage> list = numberedPages(workbook.TabNames);
+    if (!dialogs->editTabNames(list, {}))
+        return false;
+    workbook.TabNames.clear();
+    for (const NamedPage& page : list)
+        workbook.TabNames.append(page.name);
     workbook.resetTables();
     pages->rebuildTabs();
     // On the text page the grid keeps what it shows: the reset does not touch the text page.

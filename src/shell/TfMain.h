@@ -63,7 +63,9 @@ public:
     void fileopen1Execute();
     void save2Execute();
     void saveas2Execute();
-    bool aInitExecute(); // true when the tab-name dialog was confirmed
+    // The tab-name setup: the pages follow the confirmed list, keeping their rosters; pages
+    // with students are dropped only when the teacher confirms it. True when confirmed.
+    bool aInitExecute();
     void start1Execute();
     void fontcolorExecute();
     // The clipboard commands, on the grid on screen.
@@ -101,9 +103,11 @@ public:
     // The document's file, with the reader's and the writer's messages.
     bool LoadData(const QString& fileName);
     bool SaveData(const QString& fileName);
-    // The question before the document is left, and the save dialog. AskSave stores the page
-    // shown first; Cancel means the command that asked is abandoned.
-    Dialogs::Answer AskSave();
+    // The question before the document is left (closing, new, open) or saved (Staying), and
+    // the save dialog. AskSave stores the page shown first; Cancel means the command that
+    // asked is abandoned.
+    enum class Leaving { Document, Staying };
+    Dialogs::Answer AskSave(Leaving leaving);
     Dialogs::Answer SaveAs();
     void ShowTitle();
 
@@ -122,6 +126,11 @@ private:
     void ReadSettings();
     void WriteSettings();
     bool tellRead(const DataFile::ReadResult& result, const QString& fileName);
+    Dialogs::Answer saveOverOwnFile();
+    // The tab names of a new workbook, every roster page at its defaults: true when confirmed.
+    bool askTabNamesForNewWorkbook();
+    // Asks before the pages an edited list leaves out take their students with them.
+    bool mayDropPages(const QList<NamedPage>& pages);
     // The workbook was replaced: new tabs, and the page shown before where it still exists.
     void showReplacedWorkbook(int page);
     QPoint placedOnScreens(QPoint framePosition) const;

@@ -9,6 +9,7 @@
 #include "workbook/PageView.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -41,7 +42,7 @@ bool TfMain::tellRead(const DataFile::ReadResult& result, const QString& fileNam
         return false;
     case DataFile::ReadResult::Outcome::Failed:
         Beep::play();
-        dialogs->message(DataFile::failureMessage(result.stage),
+        dialogs->message(DataFile::failureMessage(fileName, result.stage),
                          MessageBoxes::Placement::ScreenCentre);
         return false;
     case DataFile::ReadResult::Outcome::TooLarge:
@@ -61,40 +62,79 @@ bool TfMain::SaveData(const QString& fileName)
     return result.ok;
 }
 
-Answer TfMain::AskSave()
+// Leaving the document (closing, new, open) asks about an untitled one too, so that the teacher
+// can leave it without a file; once the save dialog is open, cancelling it keeps the document
+// and abandons the command that asked.
+Answer TfMain::AskSave(Leaving leaving)
 {
     if (!pages->storePage())
         return Answer::Cancel;
-    if (doc.isUntitled() || doc.saveNeedsDialog())
-        return SaveAs();
+    const bool leavingDocument = leaving == Leaving::Document;
+    if (doc.isUntitled() || doc.saveNeedsDialog()) {
+        if (leavingDocument) {
+            const Answer answer = dialogs->askSaveUntitled(fileNamePart(doc.fileName()));
+            if (answer != Answer::Yes)
+                return answer;
+        }
+        const Answer saved = SaveAs();
+        return saved == Answer::No && leavingDocument ? Answer::Cancel : saved;
+    }
     const Answer answer = dialogs->askOverwrite(fileNamePart(doc.fileName()));
-    // A save that fails never counts as saved: whatever was leaving the document stays.
-    if (answer == Answer::Yes && !SaveData(doc.fileName()))
-        return Answer::Cancel;
-    return answer;
+    if (answer != Answer::Yes)
+        return answer;
+    return saveOverOwnFile();
+}
+
+// A file that someone else wrote since it was read or saved here is not written over unasked.
+// A save that fails never counts as saved: whatever was leaving the document stays.
+Answer TfMain::saveOverOwnFile()
+{
+    if (doc.changedOnDisk()) {
+        switch (dialogs->askChangedOnDisk(fileNamePart(doc.fileName()))) {
+        case Dialogs::ChangedFileAnswer::Overwrite:
+            break;
+        case Dialogs::ChangedFileAnswer::SaveElsewhere:
+            return SaveAs() == Answer::Yes ? Answer::Yes : Answer::Cancel;
+        case Dialogs::ChangedFileAnswer::Cancel:
+            return Answer::Cancel;
+        }
+    }
+    return SaveData(doc.fileName()) ? Answer::Yes : Answer::Cancel;
 }
 
 // Yes when written, No when the dialog was cancelled, Cancel when the write failed (the file
-// name and title then stay as they were).
+// name and title then stay as they were). An existing file is replaced only when the teacher
+// says so; otherwise the dialog opens again.
 Answer TfMain::SaveAs()
 {
-    const QString path = dialogs->saveFileName(doc.folder(), fileNamePart(doc.fileName()));
-    if (path.isEmpty())
-        return Answer::No;
-    const DataFile::WriteResult result = doc.saveAs(path);
-    if (!result.ok) {
-        dialogs->message(result.message);
-        return Answer::Cancel;
+    QString folder = doc.folder();
+    QString proposed = fileNamePart(doc.fileName());
+    for (;;) {
+        const QString path = dialogs->saveFileName(folder, proposed);
+        if (path.isEmpty())
+            return Answer::No;
+        if (QFileInfo::exists(path) &&
+            !dialogs->confirm(QStringLiteral("\"%1\" は既に存在します。\n置き換えますか？")
+                                  .arg(fileNamePart(path)))) {
+            folder = folderPart(path);
+            proposed = fileNamePart(path);
+            continue;
+        }
+        const DataFile::WriteResult result = doc.saveAs(path);
+        if (!result.ok) {
+            dialogs->message(result.message);
+            return Answer::Cancel;
+        }
+        ShowTitle();
+        return Answer::Yes;
     }
-    ShowTitle();
-    return Answer::Yes;
 }
 
 void TfMain::newfile1Execute()
 {
-    if (AskSave() == Answer::Cancel)
+    if (AskSave(Leaving::Document) == Answer::Cancel)
         return;
-    aInitExecute();
+    askTabNamesForNewWorkbook();
     doc.makeUntitled();
     ShowTitle();
 }
@@ -103,7 +143,7 @@ void TfMain::newfile1Execute()
 // page.
 void TfMain::fileopen1Execute()
 {
-    if (AskSave() == Answer::Cancel)
+    if (AskSave(Leaving::Document) == Answer::Cancel)
         return;
     const QString path = dialogs->openFileName(doc.folder());
     if (path.isEmpty())
@@ -122,7 +162,7 @@ void TfMain::showReplacedWorkbook(int page)
 
 void TfMain::save2Execute()
 {
-    AskSave();
+    AskSave(Leaving::Staying);
 }
 
 void TfMain::saveas2Execute()
@@ -143,7 +183,7 @@ void TfMain::fontcolorExecute()
 
 void TfMain::closeEvent(QCloseEvent* event)
 {
-    if (AskSave() == Answer::Cancel) {
+    if (AskSave(Leaving::Document) == Answer::Cancel) {
         event->ignore();
         return;
     }
@@ -266,7 +306,7 @@ void TfMain::FormCreate()
         tellRead(result, path);
         workbookReset = result.workbookReset;
     } else {
-        workbookReset = aInitExecute();
+        workbookReset = askTabNamesForNewWorkbook();
     }
     // Without a reset (dialog cancelled, file missing or unreadable) the default widths apply.
     if (!workbookReset)

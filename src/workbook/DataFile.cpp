@@ -617,8 +617,11 @@ QString tooLargeMessage(const QString& fileName)
     return QStringLiteral("%1 は大きすぎて読み込めません。").arg(fileName);
 }
 
-QString failureMessage(const QString& stage)
+QString failureMessage(const QString& fileName, const QString& stage)
 {
+    // A file that fails before any step (not a regular file, not readable) is named instead.
+    if (stage.isEmpty())
+        return QStringLiteral("%1 の読み込みでエラーを起こしました。").arg(fileName);
     return stage + QStringLiteral("でエラーを起こしました。");
 }
 

@@ -51,7 +51,8 @@ WriteResult encode(const Workbook& workbook, QByteArray& bytes);
 WriteResult write(const QString& fileName, const Workbook& workbook);
 
 QString notFoundMessage(const QString& fileName);
-QString failureMessage(const QString& stage);
+// The step that failed, or the file when it failed before any step.
+QString failureMessage(const QString& fileName, const QString& stage);
 QString tooLargeMessage(const QString& fileName);
 
 } // namespace DataFile

@@ -3,6 +3,34 @@
 #include "platform/AppError.h"
 #include "shell/func.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+
+FileStamp FileStamp::of(const QString& path)
+{
+    const QFileInfo info(path);
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return {};
+    return {true, info.size(), info.lastModified(), hash.result()};
+}
+
+bool Document::changedOnDisk() const
+{
+    if (!stamp.known)
+        return false;
+    const QFileInfo info(DataFileName);
+    if (!info.exists())
+        return false;
+    if (info.size() != stamp.size || info.lastModified() != stamp.modified)
+        return true;
+    return FileStamp::of(DataFileName) != stamp;
+}
+
 void Document::setRecordedName(const QString& fileName, const QString& folder)
 {
     DataFileName = fileName;
@@ -14,12 +42,14 @@ void Document::rename(const QString& path)
     DataFileName = path;
     DataDir = AddPathDelimiter(folderPart(path));
     needsDialog = false;
+    stamp = FileStamp::of(path);
 }
 
 void Document::makeUntitled()
 {
     DataFileName = DataDir + untitledName;
     needsDialog = false;
+    stamp = {};
 }
 
 bool Document::isUntitled() const
@@ -35,7 +65,9 @@ QString Document::title() const
 DataFile::ReadResult Document::load(const QString& path)
 {
     const DataFile::ReadResult result = DataFile::read(path, book);
-    needsDialog = result.outcome == DataFile::ReadResult::Outcome::Failed && result.workbookReset;
+    const bool read = result.outcome == DataFile::ReadResult::Outcome::Ok;
+    needsDialog = !read;
+    stamp = read ? FileStamp::of(path) : FileStamp();
     return result;
 }
 
@@ -52,9 +84,12 @@ DataFile::ReadResult Document::open(const QString& path)
     return result;
 }
 
-DataFile::WriteResult Document::save(const QString& path) const
+DataFile::WriteResult Document::save(const QString& path)
 {
-    return DataFile::write(path, book);
+    const DataFile::WriteResult result = DataFile::write(path, book);
+    if (result.ok && path == DataFileName)
+        stamp = FileStamp::of(path);
+    return result;
 }
 
 DataFile::WriteResult Document::saveAs(const QString& path)

@@ -3,7 +3,22 @@
 #include "workbook/DataFile.h"
 #include "workbook/Workbook.h"
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QString>
+
+// What a file on disk was like at one moment: enough to tell later whether anyone wrote it
+// since. A file that is missing or not a regular file has no stamp.
+struct FileStamp
+{
+    bool known = false;
+    qint64 size = 0;
+    QDateTime modified;
+    QByteArray digest; // of the content, for a change that leaves size and time alike
+
+    static FileStamp of(const QString& path);
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
 
 // The document the teacher works on: the workbook and the file it belongs to. A document that
 // has never been saved is "untitled": its file is "新規.dat" in its folder, and saving it always
@@ -31,16 +46,19 @@ public:
     // The main window's title: "トビラコ  -<file name>-".
     QString title() const;
 
-    // Set when a read at start-up failed part-way: what was read is kept, but the file is only
-    // ever replaced through the save dialog.
+    // Set when the read at start-up failed, for whatever reason: what was read is kept, but the
+    // file is only ever replaced through the save dialog.
     bool saveNeedsDialog() const { return needsDialog; }
+    // Whether the document's file was written by someone else (another copy of the program, an
+    // editor) since this document last read or wrote it. A file that is gone has lost nothing.
+    bool changedOnDisk() const;
 
     // Start-up's read: whatever a failed read left stays (the teacher sees what could be read).
     DataFile::ReadResult load(const QString& path);
     // The open command's read: the document becomes the file's, or stays exactly as it was.
     DataFile::ReadResult open(const QString& path);
     // Writes the workbook to path; the name changes only with saveAs().
-    DataFile::WriteResult save(const QString& path) const;
+    DataFile::WriteResult save(const QString& path);
     DataFile::WriteResult saveAs(const QString& path);
 
 private:
@@ -48,4 +66,5 @@ private:
     QString DataFileName;
     QString DataDir;
     bool needsDialog = false;
+    FileStamp stamp; // of DataFileName, as last read or written here
 };

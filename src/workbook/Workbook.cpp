@@ -1,5 +1,7 @@
 #include "workbook/Workbook.h"
 
+#include <algorithm>
+
 PageHeaders Workbook::defaultHeaders()
 {
     PageHeaders headers;
@@ -37,4 +39,54 @@ void Workbook::resetTables()
     Students.assign(pages, RosterPage());
     Headers.assign(pages, defaultHeaders());
     ColWidths = defaultColWidths();
+}
+
+QList<NamedPage> numberedPages(const QStringList& names)
+{
+    QList<NamedPage> pages;
+    pages.reserve(names.size());
+    for (int page = 0; page < names.size(); ++page)
+        pages.append({names[page], page});
+    return pages;
+}
+
+void Workbook::rearrangePages(const QList<NamedPage>& pages)
+{
+    QStringList names;
+    CheckedList<RosterPage> students;
+    CheckedList<PageHeaders> headers;
+    for (const NamedPage& page : pages) {
+        names.append(page.name);
+        const bool kept = page.formerPage >= 0 && page.formerPage < pageCount();
+        students.append(kept ? Students[page.formerPage] : RosterPage());
+        headers.append(kept ? Headers[page.formerPage] : defaultHeaders());
+    }
+    TabNames = names;
+    Students = std::move(students);
+    Headers = std::move(headers);
+    if (ColWidths == CheckedArray<qint32, 0, RosterColumns - 1>())
+        ColWidths = defaultColWidths(); // never set up yet
+}
+
+QList<int> Workbook::droppedPagesWithStudents(const QList<NamedPage>& pages) const
+{
+    QList<bool> kept(pageCount(), false);
+    for (const NamedPage& page : pages) {
+        if (page.formerPage >= 0 && page.formerPage < pageCount())
+            kept[page.formerPage] = true;
+    }
+    QList<int> dropped;
+    for (int page = 0; page < pageCount(); ++page) {
+        if (!kept[page] && studentCount(page) > 0)
+            dropped.append(page);
+    }
+    return dropped;
+}
+
+int Workbook::studentCount(int page) const
+{
+    const RosterPage& rows = Students[page];
+    return int(std::count_if(rows.begin(), rows.end(), [](const TStudent& student) {
+        return student.Number != NoNumber || !student.Name.isEmpty();
+    }));
 }

@@ -27,6 +27,19 @@ struct TStudent
 using RosterPage = CheckedArray<TStudent, 0, RosterRows - 1>;
 using PageHeaders = CheckedArray<QString, 0, RosterColumns - 1>;
 
+// One name of an edited list of page names, and the roster page it stood for when the list was
+// opened: -1 for a name added since.
+struct NamedPage
+{
+    QString name;
+    int formerPage = -1;
+
+    friend bool operator==(const NamedPage&, const NamedPage&) = default;
+};
+
+// Names that stand for the pages 0, 1, 2 ... in their order.
+QList<NamedPage> numberedPages(const QStringList& names);
+
 // Everything the teacher edits: the page names, one roster page per name, the headings of each
 // page, the column widths all roster pages share, and the text page. Every index is checked.
 struct Workbook
@@ -44,6 +57,15 @@ struct Workbook
     // Rebuilds the roster tables from TabNames with their defaults. Nothing of the old rosters
     // survives, not even on a page whose name stayed; the text page is left alone.
     void resetTables();
+
+    // Follows an edited list of page names: a page still in the list keeps its rows and
+    // headings, in the list's order; an added name gets a page with the defaults; a page left
+    // out is gone. The column widths and the text page stay as they are.
+    void rearrangePages(const QList<NamedPage>& pages);
+    // The pages that an edited list leaves out and that hold students, first to last.
+    QList<int> droppedPagesWithStudents(const QList<NamedPage>& pages) const;
+    // The rows of a roster page that hold a number or a name.
+    int studentCount(int page) const;
 
     // What the tables of a workbook of `pages` roster pages take in memory, at most.
     static qint64 bytesFor(qsizetype pages);
