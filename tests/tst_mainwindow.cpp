@@ -484,10 +484,11 @@ void TestMainWindow::tabNameDialogEditsTheList()
     QCOMPARE(second.names(), QStringList{"B"});
 
     // Enter in the edit box is OK, and adds the name typed when the list does not hold it.
+    // The name box has the cursor when the dialog opens.
     TfInit third(numberedPages({"A"}));
     third.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&third));
-    third.Edit1->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&third));
+    QVERIFY(third.Edit1->hasFocus());
     third.Edit1->setText(QStringLiteral("Z"));
     QTest::keyClick(third.Edit1, Qt::Key_Return);
     QCOMPARE(third.result(), int(QDialog::Accepted));

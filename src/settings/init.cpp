@@ -35,6 +35,8 @@ TfInit::TfInit(const QList<NamedPage>& pages, QWidget* parent) : QDialog(parent)
     QFont editFont = Edit1->font();
     editFont.setPixelSize(16);
     Edit1->setFont(editFont);
+    // Typing a class name is what the dialog is for: the name box has the cursor at once.
+    Edit1->setFocus();
 
     auto* deleteButton =
         new QPushButton(QIcon::fromTheme(QStringLiteral("edit-delete"),

@@ -66,8 +66,8 @@ Dialogs::ChangedFileAnswer DesktopDialogs::askChangedOnDisk(const QString& fileN
 {
     MessageBoxes::ScreenCentredBox box(
         QMessageBox::Warning, QStringLiteral("確認"),
-        QStringLiteral("\"%1\" は、読み込んだ後(または保存した後)にほかで書き換えられています。\n"
-                       "上書きすると、その変更は失われます。")
+        QStringLiteral("\"%1\" は、読み込んだ後か保存した後に、ほかのプログラムで書き換えられ"
+                       "ています。\n上書きすると、そちらの変更は失われます。")
             .arg(fileName),
         QMessageBox::NoButton, window);
     QPushButton* overwrite = box.addButton(QStringLiteral("上書き(&O)"), QMessageBox::AcceptRole);
