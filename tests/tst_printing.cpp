@@ -23,10 +23,11 @@ struct Window : ScriptedMain
         main.pageView().showPage(page);
     }
 
-    // The page shown, as a 600 dpi printer with a 4800 x 6800 dot printable area gets it.
-    std::unique_ptr<RecordingDevice> printed()
+    // The page shown, as a printer gets it: by default one of 600 dpi with a 4800 x 6800 dot
+    // printable area.
+    std::unique_ptr<RecordingDevice> printed(int dotsPerInch = 600, QSize area = area600)
     {
-        auto device = std::make_unique<RecordingDevice>(600, area600);
+        auto device = std::make_unique<RecordingDevice>(dotsPerInch, area);
         QPainter painter(device.get());
         main.paintShownPage(painter);
         return device;
@@ -69,6 +70,7 @@ private slots:
     void rosterCellTexts();
     void textPagePrintsRunningNumbers();
     void longNameShrinks();
+    void wideSheetKeepsEveryStudent();
     void releasedTitleIsCopiedBackFirst();
     void textPageAfterReleasingCopiesNothing();
 
@@ -205,6 +207,28 @@ void TestPrinting::longNameShrinks()
     // Centred vertically in its row, from 848 to 968.
     QVERIFY(qAbs(name->top() + 15 - (848 - 6 + 60)) <= 2);
     QCOMPARE(device->text(QStringLiteral("伊藤"))->font.pixelSize(), 109);
+}
+
+// A3 across, as a PDF at 1200 dpi: all 50 students and the bottom frame lie on the sheet.
+void TestPrinting::wideSheetKeepsEveryStudent()
+{
+    const QSize a3Landscape(19516, 13699);
+    Window window;
+    for (int row = 1; row <= 50; ++row)
+        window.grid().setCell(1, row, QStringLiteral("生徒%1").arg(row));
+    const auto device = window.printed(1200, a3Landscape);
+
+    const QList<RecordingDevice::Line> rows = rules(*device, true);
+    QCOMPARE(rows.size(), 52);
+    const RecordingDevice::Line& frame = rows.last();
+    QVERIFY2(frame.line.y1() + frame.width / 2 <= a3Landscape.height(),
+             qPrintable(QString::number(frame.line.y1())));
+    for (int row = 1; row <= 50; ++row) {
+        const RecordingDevice::Text* name = device->text(QStringLiteral("生徒%1").arg(row));
+        QVERIFY2(name, qPrintable(QString::number(row)));
+        QVERIFY2(name->top() + name->font.pixelSize() <= frame.line.y1(),
+                 qPrintable(QString::number(row)));
+    }
 }
 
 // Edits typed in the released title's plain grid are printed and stay in the roster grid; the
