@@ -57,6 +57,7 @@ private slots:
     void textPositions_data();
     void textPositions();
     void routinesDrawWhereTheyPlace();
+    void headingWiderThanTheSheetShrinks();
 };
 
 void TestPrintGeometry::roundsHalvesToEven_data()
@@ -434,6 +435,28 @@ void TestPrintGeometry::routinesDrawWhereTheyPlace()
     QVERIFY(qAbs(number.right() - (354 + 30 * 600 / 25.4 - 10)) <= 1.5);
     const RecordingDevice::Text& text = device.texts.at(2);
     QCOMPARE(text.baseline.x(), qreal(Round(20 * 600 / 25.4 + 10) + 354));
+}
+
+// A tab caption of 100 full-width characters: the heading's characters get smaller until it
+// fits the sheet's width, centred on it, and no smaller than that needs.
+void TestPrintGeometry::headingWiderThanTheSheetShrinks()
+{
+    RecordingDevice device(600, area600);
+    QPainter painter(&device);
+    PrintCanvas canvas{painter, PrintMetrics::forResolution(600, 600)};
+    const QString heading = printHeading(QString(100, QChar(u'組')));
+    PrintTitle(QStringLiteral("ＤＦ中楷書体"), heading, canvas, 0, 8);
+    painter.end();
+
+    QCOMPARE(device.texts.size(), 1);
+    const RecordingDevice::Text& title = device.texts.at(0);
+    QCOMPARE(title.text, heading);
+    QVERIFY2(title.baseline.x() >= 0 && title.right() <= 4800,
+             qPrintable(QStringLiteral("%1 to %2").arg(title.baseline.x()).arg(title.right())));
+    QVERIFY(title.font.pixelSize() < 189);
+    QVERIFY2(title.width > 4800 * 0.95, qPrintable(QString::number(title.width)));
+    QVERIFY(qAbs(title.baseline.x() + title.width / 2 - 2400) <= 1);
+    QVERIFY(qAbs(title.top() - 378) <= 0.5); // still from the top margin
 }
 
 QTEST_MAIN(TestPrintGeometry)

@@ -91,12 +91,22 @@ int printTextRightX(const PrintMetrics& metrics, float leftMm, float rightMm, in
                  metrics.PrintLeftMargin);
 }
 
+// A heading wider than the sheet (a long tab caption) would start left of it and be cut at both
+// ends: its characters are made smaller until it fits the sheet's width.
 void PrintTitle(const QString& face, const QString& text, PrintCanvas& canvas, float top,
                 float height)
 {
-    const int pageWidth = canvas.painter.device()->width();
-    printAt(face, text, canvas, top, height,
-            [&](int width) { return printTitleLeft(pageWidth, width); });
+    QPainter& painter = canvas.painter;
+    const int pageWidth = painter.device()->width();
+    int heightDots = printFontHeight(canvas.metrics, height);
+    int width = setFontAndMeasure(painter, face, heightDots, text);
+    while (width > pageWidth && heightDots > 1) {
+        const int scaled = int(double(heightDots) * pageWidth / width);
+        heightDots = std::clamp(scaled, 1, heightDots - 1);
+        width = setFontAndMeasure(painter, face, heightDots, text);
+    }
+    textOut(painter, printTitleLeft(pageWidth, width), printTextTop(canvas.metrics, top),
+            heightDots, text);
 }
 
 void PrintTextLeft(const QString& face, const QString& text, PrintCanvas& canvas, float left,
