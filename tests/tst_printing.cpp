@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -49,6 +50,17 @@ qreal centreOf(const RecordingDevice::Text& text)
     return text.baseline.x() + text.width / 2;
 }
 
+// The text of a PDF as pdftotext reads it, as a search or a copy in a PDF viewer finds it.
+QString pdfText(const QString& path)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"),
+                 {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    if (!reader.waitForFinished(60000) || reader.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
 bool startsAPdf(const QString& path)
 {
     QFile file(path);
@@ -78,6 +90,7 @@ private slots:
     void setUpChoiceLastsForTheRun();
     void previewPaintsAndPrintsLikeThePrintCommand();
     void unwritableFileIsReported();
+    void pdfTextReadsBackAsPrinted();
 };
 
 void TestPrinting::rosterPageAt600Dpi()
@@ -143,7 +156,7 @@ void TestPrinting::rosterCellTexts()
     const RecordingDevice::Text* numberHeading = device->text(QStringLiteral("番号"));
     QVERIFY(numberHeading);
     QVERIFY(qAbs(centreOf(*numberHeading) - (354 + 565) / 2.0) <= 1.5);
-    QCOMPARE(numberHeading->font.family(), grid.font().family());
+    QCOMPARE(numberHeading->font.families(), Fonts::printFamilies(grid.font().family()));
     const RecordingDevice::Text* totalHeading = device->text(QStringLiteral("合計"));
     QVERIFY(totalHeading);
     QCOMPARE(totalHeading->font.pixelSize(), 109);
@@ -343,6 +356,39 @@ void TestPrinting::unwritableFileIsReported()
     // The standard error box ends its text with a full stop.
     QCOMPARE(feedback.events(),
              QStringList{QStringLiteral("error: \"%1\" に印刷できません.").arg(pdf)});
+}
+
+// Searching the printed PDF for a name, or copying it, finds the characters printed: among them
+// those that some CJK faces also map from the radicals' code points (氏 from U+2F52, 木, 田,
+// 青, 文, 示).
+void TestPrinting::pdfTextReadsBackAsPrinted()
+{
+    UserFeedback feedback;
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("名簿.pdf"));
+    Window window;
+    const QStringList names{QStringLiteral("青木文示"), QStringLiteral("田中氏子"),
+                            QStringLiteral("森山一郎")};
+    for (int row = 1; row <= names.size(); ++row)
+        window.grid().setCell(1, row, names.at(row - 1));
+    window.grid().setCell(3, 0, QStringLiteral("発表"));
+    QPrinter& printer = window.main.printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    window.main.print2Execute();
+    QVERIFY(feedback.events().isEmpty());
+
+    const QString text = pdfText(pdf);
+    QVERIFY2(!text.isEmpty(), "pdftotext (poppler-utils) read nothing");
+    for (const QString& printed :
+         names + QStringList{QStringLiteral("トビラコ(1組)"), QStringLiteral("氏"),
+                             QStringLiteral("発表"), QStringLiteral("合計")})
+        QVERIFY2(text.contains(printed), qPrintable(printed + QStringLiteral(" in ") + text));
+    for (const QChar c : text) {
+        // The Kangxi radicals and the CJK radicals supplement.
+        QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF,
+                 qPrintable(QString::number(c.unicode(), 16)));
+    }
 }
 
 QTEST_MAIN(TestPrinting)

@@ -1,5 +1,7 @@
 #include "printing/PrintFunc.h"
 
+#include "platform/Fonts.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -15,7 +17,8 @@ constexpr int cellGap = 10;
 // answers the text's width in dots.
 int setFontAndMeasure(QPainter& painter, const QString& face, int heightDots, const QString& text)
 {
-    QFont font(face);
+    QFont font;
+    font.setFamilies(Fonts::printFamilies(face));
     font.setPixelSize(std::max(1, heightDots));
     painter.setFont(font);
     return painter.fontMetrics().horizontalAdvance(text);
@@ -24,8 +27,9 @@ int setFontAndMeasure(QPainter& painter, const QString& face, int heightDots, co
 // Draws with the top-left corner of the characters' box at (x, y). The box is the character
 // height asked for, the em, which the font divides between ascent and descent as its own line
 // does: for a font whose ascent and descent add up to the em, the line's top; for one with more
-// room above and below (as the CJK faces that stand in for the Windows ones have), the box sits
-// within the line, so that the characters keep to their row as they would in the face asked for.
+// room above and below (as the CJK faces that stand in for the names asked for have), the box
+// sits within the line, so that the characters keep to their row as they would in the face asked
+// for.
 void textOut(QPainter& painter, int x, int y, int heightDots, const QString& text)
 {
     painter.drawText(QPoint(x, y + printBaselineOffset(painter.fontMetrics(), heightDots)), text);
