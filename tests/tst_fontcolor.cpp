@@ -337,7 +337,7 @@ void TestFontColor::styleSurvivesTheFontDialogUnchanged_data()
     QTest::addColumn<bool>("bold");
     QTest::addColumn<bool>("italic");
 
-    // The faces the board asks for by their Windows names, which stand-ins draw here.
+    // The faces the board asks for by the names the settings file holds, drawn by stand-ins.
     for (const QString& face :
          {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("ＤＦ中楷書体")}) {
         QTest::addRow("%s regular", qPrintable(face)) << face << false << false;
