@@ -4,10 +4,15 @@
 #include "platform/StringGrid.h"
 #include "recordingdevice.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -88,6 +93,7 @@ private slots:
 
     void printWithoutPrinterOnlyTells();
     void setUpChoiceLastsForTheRun();
+    void setUpConfirmsWithOk();
     void previewPaintsAndPrintsLikeThePrintCommand();
     void unwritableFileIsReported();
     void pdfTextReadsBackAsPrinted();
@@ -321,6 +327,33 @@ void TestPrinting::setUpChoiceLastsForTheRun()
     QVERIFY(feedback.events().isEmpty());
     QVERIFY(startsAPdf(pdf));
     QCOMPARE(window.main.printer().docName(), QStringLiteral("トビラコ"));
+}
+
+// The set-up prints nothing, so its confirming button does not offer to print.
+void TestPrinting::setUpConfirmsWithOk()
+{
+    QWidget window;
+    DesktopDialogs dialogs(&window);
+    QPrinter printer(QPrinter::HighResolution);
+    QString title;
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        title = dialog->windowTitle();
+        for (const QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>()) {
+            for (const QAbstractButton* button : box->buttons())
+                buttons << button->text();
+        }
+        dialog->reject();
+    });
+    dialogs.setUpPrinter(printer);
+    QCOMPARE(title, QStringLiteral("ページ設定"));
+    QVERIFY2(buttons.contains(QStringLiteral("OK")), qPrintable(buttons.join(u' ')));
+    for (const QString& text : buttons)
+        QVERIFY2(!text.contains(QStringLiteral("印刷")) && !text.contains(QStringLiteral("Print")),
+                 qPrintable(text));
 }
 
 void TestPrinting::previewPaintsAndPrintsLikeThePrintCommand()
