@@ -6,8 +6,11 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrintDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -95,7 +98,9 @@ private slots:
     void setUpChoiceLastsForTheRun();
     void setUpConfirmsWithOk();
     void previewPaintsAndPrintsLikeThePrintCommand();
+    void previewOfAPdfPrinterWritesNoFile();
     void unwritableFileIsReported();
+    void pdfOnAFullDiskLeavesNoFile();
     void pdfTextReadsBackAsPrinted();
 };
 
@@ -376,9 +381,32 @@ void TestPrinting::previewPaintsAndPrintsLikeThePrintCommand()
     QVERIFY(feedback.events().isEmpty());
 }
 
+// The preview draws its page from the printer set to a PDF file without writing that file.
+void TestPrinting::previewOfAPdfPrinterWritesNoFile()
+{
+    UserFeedback feedback;
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("preview.pdf"));
+    Window window;
+    QPrinter& printer = window.main.printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    int pages = 0;
+    window.dialogs.previewRun = [&](QPrinter& target, const std::function<void(QPrinter&)>& paint) {
+        QPrintPreviewWidget preview(&target);
+        QObject::connect(&preview, &QPrintPreviewWidget::paintRequested,
+                         [&paint](QPrinter* shown) { paint(*shown); });
+        preview.updatePreview();
+        pages = preview.pageCount();
+    };
+    window.main.preview1Execute();
+    QCOMPARE(pages, 1);
+    QVERIFY(!QFileInfo::exists(pdf));
+    QVERIFY(feedback.events().isEmpty());
+}
+
 void TestPrinting::unwritableFileIsReported()
 {
-    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
     UserFeedback feedback;
     Window window;
     QPrinter& printer = window.main.printer();
@@ -386,9 +414,49 @@ void TestPrinting::unwritableFileIsReported()
     const QString pdf = QStringLiteral("/nonexistent-folder/名簿.pdf");
     printer.setOutputFileName(pdf);
     window.main.print2Execute();
-    // The standard error box ends its text with a full stop.
-    QCOMPARE(feedback.events(),
-             QStringList{QStringLiteral("error: \"%1\" に印刷できません.").arg(pdf)});
+    QCOMPARE(feedback.events().size(), 1);
+    QVERIFY2(feedback.events().first().startsWith(
+                 QStringLiteral("message: ファイル「%1」に印刷できませんでした。\n").arg(pdf)),
+             qPrintable(feedback.events().first()));
+}
+
+// A full disk: the teacher is told which file could not be written and why; no empty or cut-off
+// PDF is left behind, and a PDF printed before under that name stays as it was.
+void TestPrinting::pdfOnAFullDiskLeavesNoFile()
+{
+    UserFeedback feedback;
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("名簿.pdf"));
+    Window window;
+    QPrinter& printer = window.main.printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    {
+        FileSizeLimit fullDisk(1000);
+        window.main.print2Execute();
+    }
+    QCOMPARE(feedback.events().size(), 1);
+    const QString told = feedback.events().first();
+    QVERIFY2(
+        told.startsWith(QStringLiteral("message: ファイル「%1」に印刷できませんでした。").arg(pdf)),
+        qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("大きすぎて")), qPrintable(told));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    const QByteArray earlier = "%PDF- printed before";
+    QVERIFY(writeFile(pdf, earlier));
+    {
+        FileSizeLimit fullDisk(1000);
+        window.main.print2Execute();
+    }
+    QCOMPARE(feedback.events().size(), 2);
+    QCOMPARE(readFile(pdf), earlier);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("名簿.pdf")});
+
+    window.main.print2Execute(); // with room again
+    QCOMPARE(feedback.events().size(), 2);
+    QVERIFY(startsAPdf(pdf));
 }
 
 // Searching the printed PDF for a name, or copying it, finds the characters printed: among them
