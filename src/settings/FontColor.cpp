@@ -110,8 +110,8 @@ QFont installedFace(const QFont& font)
 // still drawn by the board (from the characters' outlines).
 constexpr int LargestPointSize = 9999;
 
-// The styles every face offers. Where a face lacks one of its own, Qt slants or thickens the
-// regular one, as the board's font has always allowed.
+// The styles every face offers. Where a face lacks one of its own, Qt slants the regular one,
+// and thickens it in small characters; the board thickens its large ones itself.
 struct StandardStyle
 {
     const char* name;
