@@ -149,14 +149,19 @@ void TfMain::PrintPage(PrintCanvas& canvas, int page)
 
 void TfMain::aHelpExecute()
 {
+    using Outcome = HelpFile::ReadResult::Outcome;
     const QString& file = places.helpFile;
-    if (!QFileInfo(file).isFile()) {
+    Outcome outcome = Outcome::NotFound;
+    if (QFileInfo::exists(file)) {
+        if (!help)
+            help = new HelpWindow(this);
+        outcome = help->openFile(file);
+    }
+    if (outcome == Outcome::NotFound) {
         dialogs->message(QStringLiteral("ヘルプファイルが見つかりません。\n%1").arg(file));
         return;
     }
-    if (!help)
-        help = new HelpWindow(this);
-    if (!help->openFile(file)) {
+    if (outcome == Outcome::Unreadable) {
         dialogs->message(QStringLiteral("ヘルプファイルを読めません。\n%1").arg(file));
         return;
     }
