@@ -126,6 +126,8 @@ void TestAboutBox::versionCommandShowsTheBox()
     program.main.command(QStringLiteral("version"))->trigger();
     program.main.versionExecute();
     QCOMPARE(versions, (QStringList{"Ver 0.2", "Ver 0.2"}));
+    // The version the build gives the package and its metadata.
+    QCOMPARE(versions.first(), QStringLiteral("Ver ") + QStringLiteral(PROGRAM_VERSION));
     QCOMPARE(owners, (QList<QWidget*>{&program.main, &program.main}));
 }
 
