@@ -127,16 +127,15 @@ void BoardLabel::drawThickened(QPainter& painter, const QTextLayout& layout, QPo
     painter.drawPath(outlines);
 }
 
-// The underline and the strike-out of each line, as thick as the font draws them (and as much
-// thicker as a thickened bold). An underline that would reach below the label is drawn in the
-// middle of the room left between the line's baseline and the label's bottom edge, and no
-// thicker than half of it.
+// The underline and the strike-out of each line, as thick as the font draws them. An underline that
+// would reach below the label is drawn in the middle of the room left between the line's baseline
+// and the label's bottom edge, and no thicker than half of it.
 void BoardLabel::drawLines(QPainter& painter, const QTextLayout& layout, QPointF origin) const
 {
     if (!font().underline() && !font().strikeOut())
         return;
     const QFontMetricsF metrics(font(), this);
-    const qreal thickness = std::max(1.0, metrics.lineWidth() + (ownBold ? boldStroke() : 0));
+    const qreal thickness = std::max(1.0, metrics.lineWidth());
     const qreal labelBottom = contentsRect().bottom() + 1;
     const QColor ink = palette().color(foregroundRole());
     for (int i = 0; i < layout.lineCount(); ++i) {
