@@ -23,6 +23,11 @@ bool faceHasBold(const QString& family)
     });
 }
 
+bool needsOwnBold(const QFont& font)
+{
+    return font.bold() && !faceHasBold(QFontInfo(font).family());
+}
+
 // As a label lays its text out: a line break where the text has one.
 QString layoutText(QString text)
 {
@@ -35,11 +40,6 @@ QString layoutText(QString text)
 BoardLabel::BoardLabel(QWidget* parent) : QLabel(parent)
 {
     ownBold = needsOwnBold(font());
-}
-
-bool BoardLabel::needsOwnBold(const QFont& font)
-{
-    return font.bold() && !faceHasBold(QFontInfo(font).family());
 }
 
 void BoardLabel::changeEvent(QEvent* event)

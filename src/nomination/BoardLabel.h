@@ -18,9 +18,6 @@ class BoardLabel : public QLabel
 public:
     explicit BoardLabel(QWidget* parent = nullptr);
 
-    // True when the font asks for a bold that its face lacks.
-    static bool needsOwnBold(const QFont& font);
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -32,5 +29,6 @@ private:
     void drawLines(QPainter& painter, const QTextLayout& layout, QPointF origin) const;
     qreal boldStroke() const;
 
+    // The font asks for a bold that its face lacks.
     bool ownBold = false;
 };
