@@ -2,7 +2,8 @@
 # Installs the Debian packages that building, testing, the sanitizer build and the fuzzers need,
 # when any is missing. Sourced by setup.sh, sanitize.sh and fuzz.sh, so that all of them install
 # the same list and nothing else. clang brings libFuzzer; llvm brings the symbolizer that turns
-# the sanitizers' addresses into file names and lines.
+# the sanitizers' addresses into file names and lines; poppler-utils reads the printed PDFs'
+# text back in the tests.
 set -euo pipefail
 
 packages=(
@@ -11,7 +12,7 @@ packages=(
     libcanberra-dev libasound2-dev sound-theme-freedesktop
     fonts-noto-cjk fonts-ipafont-gothic fonts-ipafont-mincho adwaita-icon-theme
     libbenchmark-dev xvfb xauth xclip xdotool x11-utils
-    librsvg2-bin desktop-file-utils appstream dpkg-dev
+    librsvg2-bin desktop-file-utils appstream dpkg-dev poppler-utils
     clang llvm
 )
 

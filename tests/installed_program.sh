@@ -43,12 +43,24 @@ install_from() {
     fi
 }
 
+# The build's one version (the About box shows it): from the build folder's cache, or the
+# package's own field.
+build_version() {
+    if [ -d "$source" ]; then
+        sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$source/CMakeCache.txt"
+    else
+        dpkg-deb --field "$source" Version
+    fi
+}
+
 # Builds the package in a folder of its own, so that a package built by hand is left alone.
 build_package() {
     cpack -G DEB --config "$source/CPackConfig.cmake" -B "$work/package" >/dev/null
     local package
     package=$(ls "$work"/package/tobirako_*.deb)
     [ "$(dpkg-deb --field "$package" Package)" = tobirako ] || fail "the package is not tobirako"
+    [ "$(dpkg-deb --field "$package" Version)" = "$(build_version)" ] ||
+        fail "the package's version is not the build's $(build_version)"
     local depends
     depends=$(dpkg-deb --field "$package" Depends)
     for needed in libqt6widgets6 libqt6printsupport6 libqt6gui6 libcanberra0 qt6-qpa-plugins \
@@ -91,6 +103,11 @@ check_layout() {
         fail "the desktop entry is not in Education"
     appstreamcli validate --no-net --strict "$prefix/share/metainfo/$app_id.metainfo.xml" ||
         fail "appstreamcli refuses the metadata"
+    local version
+    version=$(build_version)
+    [ -n "$version" ] || fail "the build has no version"
+    grep -q "<release version=\"$version\"" "$prefix/share/metainfo/$app_id.metainfo.xml" ||
+        fail "the metadata's release is not the build's version $version"
     # The tree as a whole: the metadata's launchable desktop entry and its icon are found.
     appstreamcli validate-tree --no-net "$root" || fail "appstreamcli refuses the installed tree"
 }

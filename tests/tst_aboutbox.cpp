@@ -6,13 +6,17 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -57,6 +61,34 @@ QStringList internalLinks(QTextDocument& document)
     return anchors;
 }
 
+QByteArray builtHelp()
+{
+    QFile file(QStringLiteral(BUILT_HELP_FILE));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The program's own help with its body repeated until the file is at least `size` bytes.
+QByteArray helpOfSize(qint64 size)
+{
+    const QByteArray help = builtHelp();
+    const qsizetype bodyStart = help.indexOf("<body>") + 6;
+    const qsizetype bodyEnd = help.indexOf("</body>");
+    const QByteArray body = help.mid(bodyStart, bodyEnd - bodyStart);
+    QByteArray large = help.left(bodyStart);
+    while (large.size() + help.size() - bodyEnd < size)
+        large += body;
+    return large + help.mid(bodyEnd);
+}
+
+QByteArray randomBytes(qsizetype size)
+{
+    QRandomGenerator generator(20);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& byte : bytes)
+        byte = char(generator.bounded(256));
+    return bytes;
+}
+
 } // namespace
 
 // The version box: its look, its copy buttons, and what it hands to the desktop; the help
@@ -76,6 +108,10 @@ private slots:
     void missingHelpFileIsTold();
     void helpOpensAtItsContents();
     void helpAnchorsAllLead();
+    void helpThatIsNoTextIsRefused_data();
+    void helpThatIsNoTextIsRefused();
+    void largeHelpIsShown();
+    void replacedHelpIsReadAgain();
 };
 
 void TestAboutBox::versionCommandShowsTheBox()
@@ -90,6 +126,8 @@ void TestAboutBox::versionCommandShowsTheBox()
     program.main.command(QStringLiteral("version"))->trigger();
     program.main.versionExecute();
     QCOMPARE(versions, (QStringList{"Ver 0.2", "Ver 0.2"}));
+    // The version the build gives the package and its metadata.
+    QCOMPARE(versions.first(), QStringLiteral("Ver ") + QStringLiteral(PROGRAM_VERSION));
     QCOMPARE(owners, (QList<QWidget*>{&program.main, &program.main}));
 }
 
@@ -228,7 +266,7 @@ void TestAboutBox::helpOpensAtItsContents()
 void TestAboutBox::helpAnchorsAllLead()
 {
     HelpWindow help;
-    QVERIFY(help.openFile(QStringLiteral(BUILT_HELP_FILE)));
+    QVERIFY(help.openFile(QStringLiteral(BUILT_HELP_FILE)) == HelpFile::ReadResult::Outcome::Read);
     QList<HelpWindow::Entry> entries = help.contents() + help.index();
     for (const QString& anchor : internalLinks(*help.text().document()))
         entries.append({anchor, anchor});
@@ -236,6 +274,86 @@ void TestAboutBox::helpAnchorsAllLead()
     for (const HelpWindow::Entry& entry : entries)
         QVERIFY2(help.showAnchor(entry.anchor), qPrintable(entry.anchor));
     QVERIFY(!help.showAnchor(QStringLiteral("no-such-anchor")));
+}
+
+void TestAboutBox::helpThatIsNoTextIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // empty for a named pipe
+    QTest::newRow("20 kB of random bytes") << randomBytes(20 * 1024);
+    QTest::newRow("5 MB of random bytes") << randomBytes(5 * 1024 * 1024);
+    QTest::newRow("HTML far larger than any help") << helpOfSize(3 * 1024 * 1024);
+    QTest::newRow("named pipe") << QByteArray();
+}
+
+// A help file that is not text of a help's size is not shown as stray bytes, nor laid out for
+// minutes: the teacher is told it cannot be read, and which file it is.
+void TestAboutBox::helpThatIsNoTextIsRefused()
+{
+    QFETCH(QByteArray, bytes);
+    UserFeedback feedback;
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("tobirako.hlp"));
+    if (bytes.isEmpty())
+        QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    else
+        QVERIFY(writeFile(file, bytes));
+    ScriptedMain program(placesWithHelp(file));
+    program.main.aHelpExecute();
+    QCOMPARE(feedback.events(),
+             QStringList{QStringLiteral("message: ヘルプファイルを読めません。\n") + file});
+    QVERIFY(!program.main.helpWindow() || !program.main.helpWindow()->isVisible());
+}
+
+// A help many times the program's own, as large as a help may be, is shown whole with its
+// contents and index.
+void TestAboutBox::largeHelpIsShown()
+{
+    UserFeedback feedback;
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("tobirako.hlp"));
+    const QByteArray large = helpOfSize(HelpFile::LargestSize - builtHelp().size());
+    QVERIFY(large.size() <= HelpFile::LargestSize);
+    QVERIFY(writeFile(file, large));
+    ScriptedMain program(placesWithHelp(file));
+    program.main.aHelpExecute();
+    QVERIFY(feedback.events().isEmpty());
+    HelpWindow* help = program.main.helpWindow();
+    QVERIFY(help && help->isVisible());
+    HelpWindow single;
+    QVERIFY(single.openFile(QStringLiteral(BUILT_HELP_FILE)) ==
+            HelpFile::ReadResult::Outcome::Read);
+    const qsizetype copies = help->contents().size() / single.contents().size();
+    QVERIFY2(copies > 100, qPrintable(QString::number(copies)));
+    QCOMPARE(help->index().size(), copies * single.index().size());
+}
+
+// The help file is read again at every help command: one replaced meanwhile shows as it is now.
+void TestAboutBox::replacedHelpIsReadAgain()
+{
+    UserFeedback feedback;
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("tobirako.hlp"));
+    QVERIFY(writeFile(file, builtHelp()));
+    ScriptedMain program(placesWithHelp(file));
+    program.main.aHelpExecute();
+    QCOMPARE(program.main.helpWindow()->contents().first().title,
+             QStringLiteral("トビラコ ヘルプ"));
+
+    QVERIFY(writeFile(file, QStringLiteral("<html><body><h1><a name=\"top\">新しいヘルプ</a></h1>"
+                                           "</body></html>")
+                                .toUtf8()));
+    program.main.aHelpExecute();
+    QCOMPARE(program.main.helpWindow()->contents().size(), 1);
+    QCOMPARE(program.main.helpWindow()->contents().first().title, QStringLiteral("新しいヘルプ"));
+    QVERIFY(
+        program.main.helpWindow()->text().toPlainText().contains(QStringLiteral("新しいヘルプ")));
+
+    QVERIFY(writeFile(file, randomBytes(20 * 1024)));
+    program.main.aHelpExecute();
+    QCOMPARE(feedback.events(),
+             QStringList{QStringLiteral("message: ヘルプファイルを読めません。\n") + file});
+    // The window keeps what it showed.
+    QCOMPARE(program.main.helpWindow()->contents().first().title, QStringLiteral("新しいヘルプ"));
 }
 
 QTEST_MAIN(TestAboutBox)

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -83,6 +84,37 @@ int inkOf(const QImage& image)
     return dark;
 }
 
+// The extent of a rendering's dark pixels: the first and last rows and columns that hold any.
+QRect inkBounds(const QImage& image)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+// The rows of `decorated` that hold at least `width` more dark pixels than the same rows of
+// `plain`: a line drawn across the text.
+QList<int> addedLines(const QImage& plain, const QImage& decorated, int width)
+{
+    QList<int> rows;
+    for (int y = 0; y < decorated.height(); ++y) {
+        int added = 0;
+        for (int x = 0; x < decorated.width(); ++x) {
+            const bool before = y < plain.height() && qGray(plain.pixel(x, y)) < 128;
+            if (!before && qGray(decorated.pixel(x, y)) < 128)
+                ++added;
+        }
+        if (added >= width)
+            rows << y;
+    }
+    return rows;
+}
+
 void clickInModalDialog(const QString& buttonName)
 {
     QTimer::singleShot(0, [buttonName] {
@@ -107,6 +139,8 @@ private slots:
     void boardIsTitledLikeTheProgram();
     void boardDrawsTheFontsStyle_data();
     void boardDrawsTheFontsStyle();
+    void drawnNumberShowsItsLines_data();
+    void drawnNumberShowsItsLines();
     void startHintInTicketMode();
     void textModeShowsItsTextAtTheFontsOwnSize();
     void drawsWalkTheListAndWrap_data();
@@ -127,6 +161,7 @@ private slots:
 private:
     std::unique_ptr<TfBoard> makeBoard(TfBoard::BoardMode mode = TfBoard::BoardMode::Tickets);
     QImage startHintAsDrawn();
+    QImage numberAsDrawn();
     QLabel* label() const { return board->findChild<QLabel*>(QStringLiteral("Label1")); }
 
     TicketList tickets;
@@ -223,22 +258,33 @@ QImage TestBoard::startHintAsDrawn()
     return label()->grab().toImage();
 }
 
+// A draw on a board as large as the screen it is fitted to.
+QImage TestBoard::numberAsDrawn()
+{
+    board = makeBoard();
+    board->setScreenMetrics(QGuiApplication::primaryScreen()->geometry().size(), 96);
+    board->show();
+    board->go1Click();
+    return label()->grab().toImage();
+}
+
 void TestBoard::boardDrawsTheFontsStyle_data()
 {
     QTest::addColumn<QString>("face");
     QTest::addColumn<bool>("bold");
     QTest::addColumn<bool>("italic");
 
-    for (const QString& face :
-         {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("ＤＦ中楷書体")}) {
+    // The first two are drawn by faces with a bold of their own; the IPA faces have none.
+    for (const QString& face : {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("ＤＦ中楷書体"),
+                                QStringLiteral("IPAPMincho"), QStringLiteral("IPAPGothic")}) {
         QTest::addRow("%s bold", qPrintable(face)) << face << true << false;
         QTest::addRow("%s italic", qPrintable(face)) << face << false << true;
         QTest::addRow("%s bold italic", qPrintable(face)) << face << true << true;
     }
 }
 
-// At the board's sizes the text is drawn from outlines, where a bold that the face lacks would
-// not show: the board needs a face with a bold of its own.
+// At the board's sizes the text is drawn from outlines, where the bold that Qt thickens for a
+// face without one would not show: the board thickens such a face itself.
 void TestBoard::boardDrawsTheFontsStyle()
 {
     QFETCH(QString, face);
@@ -260,6 +306,54 @@ void TestBoard::boardDrawsTheFontsStyle()
                  qPrintable(QStringLiteral("ink %1 against %2 when regular")
                                 .arg(inkOf(styled))
                                 .arg(inkOf(regular))));
+}
+
+void TestBoard::drawnNumberShowsItsLines_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<bool>("underline");
+    QTest::addColumn<bool>("strikeOut");
+    QTest::addColumn<bool>("bold");
+    for (const QString& face : {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPMincho")}) {
+        QTest::addRow("%s underline", qPrintable(face)) << face << true << false << false;
+        QTest::addRow("%s strike-out", qPrintable(face)) << face << false << true << false;
+        QTest::addRow("%s both, bold", qPrintable(face)) << face << true << true << true;
+    }
+}
+
+// A drawn number's characters are as high as the screen, and the face puts its underline below
+// them, off the board: the underline must still show below the number, the strike-out across it.
+void TestBoard::drawnNumberShowsItsLines()
+{
+    QFETCH(QString, face);
+    QFETCH(bool, underline);
+    QFETCH(bool, strikeOut);
+    QFETCH(bool, bold);
+    tickets = listOf({0, 7});
+    boardFont.font.setFamily(face);
+    boardFont.font.setBold(bold);
+    const QImage plain = numberAsDrawn();
+    const QRect number = inkBounds(plain);
+    QVERIFY(!number.isEmpty());
+
+    boardFont.font.setUnderline(underline);
+    boardFont.font.setStrikeOut(strikeOut);
+    const QImage decorated = numberAsDrawn();
+    QCOMPARE(label()->text(), QStringLiteral("7"));
+    const QList<int> lines = addedLines(plain, decorated, number.width() * 6 / 10);
+    const bool lineBelow =
+        std::any_of(lines.begin(), lines.end(), [&](int y) { return y > number.bottom(); });
+    const bool lineAcross = std::any_of(
+        lines.begin(), lines.end(), [&](int y) { return y > number.top() && y < number.bottom(); });
+    QStringList rows;
+    for (int y : lines)
+        rows << QString::number(y);
+    QVERIFY2(lineBelow == underline && lineAcross == strikeOut,
+             qPrintable(QStringLiteral("number from %1 to %2 of %3, lines at %4")
+                            .arg(number.top())
+                            .arg(number.bottom())
+                            .arg(decorated.height())
+                            .arg(rows.join(u' '))));
 }
 
 void TestBoard::startHintInTicketMode()

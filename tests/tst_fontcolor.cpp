@@ -1,5 +1,6 @@
 #include "platform/Fonts.h"
 #include "settings/FontColor.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -102,6 +103,8 @@ private slots:
     void everyFaceOffersBoldAndItalic();
     void sizeFieldTakesLargeSizes_data();
     void sizeFieldTakesLargeSizes();
+    void sizeWithoutAValueIsRefused_data();
+    void sizeWithoutAValueIsRefused();
     void returnConfirmsTheFontDialog_data();
     void returnConfirmsTheFontDialog();
     void commandReportsHowTheDialogClosed_data();
@@ -337,7 +340,7 @@ void TestFontColor::styleSurvivesTheFontDialogUnchanged_data()
     QTest::addColumn<bool>("bold");
     QTest::addColumn<bool>("italic");
 
-    // The faces the board asks for by their Windows names, which stand-ins draw here.
+    // The faces the board asks for by the names the settings file holds, drawn by stand-ins.
     for (const QString& face :
          {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("ＤＦ中楷書体")}) {
         QTest::addRow("%s regular", qPrintable(face)) << face << false << false;
@@ -452,6 +455,51 @@ void TestFontColor::sizeFieldTakesLargeSizes()
 
     QCOMPARE(dialog.result(), QDialog::Accepted);
     QCOMPARE(dialog.selectedFont().font.pointSize(), size);
+}
+
+void TestFontColor::sizeWithoutAValueIsRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("withReturn");
+
+    QTest::newRow("0, OK") << "0" << false;
+    QTest::newRow("0, Return") << "0" << true;
+    QTest::newRow("00, OK") << "00" << false;
+    QTest::newRow("empty, OK") << "" << false;
+    QTest::newRow("empty, Return") << "" << true;
+}
+
+// A size of 0, or none, is no size: confirming says so and the dialog stays open at the size
+// field, instead of taking a size the teacher did not choose. A size typed then is taken.
+void TestFontColor::sizeWithoutAValueIsRefused()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, withReturn);
+    UserFeedback feedback;
+    BoardFontDialog dialog(unusualFont());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* sizeField = partOf<QLineEdit>(dialog, QStringLiteral("sizeField"));
+    QTest::mouseClick(sizeField, Qt::LeftButton);
+    sizeField->selectAll();
+    QTest::keyClick(sizeField, Qt::Key_Delete);
+    QTest::keyClicks(sizeField, typed);
+    QCOMPARE(sizeField->text(), typed);
+
+    if (withReturn)
+        QTest::keyClick(sizeField, Qt::Key_Return);
+    else
+        partOf<QPushButton>(dialog, QStringLiteral("okButton"))->click();
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(feedback.events(), QStringList{QStringLiteral(
+                                    "message: サイズには 1 から 9999 までの数を入れてください。")});
+    QCOMPARE(QApplication::focusWidget(), sizeField);
+
+    sizeField->selectAll();
+    QTest::keyClicks(sizeField, QStringLiteral("20"));
+    partOf<QPushButton>(dialog, QStringLiteral("okButton"))->click();
+    QCOMPARE(dialog.result(), QDialog::Accepted);
+    QCOMPARE(dialog.selectedFont().font.pointSize(), 20);
 }
 
 void TestFontColor::returnConfirmsTheFontDialog_data()

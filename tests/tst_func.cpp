@@ -1,7 +1,14 @@
+#include "shell/HelpFile.h"
 #include "shell/func.h"
 
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 // The path routines behind the window title, the document's folder and the settings file's name;
 // the mail message and the web page handler's command line of the About box.
@@ -23,6 +30,9 @@ private slots:
     void placeholderRemoval();
     void desktopEntryCommand_data();
     void desktopEntryCommand();
+
+    void helpFileIsReadOnlyAsText_data();
+    void helpFileIsReadOnlyAsText();
 };
 
 void TestFunc::addPathDelimiter_data()
@@ -207,4 +217,90 @@ void TestFunc::desktopEntryCommand()
 }
 
 QTEST_GUILESS_MAIN(TestFunc)
+namespace {
+
+QByteArray randomBytes(qsizetype size)
+{
+    QRandomGenerator generator(21);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& byte : bytes)
+        byte = char(generator.bounded(256));
+    return bytes;
+}
+
+// Writes what a help file of the kind holds at path; false when it could not.
+bool makeHelpFile(const QString& kind, const QByteArray& bytes, const QString& path)
+{
+    if (kind == QLatin1String("missing"))
+        return true;
+    if (kind == QLatin1String("folder"))
+        return QDir().mkpath(path);
+    if (kind == QLatin1String("named pipe"))
+        return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    if (kind == QLatin1String("link to an endless device"))
+        return QFile::link(QStringLiteral("/dev/zero"), path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (kind == QLatin1String("sparse 4 GB"))
+        return file.resize(qint64(4) << 30);
+    return file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+void TestFunc::helpFileIsReadOnlyAsText_data()
+{
+    using Outcome = HelpFile::ReadResult::Outcome;
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("html"); // when read
+
+    const QString page =
+        QStringLiteral("<html><body><h1>トビラコ ヘルプ</h1>\r\n\t<p>表</p></body></html>\f");
+    const int read = int(Outcome::Read);
+    const int unreadable = int(Outcome::Unreadable);
+    QTest::newRow("UTF-8 HTML") << "file" << page.toUtf8() << read << page;
+    QTest::newRow("with a byte order mark") << "file"
+                                            << "\xEF\xBB\xBF" + page.toUtf8() << read << page;
+    QTest::newRow("empty") << "file" << QByteArray() << read << QString();
+    QByteArray largest(HelpFile::LargestSize, 'a');
+    QTest::newRow("as large as a help may be") << "file" << largest << read << QString(largest);
+    QTest::newRow("a byte larger") << "file" << largest + 'a' << unreadable << QString();
+    QTest::newRow("20 kB of random bytes")
+        << "file" << randomBytes(20 * 1024) << unreadable << QString();
+    QTest::newRow("5 MB of random bytes")
+        << "file" << randomBytes(5 * 1024 * 1024) << unreadable << QString();
+    QTest::newRow("a NUL") << "file" << QByteArray("<p>a\0b</p>", 10) << unreadable << QString();
+    QTest::newRow("a control character")
+        << "file" << QByteArray("<p>a\x1B</p>") << unreadable << QString();
+    QTest::newRow("Shift-JIS") << "file" << QByteArray("<p>\x95\x5C</p>") << unreadable
+                               << QString();
+    QTest::newRow("a cut-off UTF-8 character")
+        << "file" << page.toUtf8().chopped(20) + "\xE3\x81" << unreadable << QString();
+    QTest::newRow("missing") << "missing" << QByteArray() << int(Outcome::NotFound) << QString();
+    QTest::newRow("folder") << "folder" << QByteArray() << unreadable << QString();
+    QTest::newRow("named pipe") << "named pipe" << QByteArray() << unreadable << QString();
+    QTest::newRow("link to an endless device")
+        << "link to an endless device" << QByteArray() << unreadable << QString();
+    QTest::newRow("sparse 4 GB") << "sparse 4 GB" << QByteArray() << unreadable << QString();
+}
+
+// Only a regular file of UTF-8 text, no larger than a help can be, is read; nothing else is
+// opened or waited on.
+void TestFunc::helpFileIsReadOnlyAsText()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, outcome);
+    QFETCH(QString, html);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("tobirako.hlp"));
+    QVERIFY(makeHelpFile(kind, bytes, path));
+    const HelpFile::ReadResult result = HelpFile::read(path);
+    QCOMPARE(int(result.outcome), outcome);
+    QCOMPARE(result.html, html);
+}
+
 #include "tst_func.moc"

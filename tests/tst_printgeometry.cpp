@@ -42,6 +42,8 @@ private slots:
     void ruleWidths();
     void bandsAreShadedUpToTheRules();
     void widerScreenColumnWidensItOnPaper();
+    void tableEndsOnTheSheet_data();
+    void tableEndsOnTheSheet();
 
     void cellPlacement_data();
     void cellPlacement();
@@ -55,6 +57,7 @@ private slots:
     void textPositions_data();
     void textPositions();
     void routinesDrawWhereTheyPlace();
+    void headingWiderThanTheSheetShrinks();
 };
 
 void TestPrintGeometry::roundsHalvesToEven_data()
@@ -186,10 +189,9 @@ void TestPrintGeometry::bandsAreShadedUpToTheRules()
     QCOMPARE(roster.fixedColumnsBand(), QRect(354, 734, 803, 6728 - 734));
     const TableGeometry text(PrintMetrics::forResolution(600, 600), area600, textGrid());
     QCOMPARE(text.fixedColumnsBand().width(), text.columnWidth(0) + text.lineWidth());
-    // A paste that added rows lengthens the band and the table, not the rows.
+    // A paste that added rows lengthens the band down to the last rule.
     const TableGeometry longer(PrintMetrics::forResolution(600, 600), area600, rosterGrid(53));
-    QCOMPARE(longer.rowHeight(), 114);
-    QCOMPARE(longer.fixedColumnsBand().bottom() + 1, 6728 + 2 * 120);
+    QCOMPARE(longer.fixedColumnsBand().bottom() + 1, longer.tableBottom());
 }
 
 void TestPrintGeometry::widerScreenColumnWidensItOnPaper()
@@ -203,6 +205,48 @@ void TestPrintGeometry::widerScreenColumnWidensItOnPaper()
     QVERIFY(after.columnWidth(0) < before.columnWidth(0));
     QVERIFY(after.columnWidth(5) < before.columnWidth(5));
     QCOMPARE(after.tableWidth(), before.tableWidth());
+}
+
+// The bottom frame (10 dots about its line) ends on the printable area, whatever the paper:
+// where the table fits, the rows keep their height; where the rules, which widen with the paper,
+// would push it past the end, the rows are lowered just enough. The PDF areas are Qt's at
+// 1200 dpi with its margins of 10 points.
+void TestPrintGeometry::tableEndsOnTheSheet_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("keptRowHeight"); // 0 where the rows must be lowered
+
+    QTest::newRow("A4 portrait, 600 dpi") << 600 << area600 << 51 << 114;
+    QTest::newRow("A4 portrait, PDF") << 1200 << QSize(9583, 13699) << 51 << 230;
+    QTest::newRow("A4 landscape, PDF") << 1200 << QSize(13699, 9583) << 51 << 0;
+    QTest::newRow("A3 landscape, PDF") << 1200 << QSize(19516, 13699) << 51 << 0;
+    QTest::newRow("B4 portrait, PDF") << 1200 << QSize(11483, 16349) << 51 << 282;
+    QTest::newRow("53 rows after a paste, A4 portrait") << 600 << area600 << 53 << 0;
+}
+
+void TestPrintGeometry::tableEndsOnTheSheet()
+{
+    QFETCH(int, dpi);
+    QFETCH(QSize, area);
+    QFETCH(int, rows);
+    QFETCH(int, keptRowHeight);
+    const PrintMetrics metrics = PrintMetrics::forResolution(dpi, dpi);
+    const TableGeometry table(metrics, area, rosterGrid(rows));
+    const int frameEnd = table.tableBottom() + table.horizontalRuleWidth(rows) / 2;
+    QVERIFY2(frameEnd <= area.height(),
+             qPrintable(QStringLiteral("%1 of %2").arg(frameEnd).arg(area.height())));
+    if (keptRowHeight > 0) {
+        QCOMPARE(table.rowHeight(), keptRowHeight);
+    } else {
+        // Lowered no further than needed: one dot more a row would overrun the sheet.
+        QVERIFY(frameEnd + rows > area.height());
+    }
+    // The last row's characters lie above the bottom frame.
+    const CellTextBox last = table.cellText(1, rows - 1, 4, 8);
+    QVERIFY(printTextTop(metrics, last.top) + printFontHeight(metrics, last.height) <=
+            table.tableBottom());
 }
 
 void TestPrintGeometry::cellPlacement_data()
@@ -391,6 +435,28 @@ void TestPrintGeometry::routinesDrawWhereTheyPlace()
     QVERIFY(qAbs(number.right() - (354 + 30 * 600 / 25.4 - 10)) <= 1.5);
     const RecordingDevice::Text& text = device.texts.at(2);
     QCOMPARE(text.baseline.x(), qreal(Round(20 * 600 / 25.4 + 10) + 354));
+}
+
+// A tab caption of 100 full-width characters: the heading's characters get smaller until it
+// fits the sheet's width, centred on it, and no smaller than that needs.
+void TestPrintGeometry::headingWiderThanTheSheetShrinks()
+{
+    RecordingDevice device(600, area600);
+    QPainter painter(&device);
+    PrintCanvas canvas{painter, PrintMetrics::forResolution(600, 600)};
+    const QString heading = printHeading(QString(100, QChar(u'組')));
+    PrintTitle(QStringLiteral("ＤＦ中楷書体"), heading, canvas, 0, 8);
+    painter.end();
+
+    QCOMPARE(device.texts.size(), 1);
+    const RecordingDevice::Text& title = device.texts.at(0);
+    QCOMPARE(title.text, heading);
+    QVERIFY2(title.baseline.x() >= 0 && title.right() <= 4800,
+             qPrintable(QStringLiteral("%1 to %2").arg(title.baseline.x()).arg(title.right())));
+    QVERIFY(title.font.pixelSize() < 189);
+    QVERIFY2(title.width > 4800 * 0.95, qPrintable(QString::number(title.width)));
+    QVERIFY(qAbs(title.baseline.x() + title.width / 2 - 2400) <= 1);
+    QVERIFY(qAbs(title.top() - 378) <= 0.5); // still from the top margin
 }
 
 QTEST_MAIN(TestPrintGeometry)

@@ -4,9 +4,18 @@
 #include "platform/StringGrid.h"
 #include "recordingdevice.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -23,10 +32,11 @@ struct Window : ScriptedMain
         main.pageView().showPage(page);
     }
 
-    // The page shown, as a 600 dpi printer with a 4800 x 6800 dot printable area gets it.
-    std::unique_ptr<RecordingDevice> printed()
+    // The page shown, as a printer gets it: by default one of 600 dpi with a 4800 x 6800 dot
+    // printable area.
+    std::unique_ptr<RecordingDevice> printed(int dotsPerInch = 600, QSize area = area600)
     {
-        auto device = std::make_unique<RecordingDevice>(600, area600);
+        auto device = std::make_unique<RecordingDevice>(dotsPerInch, area);
         QPainter painter(device.get());
         main.paintShownPage(painter);
         return device;
@@ -46,6 +56,17 @@ QList<RecordingDevice::Line> rules(const RecordingDevice& device, bool horizonta
 qreal centreOf(const RecordingDevice::Text& text)
 {
     return text.baseline.x() + text.width / 2;
+}
+
+// The text of a PDF as pdftotext reads it, as a search or a copy in a PDF viewer finds it.
+QString pdfText(const QString& path)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"),
+                 {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    if (!reader.waitForFinished(60000) || reader.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(reader.readAllStandardOutput());
 }
 
 bool startsAPdf(const QString& path)
@@ -69,13 +90,18 @@ private slots:
     void rosterCellTexts();
     void textPagePrintsRunningNumbers();
     void longNameShrinks();
+    void wideSheetKeepsEveryStudent();
     void releasedTitleIsCopiedBackFirst();
     void textPageAfterReleasingCopiesNothing();
 
     void printWithoutPrinterOnlyTells();
     void setUpChoiceLastsForTheRun();
+    void setUpConfirmsWithOk();
     void previewPaintsAndPrintsLikeThePrintCommand();
+    void previewOfAPdfPrinterWritesNoFile();
     void unwritableFileIsReported();
+    void pdfOnAFullDiskLeavesNoFile();
+    void pdfTextReadsBackAsPrinted();
 };
 
 void TestPrinting::rosterPageAt600Dpi()
@@ -142,7 +168,7 @@ void TestPrinting::rosterCellTexts()
     const RecordingDevice::Text* numberHeading = device->text(QStringLiteral("番号"));
     QVERIFY(numberHeading);
     QVERIFY(qAbs(centreOf(*numberHeading) - (354 + 565) / 2.0) <= 1.5);
-    QCOMPARE(numberHeading->font.family(), grid.font().family());
+    QCOMPARE(numberHeading->font.families(), Fonts::printFamilies(grid.font().family()));
     const RecordingDevice::Text* totalHeading = device->text(QStringLiteral("合計"));
     QVERIFY(totalHeading);
     QCOMPARE(totalHeading->font.pixelSize(), 109);
@@ -206,6 +232,28 @@ void TestPrinting::longNameShrinks()
     // Centred vertically in its row, from 848 to 968.
     QVERIFY(qAbs(name->top() + 15 - (848 - 6 + 60)) <= 2);
     QCOMPARE(device->text(QStringLiteral("伊藤"))->font.pixelSize(), 109);
+}
+
+// A3 across, as a PDF at 1200 dpi: all 50 students and the bottom frame lie on the sheet.
+void TestPrinting::wideSheetKeepsEveryStudent()
+{
+    const QSize a3Landscape(19516, 13699);
+    Window window;
+    for (int row = 1; row <= 50; ++row)
+        window.grid().setCell(1, row, QStringLiteral("生徒%1").arg(row));
+    const auto device = window.printed(1200, a3Landscape);
+
+    const QList<RecordingDevice::Line> rows = rules(*device, true);
+    QCOMPARE(rows.size(), 52);
+    const RecordingDevice::Line& frame = rows.last();
+    QVERIFY2(frame.line.y1() + frame.width / 2 <= a3Landscape.height(),
+             qPrintable(QString::number(frame.line.y1())));
+    for (int row = 1; row <= 50; ++row) {
+        const RecordingDevice::Text* name = device->text(QStringLiteral("生徒%1").arg(row));
+        QVERIFY2(name, qPrintable(QString::number(row)));
+        QVERIFY2(name->top() + name->font.pixelSize() <= frame.line.y1(),
+                 qPrintable(QString::number(row)));
+    }
 }
 
 // Edits typed in the released title's plain grid are printed and stay in the roster grid; the
@@ -287,6 +335,33 @@ void TestPrinting::setUpChoiceLastsForTheRun()
     QCOMPARE(window.main.printer().docName(), QStringLiteral("トビラコ"));
 }
 
+// The set-up prints nothing, so its confirming button does not offer to print.
+void TestPrinting::setUpConfirmsWithOk()
+{
+    QWidget window;
+    DesktopDialogs dialogs(&window);
+    QPrinter printer(QPrinter::HighResolution);
+    QString title;
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        title = dialog->windowTitle();
+        for (const QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>()) {
+            for (const QAbstractButton* button : box->buttons())
+                buttons << button->text();
+        }
+        dialog->reject();
+    });
+    dialogs.setUpPrinter(printer);
+    QCOMPARE(title, QStringLiteral("ページ設定"));
+    QVERIFY2(buttons.contains(QStringLiteral("OK")), qPrintable(buttons.join(u' ')));
+    for (const QString& text : buttons)
+        QVERIFY2(!text.contains(QStringLiteral("印刷")) && !text.contains(QStringLiteral("Print")),
+                 qPrintable(text));
+}
+
 void TestPrinting::previewPaintsAndPrintsLikeThePrintCommand()
 {
     UserFeedback feedback;
@@ -307,9 +382,32 @@ void TestPrinting::previewPaintsAndPrintsLikeThePrintCommand()
     QVERIFY(feedback.events().isEmpty());
 }
 
+// The preview draws its page from the printer set to a PDF file without writing that file.
+void TestPrinting::previewOfAPdfPrinterWritesNoFile()
+{
+    UserFeedback feedback;
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("preview.pdf"));
+    Window window;
+    QPrinter& printer = window.main.printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    int pages = 0;
+    window.dialogs.previewRun = [&](QPrinter& target, const std::function<void(QPrinter&)>& paint) {
+        QPrintPreviewWidget preview(&target);
+        QObject::connect(&preview, &QPrintPreviewWidget::paintRequested,
+                         [&paint](QPrinter* shown) { paint(*shown); });
+        preview.updatePreview();
+        pages = preview.pageCount();
+    };
+    window.main.preview1Execute();
+    QCOMPARE(pages, 1);
+    QVERIFY(!QFileInfo::exists(pdf));
+    QVERIFY(feedback.events().isEmpty());
+}
+
 void TestPrinting::unwritableFileIsReported()
 {
-    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
     UserFeedback feedback;
     Window window;
     QPrinter& printer = window.main.printer();
@@ -317,9 +415,82 @@ void TestPrinting::unwritableFileIsReported()
     const QString pdf = QStringLiteral("/nonexistent-folder/名簿.pdf");
     printer.setOutputFileName(pdf);
     window.main.print2Execute();
-    // The standard error box ends its text with a full stop.
-    QCOMPARE(feedback.events(),
-             QStringList{QStringLiteral("error: \"%1\" に印刷できません.").arg(pdf)});
+    QCOMPARE(feedback.events().size(), 1);
+    QVERIFY2(feedback.events().first().startsWith(
+                 QStringLiteral("message: ファイル「%1」に印刷できませんでした。\n").arg(pdf)),
+             qPrintable(feedback.events().first()));
+}
+
+// A full disk: the teacher is told which file could not be written and why; no empty or cut-off
+// PDF is left behind, and a PDF printed before under that name stays as it was.
+void TestPrinting::pdfOnAFullDiskLeavesNoFile()
+{
+    UserFeedback feedback;
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("名簿.pdf"));
+    Window window;
+    QPrinter& printer = window.main.printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    {
+        FileSizeLimit fullDisk(1000);
+        window.main.print2Execute();
+    }
+    QCOMPARE(feedback.events().size(), 1);
+    const QString told = feedback.events().first();
+    QVERIFY2(
+        told.startsWith(QStringLiteral("message: ファイル「%1」に印刷できませんでした。").arg(pdf)),
+        qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("大きすぎて")), qPrintable(told));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    const QByteArray earlier = "%PDF- printed before";
+    QVERIFY(writeFile(pdf, earlier));
+    {
+        FileSizeLimit fullDisk(1000);
+        window.main.print2Execute();
+    }
+    QCOMPARE(feedback.events().size(), 2);
+    QCOMPARE(readFile(pdf), earlier);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("名簿.pdf")});
+
+    window.main.print2Execute(); // with room again
+    QCOMPARE(feedback.events().size(), 2);
+    QVERIFY(startsAPdf(pdf));
+}
+
+// Searching the printed PDF for a name, or copying it, finds the characters printed: among them
+// those that some CJK faces also map from the radicals' code points (氏 from U+2F52, 木, 田,
+// 青, 文, 示).
+void TestPrinting::pdfTextReadsBackAsPrinted()
+{
+    UserFeedback feedback;
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("名簿.pdf"));
+    Window window;
+    const QStringList names{QStringLiteral("青木文示"), QStringLiteral("田中氏子"),
+                            QStringLiteral("森山一郎")};
+    for (int row = 1; row <= names.size(); ++row)
+        window.grid().setCell(1, row, names.at(row - 1));
+    window.grid().setCell(3, 0, QStringLiteral("発表"));
+    QPrinter& printer = window.main.printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    window.main.print2Execute();
+    QVERIFY(feedback.events().isEmpty());
+
+    const QString text = pdfText(pdf);
+    QVERIFY2(!text.isEmpty(), "pdftotext (poppler-utils) read nothing");
+    for (const QString& printed :
+         names + QStringList{QStringLiteral("トビラコ(1組)"), QStringLiteral("氏"),
+                             QStringLiteral("発表"), QStringLiteral("合計")})
+        QVERIFY2(text.contains(printed), qPrintable(printed + QStringLiteral(" in ") + text));
+    for (const QChar c : text) {
+        // The Kangxi radicals and the CJK radicals supplement.
+        QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF,
+                 qPrintable(QString::number(c.unicode(), 16)));
+    }
 }
 
 QTEST_MAIN(TestPrinting)

@@ -1,5 +1,7 @@
 #include "nomination/board.h"
 
+#include "nomination/BoardLabel.h"
+
 #include "platform/AppError.h"
 #include "platform/Beep.h"
 #include "platform/ShiftJis.h"
@@ -55,7 +57,7 @@ TfBoard::TfBoard(const TicketList& tickets, TextCells cells, BoardFontObject& bo
                  QColor& boardColor, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), Tickets(tickets),
       textCells(std::move(cells)), BoardFont(boardFont), BoardColor(boardColor),
-      Label1(new QLabel(this)), PopupMenu1(new QMenu(this))
+      Label1(new BoardLabel(this)), PopupMenu1(new QMenu(this))
 {
     // FormCreate
     SeedRandom();

@@ -1,5 +1,7 @@
 #include "printing/PrintFunc.h"
 
+#include "platform/Fonts.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -15,7 +17,8 @@ constexpr int cellGap = 10;
 // answers the text's width in dots.
 int setFontAndMeasure(QPainter& painter, const QString& face, int heightDots, const QString& text)
 {
-    QFont font(face);
+    QFont font;
+    font.setFamilies(Fonts::printFamilies(face));
     font.setPixelSize(std::max(1, heightDots));
     painter.setFont(font);
     return painter.fontMetrics().horizontalAdvance(text);
@@ -24,8 +27,9 @@ int setFontAndMeasure(QPainter& painter, const QString& face, int heightDots, co
 // Draws with the top-left corner of the characters' box at (x, y). The box is the character
 // height asked for, the em, which the font divides between ascent and descent as its own line
 // does: for a font whose ascent and descent add up to the em, the line's top; for one with more
-// room above and below (as the CJK faces that stand in for the Windows ones have), the box sits
-// within the line, so that the characters keep to their row as they would in the face asked for.
+// room above and below (as the CJK faces that stand in for the names asked for have), the box
+// sits within the line, so that the characters keep to their row as they would in the face asked
+// for.
 void textOut(QPainter& painter, int x, int y, int heightDots, const QString& text)
 {
     painter.drawText(QPoint(x, y + printBaselineOffset(painter.fontMetrics(), heightDots)), text);
@@ -91,12 +95,22 @@ int printTextRightX(const PrintMetrics& metrics, float leftMm, float rightMm, in
                  metrics.PrintLeftMargin);
 }
 
+// A heading wider than the sheet (a long tab caption) would start left of it and be cut at both
+// ends: its characters are made smaller until it fits the sheet's width.
 void PrintTitle(const QString& face, const QString& text, PrintCanvas& canvas, float top,
                 float height)
 {
-    const int pageWidth = canvas.painter.device()->width();
-    printAt(face, text, canvas, top, height,
-            [&](int width) { return printTitleLeft(pageWidth, width); });
+    QPainter& painter = canvas.painter;
+    const int pageWidth = painter.device()->width();
+    int heightDots = printFontHeight(canvas.metrics, height);
+    int width = setFontAndMeasure(painter, face, heightDots, text);
+    while (width > pageWidth && heightDots > 1) {
+        const int scaled = int(double(heightDots) * pageWidth / width);
+        heightDots = std::clamp(scaled, 1, heightDots - 1);
+        width = setFontAndMeasure(painter, face, heightDots, text);
+    }
+    textOut(painter, printTitleLeft(pageWidth, width), printTextTop(canvas.metrics, top),
+            heightDots, text);
 }
 
 void PrintTextLeft(const QString& face, const QString& text, PrintCanvas& canvas, float left,

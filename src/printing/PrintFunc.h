@@ -30,6 +30,7 @@ int printTextRightX(const PrintMetrics& metrics, float leftMm, float rightMm, in
 // share of its line.
 int printBaselineOffset(const QFontMetrics& metrics, int heightDots);
 
+// Centred on the sheet's whole width; a text wider than the sheet gets smaller characters.
 void PrintTitle(const QString& face, const QString& text, PrintCanvas& canvas, float top,
                 float height);
 // 10 dots right of the cell's left edge.

@@ -59,6 +59,7 @@ TableGeometry::TableGeometry(const PrintMetrics& metrics, QSize printableArea,
         Round(double(printableArea.height() - 2 * metrics.PrintTopMargin - headerH) / rowsPerSheet);
     lineW = Round(grid.gridLineWidth * stretch);
     y0 = metrics.PrintTopMargin + headerH;
+    fitRowsToTheSheet(printableArea.height());
     fixW = rosterPage ? colW.value(0) + colW.value(1) + 2 * lineW : colW.value(0) + lineW;
 
     // Accumulated in single precision, column by column, as the text routines take them.
@@ -68,6 +69,22 @@ TableGeometry::TableGeometry(const PrintMetrics& metrics, QSize printableArea,
         edge = float(edge + (width + lineW) / dotsPerMmX);
         columnEdgesMm.append(edge);
     }
+}
+
+// The room a grid line takes grows with the paper's width while the rows share only its
+// height, so on wide paper (A3 or A4 across) the rows with their rules would run past the end
+// of the sheet and the last students and the frame would be lost. There the rows are made just
+// low enough for the bottom frame to end on the printable area; where the table fits, nothing
+// changes.
+void TableGeometry::fitRowsToTheSheet(int printableHeight)
+{
+    if (rows < 1)
+        return;
+    const int frameEnd = printableHeight - frameRuleWidth / 2;
+    if (tableBottom() <= frameEnd)
+        return;
+    const int roomForRows = frameEnd - y0 - (rows - 1) * lineW;
+    rowH = std::max(1, roomForRows / rows);
 }
 
 QRect TableGeometry::headerBand() const

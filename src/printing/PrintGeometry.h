@@ -49,7 +49,9 @@ struct CellTextBox
 
 // The ruled table below the heading. The table is stretched to the width between the side
 // margins, so every on-screen pixel becomes `ratio` dots; the rows share the sheet's height as
-// if there were always 51 of them, the rules between them left out of the division.
+// if there were always 51 of them, the rules between them left out of the division, unless the
+// rows with their rules would then run past the end of the sheet: then they are lowered until
+// the bottom frame ends on it.
 class TableGeometry
 {
 public:
@@ -90,6 +92,8 @@ public:
     CellTextBox cellText(int col, int row, int textLength, int mWidth) const;
 
 private:
+    void fitRowsToTheSheet(int printableHeight);
+
     double dotsPerMmX;
     double dotsPerMmY;
     bool rosterPage;

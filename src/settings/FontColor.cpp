@@ -1,5 +1,7 @@
 #include "settings/FontColor.h"
 
+#include "platform/MessageBoxes.h"
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -110,8 +112,8 @@ QFont installedFace(const QFont& font)
 // still drawn by the board (from the characters' outlines).
 constexpr int LargestPointSize = 9999;
 
-// The styles every face offers. Where a face lacks one of its own, Qt slants or thickens the
-// regular one, as the board's font has always allowed.
+// The styles every face offers. Where a face lacks one of its own, Qt slants the regular one,
+// and thickens it in small characters; the board thickens its large ones itself.
 struct StandardStyle
 {
     const char* name;
@@ -275,6 +277,21 @@ BoardFontDialog::BoardFontDialog(const BoardFontObject& initial, QWidget* parent
     else
         layout->addLayout(colorRow);
     layout->addWidget(buttons);
+}
+
+// A size of 0, or none, is not taken as some size the teacher did not choose: the dialog says
+// what it takes and stays open at the size field.
+void BoardFontDialog::accept()
+{
+    if (parts.sizeField && !parts.sizeField->hasAcceptableInput()) {
+        MessageBoxes::showMessage(this,
+                                  QStringLiteral("サイズには 1 から %1 までの数を入れてください。")
+                                      .arg(LargestPointSize));
+        parts.sizeField->setFocus();
+        parts.sizeField->selectAll();
+        return;
+    }
+    QDialog::accept();
 }
 
 BoardFontObject BoardFontDialog::selectedFont() const

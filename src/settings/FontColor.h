@@ -52,7 +52,7 @@ private:
 
 // The font dialog with its effects: face, style, size, underline, strike-out and the colour
 // of the characters. Every face offers regular, italic, bold and bold italic; the size goes up
-// to four digits; Return confirms it as OK does.
+// to four digits and must be given; Return confirms it as OK does.
 class BoardFontDialog : public QDialog
 {
     Q_OBJECT
@@ -61,6 +61,9 @@ public:
     explicit BoardFontDialog(const BoardFontObject& initial, QWidget* parent = nullptr);
 
     BoardFontObject selectedFont() const;
+
+    // Refuses a size field without a size, saying so.
+    void accept() override;
 
 private:
     struct StyleShape

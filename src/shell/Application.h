@@ -7,7 +7,7 @@
 void quietDiagnostics();
 
 // What the program sets up before its main window: the application's name, the substitutes for
-// the Windows font faces, Japanese texts in Qt's own dialogs and the icon theme.
+// the font faces the settings file names, Japanese texts in Qt's own dialogs and the icon theme.
 void prepareApplication(QApplication& app);
 
 // The application object: a failure that a command does not check for itself (memory exhausted,

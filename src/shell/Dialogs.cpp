@@ -6,6 +6,7 @@
 #include "shell/DataFileDialog.h"
 #include "shell/about.h"
 
+#include <QDialogButtonBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -123,12 +124,17 @@ bool DesktopDialogs::askNumberRuns(const QPoint& topLeft, bool& continuous,
 }
 
 // Qt's print dialog is the set-up: it offers the printers, printing to a PDF file, and under its
-// properties the paper and the orientation. Nothing is printed from it; the print command prints.
+// properties the paper and the orientation. Nothing is printed from it; the print command prints,
+// so its confirming button reads OK rather than offering to print.
 void DesktopDialogs::setUpPrinter(QPrinter& printer)
 {
     QPrintDialog dialog(&printer, window);
     dialog.setWindowTitle(QStringLiteral("ページ設定"));
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    for (const QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>()) {
+        if (QPushButton* confirm = buttons->button(QDialogButtonBox::Ok))
+            confirm->setText(QStringLiteral("OK"));
+    }
     dialog.exec();
 }
 

@@ -70,16 +70,18 @@ HelpWindow::HelpWindow(QWidget* parent)
     });
 }
 
-bool HelpWindow::openFile(const QString& path)
+HelpFile::ReadResult::Outcome HelpWindow::openFile(const QString& path)
 {
-    const QFileInfo file(path);
-    if (!file.isFile() || !file.isReadable())
-        return false;
-    browser->setSource(QUrl::fromLocalFile(file.absoluteFilePath()), QTextDocument::HtmlResource);
+    const HelpFile::ReadResult file = HelpFile::read(path);
+    if (file.outcome != HelpFile::ReadResult::Outcome::Read)
+        return file.outcome;
+    // Pictures and links the help names beside itself are found beside the file.
+    browser->document()->setBaseUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    browser->setHtml(file.html);
     collectEntries();
     fillContents();
     fillIndex();
-    return true;
+    return file.outcome;
 }
 
 void HelpWindow::showContents()

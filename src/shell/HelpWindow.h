@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/HelpFile.h"
+
 #include <QSet>
 #include <QWidget>
 
@@ -20,8 +22,9 @@ class HelpWindow : public QWidget
 public:
     explicit HelpWindow(QWidget* parent = nullptr);
 
-    // Loads the file; false when it cannot be read, and the window keeps what it showed.
-    bool openFile(const QString& path);
+    // Reads the file afresh and shows it; when it is missing or is no help text (see HelpFile),
+    // the window keeps what it showed.
+    HelpFile::ReadResult::Outcome openFile(const QString& path);
     // Brings the contents to the front and the text to its beginning.
     void showContents();
 

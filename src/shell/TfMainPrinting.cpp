@@ -2,6 +2,7 @@
 #include "shell/TfMain.h"
 
 #include "platform/AppError.h"
+#include "platform/AtomicFile.h"
 #include "platform/TabStrip.h"
 #include "printing/PagePainter.h"
 #include "printing/PrintFunc.h"
@@ -9,9 +10,14 @@
 #include "shell/about.h"
 #include "workbook/PageView.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
+
+#include <functional>
 
 namespace {
 
@@ -31,6 +37,36 @@ QString printTarget(const QPrinter& printer)
 {
     return printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName()
                                                          : printer.printerName();
+}
+
+// A job that writes a PDF file. While the preview draws its pages, the printer paints into the
+// preview instead, whatever output it is set to.
+bool printsToPdfFile(QPrinter& printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat && printer.paintEngine() &&
+           printer.paintEngine()->type() == QPaintEngine::Pdf;
+}
+
+// The PDF is made in memory with the printer's paper, margins and resolution, then written as a
+// whole: Qt's PDF printer writes its file as it goes and reports no failed write, so a full
+// disk would leave an empty or cut-off file without a word. Answers why it failed, or nothing.
+QString writePdf(const QPrinter& printer, const std::function<void(QPainter&)>& paint)
+{
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setResolution(printer.resolution());
+        writer.setPageLayout(printer.pageLayout());
+        writer.setTitle(printer.docName());
+        writer.setCreator(printer.creator());
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return QStringLiteral("PDF を作れませんでした。");
+        paint(painter);
+        painter.end();
+    }
+    return AtomicFile::write(printer.outputFileName(), pdf.data());
 }
 
 } // namespace
@@ -68,6 +104,15 @@ void TfMain::preview1Execute()
 
 void TfMain::printShownPageOrTell(QPrinter& target)
 {
+    if (printsToPdfFile(target)) {
+        target.setDocName(applicationTitle);
+        const QString failure =
+            writePdf(target, [this](QPainter& painter) { paintShownPage(painter); });
+        if (!failure.isEmpty())
+            dialogs->message(QStringLiteral("ファイル「%1」に印刷できませんでした。\n%2")
+                                 .arg(target.outputFileName(), failure));
+        return;
+    }
     if (!printShownPage(target))
         dialogs->error(QStringLiteral("\"%1\" に印刷できません").arg(printTarget(target)));
 }
@@ -104,14 +149,19 @@ void TfMain::PrintPage(PrintCanvas& canvas, int page)
 
 void TfMain::aHelpExecute()
 {
+    using Outcome = HelpFile::ReadResult::Outcome;
     const QString& file = places.helpFile;
-    if (!QFileInfo(file).isFile()) {
+    Outcome outcome = Outcome::NotFound;
+    if (QFileInfo::exists(file)) {
+        if (!help)
+            help = new HelpWindow(this);
+        outcome = help->openFile(file);
+    }
+    if (outcome == Outcome::NotFound) {
         dialogs->message(QStringLiteral("ヘルプファイルが見つかりません。\n%1").arg(file));
         return;
     }
-    if (!help)
-        help = new HelpWindow(this);
-    if (!help->openFile(file)) {
+    if (outcome == Outcome::Unreadable) {
         dialogs->message(QStringLiteral("ヘルプファイルを読めません。\n%1").arg(file));
         return;
     }

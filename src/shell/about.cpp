@@ -128,7 +128,7 @@ TAboutBox::TAboutBox(QWidget* parent)
 
 void TAboutBox::FormCreate()
 {
-    Version->setText(QStringLiteral("Ver 0.2"));
+    Version->setText(QStringLiteral("Ver " PROGRAM_VERSION));
     Version->adjustSize();
 }
 
