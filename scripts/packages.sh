@@ -2,7 +2,8 @@
 # Installs the Debian packages that building, testing, the sanitizer build and the fuzzers need,
 # when any is missing. Sourced by setup.sh, sanitize.sh and fuzz.sh, so that all of them install
 # the same list and nothing else. clang brings libFuzzer; llvm brings the symbolizer that turns
-# the sanitizers' addresses into file names and lines.
+# the sanitizers' addresses into file names and lines. openbox frames the windows of the
+# suite that tries the main window under a window manager.
 set -euo pipefail
 
 packages=(
@@ -10,7 +11,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libgl-dev
     libcanberra-dev libasound2-dev sound-theme-freedesktop
     fonts-noto-cjk fonts-ipafont-gothic fonts-ipafont-mincho adwaita-icon-theme
-    libbenchmark-dev xvfb xauth xclip xdotool x11-utils
+    libbenchmark-dev xvfb xauth xclip xdotool x11-utils openbox
     librsvg2-bin desktop-file-utils appstream dpkg-dev
     clang llvm
 )
