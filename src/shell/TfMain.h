@@ -2,12 +2,15 @@
 
 #include "nomination/NominationCommand.h"
 #include "shell/Dialogs.h"
+#include "shell/WindowPlacement.h"
 #include "workbook/Document.h"
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QPoint>
 
 #include <memory>
+#include <optional>
 
 class HelpWindow;
 class PageView;
@@ -112,6 +115,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Prints, or tells the teacher which printer or file could not take the job.
@@ -126,7 +130,11 @@ private:
     void showReplacedWorkbook(int page);
     QPoint placedOnScreens(QPoint framePosition) const;
     static QList<QRect> screenAreas();
+    void applyRecordedFrame();
     void maximiseKeepingLeftEdge();
+    QMargins frameMarginsNow() const;
+    QMargins normalMargins() const;
+    WindowPlacement::RecordedFrame frameToRecord() const;
 
     std::unique_ptr<Dialogs> dialogs;
     const Places places;
@@ -166,4 +174,8 @@ private:
     int recordedOuterHeight = 0;
     // The frame's left edge while the window was last neither maximised nor being maximised.
     int normalFrameLeft = 0;
+    // The frame's margins as the window manager first framed the window.
+    std::optional<QMargins> normalFrameMargins;
+    // Where the window stands while it fills the screen's height in place of being maximised.
+    QRect filledGeometry;
 };
