@@ -12,6 +12,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 Q_DECLARE_METATYPE(Settings)
 
 namespace {
@@ -84,6 +86,8 @@ private slots:
     void failedWriteLeavesOldFile();
     void unwritablePlaceGivesFalse();
     void unreadableFileIsNotOverwritten();
+    void onlyARegularFileOfAProfilesSizeIsRead_data();
+    void onlyARegularFileOfAProfilesSizeIsRead();
     void folderDecision_data();
     void folderDecision();
     void folderProbe();
@@ -548,6 +552,57 @@ void TestSettings::unreadableFileIsNotOverwritten()
     QVERIFY(!writeSettings(unreadable, startDefaults()));
     QVERIFY(QFileInfo(unreadable).isDir());
     QCOMPARE(readFile(unreadable + QStringLiteral("/inside")), QByteArray("x"));
+}
+
+// A named pipe would keep the program from ever showing its window (and from ever closing), a
+// device would give bytes until the memory runs out: they read as no settings at all, and
+// closing leaves them as they are, as it does a file larger than any profile.
+void TestSettings::onlyARegularFileOfAProfilesSizeIsRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << "fifo";
+    QTest::newRow("link to a named pipe") << "link to fifo";
+    QTest::newRow("link to an endless device") << "link to /dev/zero";
+    QTest::newRow("larger than a profile") << "large";
+}
+
+void TestSettings::onlyARegularFileOfAProfilesSizeIsRead()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("tobirako.ini"));
+    const QString fifo = folder.filePath(QStringLiteral("pipe"));
+    QByteArray large;
+    if (kind == u"fifo") {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == u"link to fifo") {
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(QFile::link(fifo, path));
+    } else if (kind == u"link to /dev/zero") {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else {
+        large = "[Window]\r\nLeft=5\r\n;" + QByteArray(ProfileFile::maxFileSize, 'x') + "\r\n";
+        QVERIFY(writeFile(path, large));
+    }
+    const QFileInfo before(path);
+
+    ProfileFile file;
+    QCOMPARE(file.load(path), ProfileFile::LoadResult::Unreadable);
+    QCOMPARE(readSettings(path, defaultFolder), startDefaults());
+
+    Settings changed = startDefaults();
+    changed.WindowLeft = 99;
+    QVERIFY(!writeSettings(path, changed));
+    const QFileInfo after(path);
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(after.symLinkTarget(), before.symLinkTarget());
+    QCOMPARE(after.isFile(), before.isFile());
+    if (!large.isEmpty())
+        QCOMPARE(readFile(path), large);
+    QCOMPARE(QDir(folder.path())
+                 .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)
+                 .size(),
+             kind == u"link to fifo" ? 2 : 1);
 }
 
 void TestSettings::folderDecision_data()

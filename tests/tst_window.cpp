@@ -17,6 +17,8 @@
 
 #include <climits>
 
+#include <sys/stat.h>
+
 namespace {
 
 QRect availableArea()
@@ -38,6 +40,8 @@ private slots:
     void slightlyOffTheEdgeKeepsTheOtherCoordinate();
     void recordedValuesAtTheIntegerLimits_data();
     void recordedValuesAtTheIntegerLimits();
+    void settingsFileThatIsNoFile_data();
+    void settingsFileThatIsNoFile();
     void maximisingKeepsWidthAndLeftEdge();
     void manyTabsNeverGrowPastTheScreen();
     void documentBoxesCentredOnTheScreen();
@@ -134,6 +138,40 @@ void TestWindow::recordedValuesAtTheIntegerLimits()
         WindowPlacement::clampedToScreens({value, value, value}, {QRect(0, 0, 1920, 1040)});
     QVERIFY(clamped.left >= -1920 && clamped.left <= 3840);
     QVERIFY(clamped.height >= 100 && clamped.height <= 1040);
+}
+
+// A named pipe or an endless device where the settings file should be: the program starts with
+// its defaults, shows its window and closes, and leaves the thing as it was.
+void TestWindow::settingsFileThatIsNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << "fifo";
+    QTest::newRow("link to an endless device") << "/dev/zero";
+}
+
+void TestWindow::settingsFileThatIsNoFile()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("tobirako.ini"));
+    if (kind == u"fifo")
+        QCOMPARE(mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(kind, ini));
+
+    ScriptedMain program({ini, dir.path() + u'/'});
+    QStringList asked;
+    program.dialogs.runTabNameDialog = [&asked](QStringList&) {
+        asked << QStringLiteral("tab names");
+        return false;
+    };
+    program.main.FormCreate();
+    program.main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&program.main));
+    QCOMPARE(asked, QStringList{QStringLiteral("tab names")}); // a first start
+    QVERIFY(program.main.close());
+    QVERIFY(!QFileInfo(ini).isFile());
+    QCOMPARE(QFileInfo(ini).isSymLink(), kind != u"fifo");
 }
 
 void TestWindow::maximisingKeepsWidthAndLeftEdge()

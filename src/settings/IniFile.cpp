@@ -135,16 +135,22 @@ std::optional<qint32> parseProfileInteger(QStringView text)
 
 // ---- ProfileFile ----------------------------------------------------------------------------
 
+// Only a regular file of a profile's size is read: a named pipe would wait for a writer for good
+// and a device would give bytes without end. Anything else is unreadable, and so never written.
 ProfileFile::LoadResult ProfileFile::load(const QString& path)
 {
     lines.clear();
-    QFile file(path);
-    if (!file.exists())
+    const QFileInfo info(path);
+    if (!info.exists())
         return LoadResult::Missing;
+    if (!info.isFile() || info.size() > maxFileSize)
+        return LoadResult::Unreadable;
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return LoadResult::Unreadable;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    // A file that grew since it was looked at is read no further than a profile can be.
+    const QByteArray bytes = file.read(maxFileSize + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > maxFileSize)
         return LoadResult::Unreadable;
     *this = fromBytes(bytes);
     return LoadResult::Loaded;

@@ -17,7 +17,12 @@ class ProfileFile
 public:
     enum class LoadResult { Loaded, Missing, Unreadable };
 
-    // A missing file reads as an empty one.
+    // Far beyond what the program writes (well under a kilobyte), with room for what else a
+    // teacher keeps in the file.
+    static constexpr qint64 maxFileSize = 1 << 20;
+
+    // A missing file reads as an empty one. What is not a regular file (a named pipe, a device,
+    // a folder), or is larger than a profile can be, is unreadable.
     LoadResult load(const QString& path);
     static ProfileFile fromBytes(const QByteArray& bytes);
 
