@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <functional>
 
@@ -82,6 +83,8 @@ private slots:
     void keepsWhatItDoesNotKnow();
     void valuesTheFileCannotHold_data();
     void valuesTheFileCannotHold();
+    void fileNameBeyondAValueIsForgotten_data();
+    void fileNameBeyondAValueIsForgotten();
     void faceNameTheFileCannotHoldKeepsTheOldOne();
     void failedWriteLeavesOldFile();
     void unwritablePlaceGivesFalse();
@@ -233,6 +236,25 @@ void TestSettings::readsSettings_data()
                s.DataFileName = longName.left(2047);
                s.DataDir = QStringLiteral("/d/");
            });
+    auto fileNamed = [](const QString& name, const QString& folder) {
+        return startDefaultsWith([=](Settings& s) {
+            s.DataFileName = name;
+            s.DataDir = folder;
+        });
+    };
+    QTest::newRow("file URL")
+        << true
+        << QStringLiteral("[Data]\r\nFileName=file:///home/t/2%E5%B9%B4%F0%9F%98%80.dat\r\n")
+        << fileNamed(QStringLiteral("/home/t/2年😀.dat"), QStringLiteral("/home/t/"));
+    QTest::newRow("percent sign in a plain name")
+        << true << QStringLiteral("[Data]\r\nFileName=/home/t/a%20b.dat\r\n")
+        << fileNamed(QStringLiteral("/home/t/a%20b.dat"), QStringLiteral("/home/t/"));
+    QTest::newRow("file URL with a broken escape reads as it stands")
+        << true << QStringLiteral("[Data]\r\nFileName=file:///home/t/%ZZ.dat\r\n")
+        << fileNamed(QStringLiteral("file:///home/t/%ZZ.dat"), QStringLiteral("file:///home/t/"));
+    QTest::newRow("file URL of no UTF-8 reads as it stands")
+        << true << QStringLiteral("[Data]\r\nFileName=file:///home/t/%FF.dat\r\n")
+        << fileNamed(QStringLiteral("file:///home/t/%FF.dat"), QStringLiteral("file:///home/t/"));
     QTest::newRow("first of two sections and keys")
         << true << QStringLiteral("[Window]\r\nLeft=1\r\nLeft=2\r\n[Window]\r\nLeft=3\r\nTop=4\r\n")
         << startDefaultsWith([](Settings& s) { s.WindowLeft = 1; });
@@ -463,20 +485,40 @@ void TestSettings::keepsWhatItDoesNotKnow()
                                                  "Page=0\r\n")));
 }
 
+// A file name that the file cannot hold as it is is kept as a file URL: it reads back as the same
+// name, and any program that reads URLs reads the same path from it.
 void TestSettings::valuesTheFileCannotHold_data()
 {
     QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("recorded");
 
-    QTest::newRow("emoji") << QStringLiteral("/home/t/組😀.dat");
-    QTest::newRow("letter outside code page 932") << QStringLiteral("/home/t/한국.dat");
-    QTest::newRow("line break") << QStringLiteral("/home/t/a\nb.dat");
-    QTest::newRow("trailing blank") << QStringLiteral("/home/t/a.dat ");
-    QTest::newRow("longer than read") << QStringLiteral("/home/t/") + QString(2100, u'a');
+    QTest::newRow("emoji") << QStringLiteral("/home/t/組😀.dat")
+                           << QStringLiteral("file:///home/t/組%F0%9F%98%80.dat");
+    QTest::newRow("letter outside code page 932")
+        << QStringLiteral("/home/t/𠮷野.dat")
+        << QStringLiteral("file:///home/t/%F0%A0%AE%B7野.dat");
+    QTest::newRow("hangul") << QStringLiteral("/home/t/한국.dat")
+                            << QStringLiteral("file:///home/t/%ED%95%9C%EA%B5%AD.dat");
+    QTest::newRow("line break") << QStringLiteral("/home/t/a\nb.dat")
+                                << QStringLiteral("file:///home/t/a%0Ab.dat");
+    QTest::newRow("trailing blank")
+        << QStringLiteral("/home/t/a.dat ") << QStringLiteral("file:///home/t/a.dat%20");
+    QTest::newRow("leading blank")
+        << QStringLiteral(" /home/t/a.dat") << QStringLiteral("file://%20/home/t/a.dat");
+    QTest::newRow("what a URL does not take as itself")
+        << QStringLiteral("/home/t/100% 😀 #1?[a].dat")
+        << QStringLiteral("file:///home/t/100%25%20%F0%9F%98%80%20%231%3F%5Ba%5D.dat");
+    QTest::newRow("begins like a file URL")
+        << QStringLiteral("file:///home/t/a.dat") << QStringLiteral("file://file:///home/t/a.dat");
+    QTest::newRow("long, but fits encoded")
+        << QStringLiteral("/home/t/") + QString(2000, u'a') + QStringLiteral("😀")
+        << QStringLiteral("file:///home/t/") + QString(2000, u'a') + QStringLiteral("%F0%9F%98%80");
 }
 
 void TestSettings::valuesTheFileCannotHold()
 {
     QFETCH(QString, fileName);
+    QFETCH(QString, recorded);
 
     const QString path = pathIn(QStringLiteral("unheld.ini"));
     QVERIFY(writeFile(path, "[Data]\r\nFileName=/home/t/old.dat\r\n"));
@@ -486,9 +528,38 @@ void TestSettings::valuesTheFileCannotHold()
     QVERIFY(writeSettings(path, settings));
 
     const QByteArray written = readFile(path);
-    QVERIFY(written.startsWith("[Data]\r\nFileName=\r\n"));
-    QVERIFY(!written.contains("?"));
-    // The next start is untitled, rather than pointing at a mangled or an older file.
+    QCOMPARE(written.left(written.indexOf("\r\n", 8)),
+             sjis(QStringLiteral("[Data]\r\nFileName=") + recorded));
+    const Settings read = readSettings(path, defaultFolder);
+    QCOMPARE(read.DataFileName, fileName);
+    QCOMPARE(read.DataDir, fileName.left(fileName.lastIndexOf(u'/') + 1));
+    if (fileName.startsWith(u'/'))
+        QCOMPARE(QUrl(recorded).toLocalFile(), fileName);
+}
+
+// Too long even as a URL, or a text that is no whole characters: written empty, so that the next
+// start is untitled rather than pointing at a cut or a mangled name; the window tells the teacher.
+void TestSettings::fileNameBeyondAValueIsForgotten_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("longer than a value") << QStringLiteral("/home/t/") + QString(2100, u'a');
+    QTest::newRow("too long once encoded")
+        << QStringLiteral("/home/t/") + QString(1900, u'a') + QStringLiteral("😀").repeated(20);
+    QTest::newRow("lone surrogate")
+        << QStringLiteral("/home/t/a") + QChar(0xD800) + QStringLiteral(".dat");
+}
+
+void TestSettings::fileNameBeyondAValueIsForgotten()
+{
+    QFETCH(QString, fileName);
+
+    QVERIFY(!fileNameToRecord(fileName));
+    const QString path = pathIn(QStringLiteral("forgotten.ini"));
+    QVERIFY(writeFile(path, "[Data]\r\nFileName=/home/t/old.dat\r\n"));
+    Settings settings = startDefaults();
+    settings.DataFileName = fileName;
+    QVERIFY(writeSettings(path, settings));
+    QVERIFY(readFile(path).startsWith("[Data]\r\nFileName=\r\n"));
     QCOMPARE(readSettings(path, defaultFolder).DataFileName, defaultFolder + "新規.dat");
 }
 

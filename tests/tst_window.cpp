@@ -28,8 +28,8 @@ QRect availableArea()
 
 } // namespace
 
-// The main window on the screen: where it opens, how it maximises, how tall it may grow, and
-// where the boxes about the document appear.
+// The main window on the screen: where it opens, how it maximises, how tall it may grow, where
+// the boxes about the document appear, and what closing records of it.
 class TestWindow : public QObject
 {
     Q_OBJECT
@@ -42,6 +42,7 @@ private slots:
     void recordedValuesAtTheIntegerLimits();
     void settingsFileThatIsNoFile_data();
     void settingsFileThatIsNoFile();
+    void fileNameThatCannotBeRecordedIsToldAtClose();
     void maximisingKeepsWidthAndLeftEdge();
     void manyTabsNeverGrowPastTheScreen();
     void documentBoxesCentredOnTheScreen();
@@ -172,6 +173,28 @@ void TestWindow::settingsFileThatIsNoFile()
     QVERIFY(program.main.close());
     QVERIFY(!QFileInfo(ini).isFile());
     QCOMPARE(QFileInfo(ini).isSymLink(), kind != u"fifo");
+}
+
+// A name kept as a file URL is remembered without a word; one too long even for that is told.
+void TestWindow::fileNameThatCannotBeRecordedIsToldAtClose()
+{
+    UserFeedback feedback;
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("tobirako.ini"));
+    ScriptedMain program({ini, dir.path() + u'/'});
+
+    const QString emoji = QStringLiteral("/home/t/組😀.dat");
+    program.main.document().rename(emoji);
+    program.main.FormClose();
+    QVERIFY(UserFeedback::events().isEmpty());
+    QCOMPARE(readSettings(ini, dir.path()).DataFileName, emoji);
+
+    program.main.document().rename(QStringLiteral("/home/t/") + QString(2100, u'a') +
+                                   QStringLiteral("/組.dat"));
+    program.main.FormClose();
+    QCOMPARE(UserFeedback::events(),
+             QStringList{QStringLiteral("message: 組.dat は、場所の名前が長すぎて記録できないため、"
+                                        "次回の起動時には開かれません。")});
 }
 
 void TestWindow::maximisingKeepsWidthAndLeftEdge()

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -361,6 +362,108 @@ void writeBoardFont(ProfileFile& file, const BoardFontObject& boardFont)
 
 } // namespace
 
+namespace {
+
+// RFC 3986's characters of a path segment, besides letters and digits, that stand for themselves
+// in a URL, and the separator.
+bool standsForItselfInUrl(char32_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+           QStringView(u"-._~!$&'()*+,;=:@/").contains(QChar(c));
+}
+
+bool keptInFileUrl(QStringView character)
+{
+    const char32_t c = character.front().unicode();
+    if (c < 0x80)
+        return standsForItselfInUrl(c);
+    return ShiftJis::firstUnencodable(character) < 0 && !character.front().isSpace();
+}
+
+void appendPercentEncoded(QString& value, QStringView character)
+{
+    const QByteArray bytes = character.toUtf8();
+    for (const char byte : bytes)
+        value += u'%' + QString::number(quint8(byte), 16).toUpper().rightJustified(2, u'0');
+}
+
+const QString fileUrlStart = QStringLiteral("file://");
+
+// The text after "file://" as the bytes of UTF-8 it spells, nothing when it spells no UTF-8 or a
+// "%" is not followed by two hexadecimal digits.
+std::optional<QString> percentDecoded(QStringView encoded)
+{
+    QByteArray bytes;
+    qsizetype plainStart = 0;
+    auto takePlain = [&](qsizetype end) {
+        bytes += encoded.mid(plainStart, end - plainStart).toUtf8();
+    };
+    for (qsizetype i = 0; i < encoded.size(); ++i) {
+        if (encoded[i] != u'%')
+            continue;
+        takePlain(i);
+        if (i + 2 >= encoded.size() || !isHexDigit(encoded[i + 1]) || !isHexDigit(encoded[i + 2]))
+            return std::nullopt;
+        bytes += char(encoded.mid(i + 1, 2).toUInt(nullptr, 16));
+        i += 2;
+        plainStart = i + 1;
+    }
+    takePlain(encoded.size());
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// Every character kept as itself when Shift-JIS holds it, else percent-encoded.
+QString asFileUrl(QStringView path)
+{
+    QString value = fileUrlStart;
+    for (qsizetype i = 0; i < path.size();) {
+        const qsizetype length =
+            path[i].isHighSurrogate() && i + 1 < path.size() && path[i + 1].isLowSurrogate() ? 2
+                                                                                             : 1;
+        const QStringView character = path.mid(i, length);
+        if (keptInFileUrl(character))
+            value += character;
+        else
+            appendPercentEncoded(value, character);
+        i += length;
+    }
+    return value;
+}
+
+} // namespace
+
+std::optional<QString> fileNameToRecord(const QString& path)
+{
+    if (ProfileFile::canHold(path) && !path.startsWith(fileUrlStart))
+        return path;
+    const QString value = asFileUrl(path);
+    // Too long for a value, or a text that is no whole characters (a lone surrogate stands for a
+    // byte that a settings file held and that Shift-JIS did not decode): UTF-8 cannot spell it.
+    if (!ProfileFile::canHold(value) || fileNameFromRecord(value) != path)
+        return std::nullopt;
+    return value;
+}
+
+QString fileNameFromRecord(const QString& value)
+{
+    if (!value.startsWith(fileUrlStart))
+        return value;
+    return percentDecoded(QStringView(value).mid(fileUrlStart.size())).value_or(value);
+}
+
+QString fileNameNotRecordedMessage(const QString& path)
+{
+    const QString reason = asFileUrl(path).size() > ProfileFile::maxValueLength
+                               ? QStringLiteral("場所の名前が長すぎて")
+                               : QStringLiteral("場所の名前を");
+    return QStringLiteral("%1 は、%2記録できないため、次回の起動時には開かれません。")
+        .arg(fileNamePart(path), reason);
+}
+
 QString untitledFileName(const QString& folder)
 {
     return AddPathDelimiter(folder) + Document::untitledName;
@@ -376,7 +479,8 @@ void readSettings(const QString& path, const QString& defaultFolder, Settings& s
     settings.WindowLeft = file.readInteger(windowSection, leftKey, defaults.WindowLeft);
     settings.WindowTop = file.readInteger(windowSection, topKey, defaults.WindowTop);
     settings.WindowHeight = file.readInteger(windowSection, heightKey, defaults.WindowHeight);
-    settings.DataFileName = file.readString(dataSection, fileNameKey, QString());
+    settings.DataFileName =
+        fileNameFromRecord(file.readString(dataSection, fileNameKey, QString()));
     settings.CurrentPage = file.readInteger(tabSection, pageKey, defaults.CurrentPage);
     settings.BoardColor = file.readColor(fontSection, backKey, defaults.BoardColor);
     settings.ContinuousNumbering =
@@ -405,8 +509,8 @@ bool writeSettings(const QString& path, const Settings& settings)
     file.writeInteger(windowSection, leftKey, settings.WindowLeft);
     file.writeInteger(windowSection, topKey, settings.WindowTop);
     file.writeInteger(windowSection, heightKey, settings.WindowHeight);
-    if (!file.writeString(dataSection, fileNameKey, settings.DataFileName))
-        file.writeString(dataSection, fileNameKey, QString());
+    file.writeString(dataSection, fileNameKey,
+                     fileNameToRecord(settings.DataFileName).value_or(QString()));
     file.writeInteger(tabSection, pageKey, settings.CurrentPage);
     file.writeColor(fontSection, backKey, settings.BoardColor);
     file.writeBool(dataSection, continuousKey, settings.ContinuousNumbering);

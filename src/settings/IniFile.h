@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // An INI profile file kept in memory: Shift-JIS text of section lines ("[Name]") and key lines
 // ("Key=value"). Section and key names match without regard to the case of ASCII letters; a
 // value is the text after the first "=" with the blanks around it removed. Writing a key replaces
@@ -83,6 +85,18 @@ struct Settings
     friend bool operator==(const Settings&, const Settings&) = default;
 };
 
+// The file name as the settings file keeps it: as it is when the file can hold it as it is; else
+// (a letter outside Shift-JIS, a line break, a blank at an end, or a name that begins like the
+// other form) as a file URL, "file://" and the path with every character that the file cannot
+// hold, and every one that a URL does not take as itself, percent-encoded in UTF-8. Nothing when
+// even that is longer than a value can be.
+std::optional<QString> fileNameToRecord(const QString& path);
+// The file name that a recorded value stands for: the path of a file URL, any other value as it is.
+QString fileNameFromRecord(const QString& value);
+
+// What the teacher is told at close about a file name that cannot be recorded.
+QString fileNameNotRecordedMessage(const QString& path);
+
 // The untitled document's file name in a folder.
 QString untitledFileName(const QString& folder);
 
@@ -93,9 +107,9 @@ void readSettings(const QString& path, const QString& defaultFolder, Settings& s
 Settings readSettings(const QString& path, const QString& defaultFolder);
 
 // Writes every setting into the file, keeping whatever else it holds. Returns false, with the
-// old file left as it was, when the file cannot be read or written. A file name that the file
-// cannot hold is written empty (the next start is untitled rather than pointing at a wrong
-// file); a face name it cannot hold keeps the one the file has.
+// old file left as it was, when the file cannot be read or written. A file name that cannot be
+// recorded even as a file URL is written empty (the next start is untitled rather than pointing
+// at a wrong file); a face name the file cannot hold keeps the one the file has.
 bool writeSettings(const QString& path, const Settings& settings);
 
 // Where the settings file, the untitled document and the help live. A program that is not

@@ -173,6 +173,9 @@ void TfMain::ReadSettings()
 
 void TfMain::WriteSettings()
 {
+    // The next start would not open the file: the teacher hears it now, not then.
+    if (!doc.isUntitled() && !fileNameToRecord(doc.fileName()))
+        dialogs->message(fileNameNotRecordedMessage(doc.fileName()));
     Settings settings;
     const RecordedFrame frame = frameToRecord();
     settings.WindowLeft = frame.left;
