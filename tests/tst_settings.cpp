@@ -94,6 +94,9 @@ private slots:
     void folderDecision_data();
     void folderDecision();
     void folderProbe();
+    void settingsBesideTheProgramAreRead_data();
+    void settingsBesideTheProgramAreRead();
+    void firstWriteElsewhereKeepsWhatTheFileReadHeld();
     void garbageAndHugeValuesGiveDefaults();
     void systemPaths_data();
     void systemPaths();
@@ -727,6 +730,77 @@ void TestSettings::folderDecision()
     const bool beside = SettingsLocation::keepsFilesBeside(executable, writable, installed);
     QCOMPARE(SettingsLocation::settingsPathFor(executable, beside, config), settingsPath);
     QCOMPARE(SettingsLocation::untitledFolderFor(executable, beside, documents), untitledFolder);
+}
+
+// A program in a folder the user cannot write writes its settings to the user's folder; before it
+// ever has, the settings put beside it are read, whether or not its folder can be written.
+void TestSettings::settingsBesideTheProgramAreRead_data()
+{
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<bool>("writtenExists");
+    QTest::addColumn<bool>("besideExists");
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<QString>("written");
+
+    const QString config = QStringLiteral("/home/t/.config/tobirako/tobirako.ini");
+    const QString share = QStringLiteral("/mnt/share/tobirako/tobirako");
+    const QString beside = QStringLiteral("/mnt/share/tobirako/tobirako.ini");
+    QTest::newRow("folder not writable, file beside")
+        << share << false << false << true << beside << config;
+    QTest::newRow("folder not writable, written before")
+        << share << false << true << true << config << config;
+    QTest::newRow("folder not writable, nothing beside")
+        << share << false << false << false << config << config;
+    QTest::newRow("folder writable") << share << true << false << true << beside << beside;
+    QTest::newRow("installed, file beside")
+        << "/usr/bin/tobirako" << false << false << true << "/usr/bin/tobirako.ini" << config;
+}
+
+void TestSettings::settingsBesideTheProgramAreRead()
+{
+    QFETCH(QString, executable);
+    QFETCH(bool, writable);
+    QFETCH(bool, writtenExists);
+    QFETCH(bool, besideExists);
+    QFETCH(QString, read);
+    QFETCH(QString, written);
+
+    const QString config = QStringLiteral("/home/t/.config/tobirako");
+    const bool keptBeside = SettingsLocation::keepsFilesBeside(executable, writable, false);
+    const QString writtenPath = SettingsLocation::settingsPathFor(executable, keptBeside, config);
+    const QString besidePath = SettingsLocation::settingsPathFor(executable, true, config);
+    QCOMPARE(writtenPath, written);
+    QCOMPARE(
+        SettingsLocation::settingsFileToRead(writtenPath, writtenExists, besidePath, besideExists),
+        read);
+}
+
+// The first file written in the user's folder takes over what the one beside the program holds
+// besides the settings; once it exists, it alone is written, and the one beside stays as it was.
+void TestSettings::firstWriteElsewhereKeepsWhatTheFileReadHeld()
+{
+    QTemporaryDir folder;
+    const QString beside = folder.filePath(QStringLiteral("program/tobirako.ini"));
+    const QString own = folder.filePath(QStringLiteral("config/tobirako.ini"));
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("program")));
+    const QByteArray handedOut = "; 2年の先生へ\r\n[Window]\r\nLeft=30\r\n[学校]\r\n名前=東\r\n";
+    QVERIFY(writeFile(beside, sjis(QString::fromUtf8(handedOut))));
+
+    Settings settings = readSettings(beside, defaultFolder);
+    QCOMPARE(settings.WindowLeft, 30);
+    settings.WindowLeft = 40;
+    QVERIFY(writeSettings(own, settings, beside));
+    const QString written = ShiftJis::decode(readFile(own));
+    QVERIFY(written.startsWith(QStringLiteral("; 2年の先生へ\r\n[Window]\r\nLeft=40\r\n")));
+    QVERIFY(written.contains(QStringLiteral("[学校]\r\n名前=東\r\n")));
+    QCOMPARE(readFile(beside), sjis(QString::fromUtf8(handedOut)));
+
+    settings.WindowLeft = 50;
+    QVERIFY(writeFile(beside, "[Other]\r\nKey=1\r\n"));
+    QVERIFY(writeSettings(own, settings, beside));
+    QCOMPARE(readSettings(own, defaultFolder).WindowLeft, 50);
+    QVERIFY(!readFile(own).contains("[Other]"));
 }
 
 void TestSettings::folderProbe()

@@ -8,6 +8,7 @@
 #include "shell/WindowPlacement.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
@@ -43,6 +44,7 @@ private slots:
     void settingsFileThatIsNoFile_data();
     void settingsFileThatIsNoFile();
     void fileNameThatCannotBeRecordedIsToldAtClose();
+    void settingsBesideAProgramInAFolderThatCannotBeWritten();
     void maximisingKeepsWidthAndLeftEdge();
     void manyTabsNeverGrowPastTheScreen();
     void documentBoxesCentredOnTheScreen();
@@ -195,6 +197,45 @@ void TestWindow::fileNameThatCannotBeRecordedIsToldAtClose()
     QCOMPARE(UserFeedback::events(),
              QStringList{QStringLiteral("message: 組.dat は、場所の名前が長すぎて記録できないため、"
                                         "次回の起動時には開かれません。")});
+}
+
+// The settings handed out with the program are read; the teacher's own go to the user's folder
+// and are read from there at the next start, while the file beside the program stays as it was.
+void TestWindow::settingsBesideAProgramInAFolderThatCannotBeWritten()
+{
+    QTemporaryDir dir;
+    const QString beside = dir.filePath(QStringLiteral("tobirako.ini"));
+    const QString own = dir.filePath(QStringLiteral("config/tobirako.ini"));
+    Settings handedOut;
+    handedOut.WindowLeft = 30;
+    handedOut.ContinuousNumbering = true;
+    handedOut.BoardColor = Qt::yellow;
+    QVERIFY(writeSettings(beside, handedOut));
+    const QByteArray besideBytes = readFile(beside);
+
+    auto places = [&] {
+        return TfMain::Places{
+            own,
+            dir.path() + u'/',
+            {},
+            SettingsLocation::settingsFileToRead(own, QFileInfo::exists(own), beside, true)};
+    };
+    {
+        ScriptedMain first(places());
+        first.main.FormCreate();
+        QCOMPARE(first.main.frameGeometry().left(), 30);
+        QVERIFY(first.main.continuousNumbering());
+        QCOMPARE(first.main.boardLook().BoardColor, QColor(Qt::yellow));
+        first.main.boardLook().BoardColor = Qt::green;
+        first.main.FormClose();
+    }
+    QCOMPARE(readFile(beside), besideBytes);
+    {
+        ScriptedMain second(places());
+        second.main.FormCreate();
+        QCOMPARE(second.main.boardLook().BoardColor, QColor(Qt::green));
+        QVERIFY(second.main.continuousNumbering());
+    }
 }
 
 void TestWindow::maximisingKeepsWidthAndLeftEdge()

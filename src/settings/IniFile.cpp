@@ -499,12 +499,17 @@ Settings readSettings(const QString& path, const QString& defaultFolder)
     return settings;
 }
 
-bool writeSettings(const QString& path, const Settings& settings)
+bool writeSettings(const QString& path, const Settings& settings, const QString& startingFrom)
 {
     ProfileFile file;
     // Writing over a file that could not be read would lose whatever else it holds.
-    if (file.load(path) == ProfileFile::LoadResult::Unreadable)
+    const ProfileFile::LoadResult loaded = file.load(path);
+    if (loaded == ProfileFile::LoadResult::Unreadable)
         return false;
+    // One that cannot be read leaves an empty start.
+    if (loaded == ProfileFile::LoadResult::Missing && !startingFrom.isEmpty() &&
+        startingFrom != path)
+        file.load(startingFrom);
 
     file.writeInteger(windowSection, leftKey, settings.WindowLeft);
     file.writeInteger(windowSection, topKey, settings.WindowTop);
@@ -566,6 +571,12 @@ QString settingsPathFor(const QString& executablePath, bool besideExecutable,
     return AddPathDelimiter(configFolder) + fileNamePart(besideIt);
 }
 
+QString settingsFileToRead(const QString& written, bool writtenExists, const QString& beside,
+                           bool besideExists)
+{
+    return !writtenExists && besideExists ? beside : written;
+}
+
 QString untitledFolderFor(const QString& executablePath, bool besideExecutable,
                           const QString& documentsFolder)
 {
@@ -618,6 +629,16 @@ QString SettingsPath()
     return SettingsLocation::settingsPathFor(
         executablePath(), besideExecutable(),
         QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+}
+
+// Beside a program whose folder the user cannot write, or that is installed, a settings file may
+// still have been put there.
+QString settingsPathToRead()
+{
+    const QString written = SettingsPath();
+    const QString beside = SettingsLocation::settingsPathFor(executablePath(), true, QString());
+    return SettingsLocation::settingsFileToRead(written, QFileInfo::exists(written), beside,
+                                                QFileInfo::exists(beside));
 }
 
 QString untitledFolder()

@@ -106,11 +106,14 @@ QString untitledFileName(const QString& folder);
 void readSettings(const QString& path, const QString& defaultFolder, Settings& settings);
 Settings readSettings(const QString& path, const QString& defaultFolder);
 
-// Writes every setting into the file, keeping whatever else it holds. Returns false, with the
-// old file left as it was, when the file cannot be read or written. A file name that cannot be
+// Writes every setting into the file, keeping whatever else it holds; a file not there yet
+// starts as a copy of `startingFrom` (the file the settings were read from, when that was
+// another). Returns false, with the old file left as it was, when the file cannot be read or
+// written. A file name that cannot be
 // recorded even as a file URL is written empty (the next start is untitled rather than pointing
 // at a wrong file); a face name the file cannot hold keeps the one the file has.
-bool writeSettings(const QString& path, const Settings& settings);
+bool writeSettings(const QString& path, const Settings& settings,
+                   const QString& startingFrom = QString());
 
 // Where the settings file, the untitled document and the help live. A program that is not
 // installed keeps its files beside the executable when that folder is writable, so that it can be
@@ -136,6 +139,12 @@ bool keepsFilesBeside(const QString& executablePath, bool executableFolderWritab
 
 QString settingsPathFor(const QString& executablePath, bool besideExecutable,
                         const QString& configFolder);
+// The file the settings are read from at start-up: the one this program writes (`written`) once
+// it has written it; before that, the one beside the executable (`beside`) when there is one, so
+// that a program handed out in a folder the user cannot write starts with the settings it came
+// with, and keeps the teacher's own from then on.
+QString settingsFileToRead(const QString& written, bool writtenExists, const QString& beside,
+                           bool besideExists);
 QString untitledFolderFor(const QString& executablePath, bool besideExecutable,
                           const QString& documentsFolder);
 // The help: the executable's path with ".hlp" beside a program that is not installed, the same
@@ -146,6 +155,8 @@ QString helpFileFor(const QString& executablePath, bool installed);
 
 // The settings file of this run: the executable's name with ".ini" in place of its extension.
 QString SettingsPath();
+// The settings file read at the start of this run.
+QString settingsPathToRead();
 // The folder, ending in "/", of an untitled document.
 QString untitledFolder();
 // The help file of this run.

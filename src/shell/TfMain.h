@@ -30,10 +30,15 @@ public:
     // Where the settings file, an untitled document and the help live.
     struct Places
     {
-        QString settingsFile;
-        QString untitledFolder; // ending in "/"
-        QString helpFile = {};  // beside the executable, or in the installed data folder
+        QString settingsFile;            // where the settings are written
+        QString untitledFolder;          // ending in "/"
+        QString helpFile = {};           // beside the executable, or in the installed data folder
+        QString settingsFileToRead = {}; // when another than settingsFile
         static Places standard();
+        const QString& settingsSource() const
+        {
+            return settingsFileToRead.isEmpty() ? settingsFile : settingsFileToRead;
+        }
     };
 
     // Without dialogs, the desktop's real ones are used.

@@ -155,7 +155,7 @@ void TfMain::closeEvent(QCloseEvent* event)
 void TfMain::ReadSettings()
 {
     Settings settings;
-    readSettings(places.settingsFile, places.untitledFolder, settings);
+    readSettings(places.settingsSource(), places.untitledFolder, settings);
     // Left, top and the outer height, first brought within what a screen can show: a title bar
     // off the screens is brought back onto one, and no window is taller than its screen.
     const RecordedFrame frame = WindowPlacement::clampedToScreens(
@@ -186,7 +186,8 @@ void TfMain::WriteSettings()
     settings.BoardColor = look.BoardColor;
     settings.ContinuousNumbering = ContinuousNumbering;
     settings.BoardFont = look.BoardFont;
-    writeSettings(places.settingsFile, settings); // a failed write is dropped without a message
+    // A failed write is dropped without a message.
+    writeSettings(places.settingsFile, settings, places.settingsSource());
 }
 
 // The frame as the settings keep it. Filling the screen's height is recorded as what it is (the
