@@ -221,7 +221,7 @@ QMargins TfMain::frameMarginsNow() const
 // window they can only be applied to its inside, which would hide the title bar at the top of
 // the screen and grow the window by its title at every start. So they are applied again once the
 // window is first exposed: the window manager maps a window only after framing it, however long
-// it takes about it (busy, or held up by a message shown at start-up).
+// that takes (a busy desktop, or one held up by a message shown at start-up).
 void TfMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
