@@ -360,10 +360,6 @@ void writeBoardFont(ProfileFile& file, const BoardFontObject& boardFont)
     file.writeBool(fontSection, strikeKey, boardFont.font.strikeOut());
 }
 
-} // namespace
-
-namespace {
-
 // RFC 3986's characters of a path segment, besides letters and digits, that stand for themselves
 // in a URL, and the separator.
 bool standsForItselfInUrl(char32_t c)

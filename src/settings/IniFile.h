@@ -109,9 +109,9 @@ Settings readSettings(const QString& path, const QString& defaultFolder);
 // Writes every setting into the file, keeping whatever else it holds; a file not there yet
 // starts as a copy of `startingFrom` (the file the settings were read from, when that was
 // another). Returns false, with the old file left as it was, when the file cannot be read or
-// written. A file name that cannot be
-// recorded even as a file URL is written empty (the next start is untitled rather than pointing
-// at a wrong file); a face name the file cannot hold keeps the one the file has.
+// written. A file name that cannot be recorded even as a file URL is written empty (the next
+// start is untitled rather than pointing at a wrong file); a face name the file cannot hold keeps
+// the one the file has.
 bool writeSettings(const QString& path, const Settings& settings,
                    const QString& startingFrom = QString());
 
