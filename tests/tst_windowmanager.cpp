@@ -3,11 +3,13 @@
 #include "settings/IniFile.h"
 #include "shell/TfMain.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <optional>
@@ -126,11 +128,24 @@ void TestWindowManager::recordedFrameAppliedOnceFramed()
     settings.DataFileName = dir.filePath(QStringLiteral("ない.dat"));
     QVERIFY(writeSettings(ini, settings));
 
-    UserFeedback feedback;
     ScriptedMain program({ini, dir.path() + u'/'});
     TfMain& main = program.main;
-    main.FormCreate();
-    QCOMPARE(UserFeedback::events().size(), 1); // the file is not found
+    const QString notFound = DataFile::notFoundMessage(settings.DataFileName);
+    {
+        UserFeedback feedback;
+        main.FormCreate();
+        QCOMPARE(UserFeedback::events(), QStringList{QStringLiteral("message: ") + notFound});
+    }
+    // The message box on the desktop, as the teacher sees it, who presses Enter at once.
+    bool pressed = false;
+    QTimer::singleShot(0, [&pressed] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            QTest::keyClick(box, Qt::Key_Return);
+            pressed = true;
+        }
+    });
+    MessageBoxes::showMessage(nullptr, notFound, MessageBoxes::Placement::ScreenCentre);
+    QVERIFY(pressed);
     {
         std::optional<BusyWindowManager> busy;
         if (heldUpMs > 0)
