@@ -23,15 +23,38 @@ pid_t windowManager()
     return pid_t(qEnvironmentVariableIntValue("TOBIRAKO_TEST_WM_PID"));
 }
 
+// Whether the display answers a client other than this test within a second: a window manager
+// holds every client up while it has the display grabbed.
+bool displayAnswers()
+{
+    return QProcess::execute(QStringLiteral("timeout"),
+                             {QStringLiteral("1"), QStringLiteral("xprop"), QStringLiteral("-root"),
+                              QStringLiteral("_NET_SUPPORTING_WM_CHECK")}) == 0;
+}
+
 // Holds the window manager up while it lives, as a desktop busy with other work does: the
-// window is neither framed nor mapped nor moved meanwhile.
+// window is neither framed nor mapped nor moved meanwhile. It is stopped only at a moment when it
+// does not hold the display grabbed, which would hold this test up too.
 class BusyWindowManager
 {
 public:
-    BusyWindowManager() { ::kill(windowManager(), SIGSTOP); }
+    BusyWindowManager()
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            ::kill(windowManager(), SIGSTOP);
+            if (displayAnswers()) {
+                stopped = true;
+                return;
+            }
+            ::kill(windowManager(), SIGCONT);
+            QTest::qWait(20);
+        }
+    }
     ~BusyWindowManager() { ::kill(windowManager(), SIGCONT); }
     BusyWindowManager(const BusyWindowManager&) = delete;
     BusyWindowManager& operator=(const BusyWindowManager&) = delete;
+
+    bool stopped = false;
 };
 
 QRect availableArea()
@@ -138,18 +161,23 @@ void TestWindowManager::recordedFrameAppliedOnceFramed()
     }
     // The message box on the desktop, as the teacher sees it, who presses Enter at once.
     bool pressed = false;
-    QTimer::singleShot(0, [&pressed] {
+    QTimer enter;
+    connect(&enter, &QTimer::timeout, [&] {
         if (QWidget* box = QApplication::activeModalWidget()) {
+            enter.stop();
             QTest::keyClick(box, Qt::Key_Return);
             pressed = true;
         }
     });
+    enter.start(10);
     MessageBoxes::showMessage(nullptr, notFound, MessageBoxes::Placement::ScreenCentre);
     QVERIFY(pressed);
     {
         std::optional<BusyWindowManager> busy;
-        if (heldUpMs > 0)
+        if (heldUpMs > 0) {
             busy.emplace();
+            QVERIFY(busy->stopped);
+        }
         main.show();
         QTest::qWait(heldUpMs);
     }
