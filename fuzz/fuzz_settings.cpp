@@ -177,7 +177,8 @@ void checkWriting(const ProfileFile& original, std::uint8_t choice, const QStrin
 }
 
 // The settings, read from a file, written to it and read again, come back the same; only a
-// file name that the file cannot hold is written empty and so reads as the untitled document.
+// file name that cannot be recorded even as a file URL is written empty and so reads as the
+// untitled document.
 void checkSettingsRoundTrip(const QByteArray& bytes)
 {
     static QTemporaryDir folder(QDir("/dev/shm").exists()
@@ -200,7 +201,7 @@ void checkSettingsRoundTrip(const QByteArray& bytes)
     FUZZ_CHECK(writeSettings(path, first));
     const Settings second = readSettings(path, untitledFolder);
     Settings expected = first;
-    if (!ProfileFile::canHold(first.DataFileName)) {
+    if (!fileNameToRecord(first.DataFileName)) {
         expected.DataFileName = untitledFileName(untitledFolder);
         expected.DataDir = untitledFolder;
     }

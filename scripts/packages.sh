@@ -3,7 +3,8 @@
 # when any is missing. Sourced by setup.sh, sanitize.sh and fuzz.sh, so that all of them install
 # the same list and nothing else. clang brings libFuzzer; llvm brings the symbolizer that turns
 # the sanitizers' addresses into file names and lines; poppler-utils reads the printed PDFs'
-# text back in the tests.
+# text back in the tests. openbox frames the windows of the suite that tries the main window
+# under a window manager.
 set -euo pipefail
 
 packages=(
@@ -11,7 +12,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libgl-dev
     libcanberra-dev libasound2-dev sound-theme-freedesktop
     fonts-noto-cjk fonts-ipafont-gothic fonts-ipafont-mincho adwaita-icon-theme
-    libbenchmark-dev xvfb xauth xclip xdotool x11-utils
+    libbenchmark-dev xvfb xauth xclip xdotool x11-utils openbox
     librsvg2-bin desktop-file-utils appstream dpkg-dev poppler-utils
     clang llvm
 )

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the whole program and its test suite with AddressSanitizer and UndefinedBehaviorSanitizer
 # in build-sanitize/ and runs the suite there. Any report stops the suite that made it, and ctest
-# then fails: a sanitizer finding is a failed test, not a warning.
+# then fails: a sanitizer finding is a failed test, not a warning. The build uses clang, the
+# ordinary one g++, so that every change is built by both compilers.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/packages.sh
@@ -10,11 +11,17 @@ build=build-sanitize
 jobs="${TOBIRAKO_JOBS:-2}"
 sanitizers="-fsanitize=address,undefined -fno-omit-frame-pointer"
 
+# A folder configured for another compiler (by an earlier version of this script) is made anew:
+# CMake cannot change the compiler of a configured folder.
+if [ -f "$build/CMakeCache.txt" ] &&
+   ! grep -q '^CMAKE_CXX_COMPILER:.*clang++' "$build/CMakeCache.txt"; then
+    rm -rf "$build"
+fi
 # -O1 keeps the suite quick enough while leaving the stack traces readable; the benchmarks are
 # left out, they are no tests.
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
-        -DCMAKE_CXX_FLAGS="-O1 $sanitizers" \
+        -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="-O1 $sanitizers" \
         -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" >/dev/null
 fi
 cmake --build "$build" --parallel "$jobs" -- --no-print-directory >/dev/null

@@ -8,6 +8,11 @@
 #   installed_program.sh package BUILD    builds the Debian package from a build folder into a
 #                                         throw-away folder, checks its fields, then both of the
 #                                         above on it
+#   installed_program.sh readonly BUILD   copies the built program into a folder the user cannot
+#                                         write (run as nobody when run by root, whom permission
+#                                         bits do not stop), with a settings file beside it;
+#                                         starts and closes it: the settings beside it are read,
+#                                         the teacher's own go to the user's folder
 # SOURCE is either a build folder (installed with cmake --install into a throw-away prefix) or a
 # .deb (unpacked with dpkg -x into a throw-away root). Nothing touches the real system, the
 # user's home or the build folder.
@@ -159,23 +164,10 @@ start_program() {
     program=$!
 }
 
-check_start() {
-    start_program
-    local main
-    main=$(new_window "" "install-check")
-
-    # The desktop ties the window to its menu entry by its class, and shows the installed icon.
-    local entry=$prefix/share/applications/$app_id.desktop
-    local wm_class
-    wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
-    local class
-    class=$(xprop -id "$main" WM_CLASS)
-    grep -qF "\"$wm_class\"" <<<"$class" || fail "the window's class is not $wm_class: $class"
-    local icon
-    icon=$(xprop -id "$main" _NET_WM_ICON)
-    grep -q "Icon (64 x 64)" <<<"$icon" || fail "the window shows no icon from the theme"
-
-    # File > Exit, then No to saving over the file; each key waits for the window it is meant for.
+# Closes the main window through File > Exit and answers No to saving over the file; each key
+# waits for the window it is meant for. Fails unless the program then ends cleanly.
+exit_through_menu() {
+    local main=$1
     xdotool windowfocus --sync "$main"
     local shown
     shown=$(visible_windows)
@@ -192,6 +184,25 @@ check_start() {
     wait "$program" || status=$?
     program=
     [ "$status" -eq 0 ] || fail "the program ended with status $status"
+}
+
+check_start() {
+    start_program
+    local main
+    main=$(new_window "" "install-check")
+
+    # The desktop ties the window to its menu entry by its class, and shows the installed icon.
+    local entry=$prefix/share/applications/$app_id.desktop
+    local wm_class
+    wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+    local class
+    class=$(xprop -id "$main" WM_CLASS)
+    grep -qF "\"$wm_class\"" <<<"$class" || fail "the window's class is not $wm_class: $class"
+    local icon
+    icon=$(xprop -id "$main" _NET_WM_ICON)
+    grep -q "Icon (64 x 64)" <<<"$icon" || fail "the window shows no icon from the theme"
+
+    exit_through_menu "$main"
 
     local settings=$XDG_CONFIG_HOME/tobirako/tobirako.ini
     grep -q "^Height=" "$settings" || fail "the settings were not written to $settings"
@@ -203,6 +214,49 @@ check_start() {
     [ -z "$stray" ] || fail "settings were written outside the configuration folder: $stray"
 }
 
+check_readonly() {
+    start_xvfb "$work" || fail "no virtual X display"
+    local folder=$work/program
+    mkdir -p "$folder"
+    cp "$source/tobirako" "$source/tobirako.hlp" "$folder/"
+    export HOME=$work/home
+    export XDG_CONFIG_HOME=$work/config
+    mkdir -p "$HOME" "$XDG_CONFIG_HOME"
+    printf '1-A\r\n40\r\n' >"$HOME/readonly-check.dat"
+    # Handed out with the program: a comment of the school's, a place and the class's roster.
+    printf '; handed out\r\n[Window]\r\nLeft=300\r\nTop=50\r\n[Data]\r\nFileName=%s\r\n' \
+        "$HOME/readonly-check.dat" >"$folder/tobirako.ini"
+    cp "$folder/tobirako.ini" "$work/handed-out.ini"
+
+    local as_user=()
+    chmod 755 "$work"
+    if [ "$(id -u)" -eq 0 ]; then
+        chown -R 65534:65534 "$HOME" "$XDG_CONFIG_HOME"
+        as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    else
+        chmod 555 "$folder"
+    fi
+    cd "$HOME"
+    QT_QPA_PLATFORM=xcb "${as_user[@]}" "$folder/tobirako" &
+    program=$!
+
+    # The roster named beside the program is opened: the settings there were read.
+    local main
+    main=$(new_window "" "readonly-check")
+    exit_through_menu "$main"
+
+    cmp -s "$folder/tobirako.ini" "$work/handed-out.ini" ||
+        fail "the settings beside the program were changed"
+    [ "$(ls "$folder")" = "$(printf 'tobirako\ntobirako.hlp\ntobirako.ini')" ] ||
+        fail "files were left beside the program: $(ls "$folder")"
+    local settings=$XDG_CONFIG_HOME/tobirako/tobirako.ini
+    [ -f "$settings" ] || fail "the settings were not written to $settings"
+    grep -q "^; handed out" "$settings" || fail "the user's settings lost the comment handed out"
+    grep -q "^FileName=$HOME/readonly-check.dat" "$settings" ||
+        fail "the user's settings lost the file name"
+    grep -q "^Left=300" "$settings" || fail "the window did not open where the settings put it"
+}
+
 case "$mode" in
 layout)
     install_from "$source"
@@ -211,6 +265,9 @@ layout)
 start)
     install_from "$source"
     check_start
+    ;;
+readonly)
+    check_readonly
     ;;
 package)
     package=$(build_package)

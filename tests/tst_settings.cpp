@@ -9,8 +9,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(Settings)
 
@@ -80,13 +83,20 @@ private slots:
     void keepsWhatItDoesNotKnow();
     void valuesTheFileCannotHold_data();
     void valuesTheFileCannotHold();
+    void fileNameBeyondAValueIsForgotten_data();
+    void fileNameBeyondAValueIsForgotten();
     void faceNameTheFileCannotHoldKeepsTheOldOne();
     void failedWriteLeavesOldFile();
     void unwritablePlaceGivesFalse();
     void unreadableFileIsNotOverwritten();
+    void onlyARegularFileOfAProfilesSizeIsRead_data();
+    void onlyARegularFileOfAProfilesSizeIsRead();
     void folderDecision_data();
     void folderDecision();
     void folderProbe();
+    void settingsBesideTheProgramAreRead_data();
+    void settingsBesideTheProgramAreRead();
+    void firstWriteElsewhereKeepsWhatTheFileReadHeld();
     void garbageAndHugeValuesGiveDefaults();
     void systemPaths_data();
     void systemPaths();
@@ -229,6 +239,25 @@ void TestSettings::readsSettings_data()
                s.DataFileName = longName.left(2047);
                s.DataDir = QStringLiteral("/d/");
            });
+    auto fileNamed = [](const QString& name, const QString& folder) {
+        return startDefaultsWith([=](Settings& s) {
+            s.DataFileName = name;
+            s.DataDir = folder;
+        });
+    };
+    QTest::newRow("file URL")
+        << true
+        << QStringLiteral("[Data]\r\nFileName=file:///home/t/2%E5%B9%B4%F0%9F%98%80.dat\r\n")
+        << fileNamed(QStringLiteral("/home/t/2年😀.dat"), QStringLiteral("/home/t/"));
+    QTest::newRow("percent sign in a plain name")
+        << true << QStringLiteral("[Data]\r\nFileName=/home/t/a%20b.dat\r\n")
+        << fileNamed(QStringLiteral("/home/t/a%20b.dat"), QStringLiteral("/home/t/"));
+    QTest::newRow("file URL with a broken escape reads as it stands")
+        << true << QStringLiteral("[Data]\r\nFileName=file:///home/t/%ZZ.dat\r\n")
+        << fileNamed(QStringLiteral("file:///home/t/%ZZ.dat"), QStringLiteral("file:///home/t/"));
+    QTest::newRow("file URL of no UTF-8 reads as it stands")
+        << true << QStringLiteral("[Data]\r\nFileName=file:///home/t/%FF.dat\r\n")
+        << fileNamed(QStringLiteral("file:///home/t/%FF.dat"), QStringLiteral("file:///home/t/"));
     QTest::newRow("first of two sections and keys")
         << true << QStringLiteral("[Window]\r\nLeft=1\r\nLeft=2\r\n[Window]\r\nLeft=3\r\nTop=4\r\n")
         << startDefaultsWith([](Settings& s) { s.WindowLeft = 1; });
@@ -459,20 +488,40 @@ void TestSettings::keepsWhatItDoesNotKnow()
                                                  "Page=0\r\n")));
 }
 
+// A file name that the file cannot hold as it is is kept as a file URL: it reads back as the same
+// name, and any program that reads URLs reads the same path from it.
 void TestSettings::valuesTheFileCannotHold_data()
 {
     QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("recorded");
 
-    QTest::newRow("emoji") << QStringLiteral("/home/t/組😀.dat");
-    QTest::newRow("letter outside code page 932") << QStringLiteral("/home/t/한국.dat");
-    QTest::newRow("line break") << QStringLiteral("/home/t/a\nb.dat");
-    QTest::newRow("trailing blank") << QStringLiteral("/home/t/a.dat ");
-    QTest::newRow("longer than read") << QStringLiteral("/home/t/") + QString(2100, u'a');
+    QTest::newRow("emoji") << QStringLiteral("/home/t/組😀.dat")
+                           << QStringLiteral("file:///home/t/組%F0%9F%98%80.dat");
+    QTest::newRow("letter outside code page 932")
+        << QStringLiteral("/home/t/𠮷野.dat")
+        << QStringLiteral("file:///home/t/%F0%A0%AE%B7野.dat");
+    QTest::newRow("hangul") << QStringLiteral("/home/t/한국.dat")
+                            << QStringLiteral("file:///home/t/%ED%95%9C%EA%B5%AD.dat");
+    QTest::newRow("line break") << QStringLiteral("/home/t/a\nb.dat")
+                                << QStringLiteral("file:///home/t/a%0Ab.dat");
+    QTest::newRow("trailing blank")
+        << QStringLiteral("/home/t/a.dat ") << QStringLiteral("file:///home/t/a.dat%20");
+    QTest::newRow("leading blank")
+        << QStringLiteral(" /home/t/a.dat") << QStringLiteral("file://%20/home/t/a.dat");
+    QTest::newRow("what a URL does not take as itself")
+        << QStringLiteral("/home/t/100% 😀 #1?[a].dat")
+        << QStringLiteral("file:///home/t/100%25%20%F0%9F%98%80%20%231%3F%5Ba%5D.dat");
+    QTest::newRow("begins like a file URL")
+        << QStringLiteral("file:///home/t/a.dat") << QStringLiteral("file://file:///home/t/a.dat");
+    QTest::newRow("long, but fits encoded")
+        << QStringLiteral("/home/t/") + QString(2000, u'a') + QStringLiteral("😀")
+        << QStringLiteral("file:///home/t/") + QString(2000, u'a') + QStringLiteral("%F0%9F%98%80");
 }
 
 void TestSettings::valuesTheFileCannotHold()
 {
     QFETCH(QString, fileName);
+    QFETCH(QString, recorded);
 
     const QString path = pathIn(QStringLiteral("unheld.ini"));
     QVERIFY(writeFile(path, "[Data]\r\nFileName=/home/t/old.dat\r\n"));
@@ -482,9 +531,38 @@ void TestSettings::valuesTheFileCannotHold()
     QVERIFY(writeSettings(path, settings));
 
     const QByteArray written = readFile(path);
-    QVERIFY(written.startsWith("[Data]\r\nFileName=\r\n"));
-    QVERIFY(!written.contains("?"));
-    // The next start is untitled, rather than pointing at a mangled or an older file.
+    QCOMPARE(written.left(written.indexOf("\r\n", 8)),
+             sjis(QStringLiteral("[Data]\r\nFileName=") + recorded));
+    const Settings read = readSettings(path, defaultFolder);
+    QCOMPARE(read.DataFileName, fileName);
+    QCOMPARE(read.DataDir, fileName.left(fileName.lastIndexOf(u'/') + 1));
+    if (fileName.startsWith(u'/'))
+        QCOMPARE(QUrl(recorded).toLocalFile(), fileName);
+}
+
+// Too long even as a URL, or a text that is no whole characters: written empty, so that the next
+// start is untitled rather than pointing at a cut or a mangled name; the window tells the teacher.
+void TestSettings::fileNameBeyondAValueIsForgotten_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("longer than a value") << QStringLiteral("/home/t/") + QString(2100, u'a');
+    QTest::newRow("too long once encoded")
+        << QStringLiteral("/home/t/") + QString(1900, u'a') + QStringLiteral("😀").repeated(20);
+    QTest::newRow("lone surrogate")
+        << QStringLiteral("/home/t/a") + QChar(0xD800) + QStringLiteral(".dat");
+}
+
+void TestSettings::fileNameBeyondAValueIsForgotten()
+{
+    QFETCH(QString, fileName);
+
+    QVERIFY(!fileNameToRecord(fileName));
+    const QString path = pathIn(QStringLiteral("forgotten.ini"));
+    QVERIFY(writeFile(path, "[Data]\r\nFileName=/home/t/old.dat\r\n"));
+    Settings settings = startDefaults();
+    settings.DataFileName = fileName;
+    QVERIFY(writeSettings(path, settings));
+    QVERIFY(readFile(path).startsWith("[Data]\r\nFileName=\r\n"));
     QCOMPARE(readSettings(path, defaultFolder).DataFileName, defaultFolder + "新規.dat");
 }
 
@@ -550,6 +628,57 @@ void TestSettings::unreadableFileIsNotOverwritten()
     QCOMPARE(readFile(unreadable + QStringLiteral("/inside")), QByteArray("x"));
 }
 
+// A named pipe would keep the program from ever showing its window (and from ever closing), a
+// device would give bytes until the memory runs out: they read as no settings at all, and
+// closing leaves them as they are, as it does a file larger than any profile.
+void TestSettings::onlyARegularFileOfAProfilesSizeIsRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << "fifo";
+    QTest::newRow("link to a named pipe") << "link to fifo";
+    QTest::newRow("link to an endless device") << "link to /dev/zero";
+    QTest::newRow("larger than a profile") << "large";
+}
+
+void TestSettings::onlyARegularFileOfAProfilesSizeIsRead()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("tobirako.ini"));
+    const QString fifo = folder.filePath(QStringLiteral("pipe"));
+    QByteArray large;
+    if (kind == u"fifo") {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == u"link to fifo") {
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(QFile::link(fifo, path));
+    } else if (kind == u"link to /dev/zero") {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else {
+        large = "[Window]\r\nLeft=5\r\n;" + QByteArray(ProfileFile::maxFileSize, 'x') + "\r\n";
+        QVERIFY(writeFile(path, large));
+    }
+    const QFileInfo before(path);
+
+    ProfileFile file;
+    QCOMPARE(file.load(path), ProfileFile::LoadResult::Unreadable);
+    QCOMPARE(readSettings(path, defaultFolder), startDefaults());
+
+    Settings changed = startDefaults();
+    changed.WindowLeft = 99;
+    QVERIFY(!writeSettings(path, changed));
+    const QFileInfo after(path);
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(after.symLinkTarget(), before.symLinkTarget());
+    QCOMPARE(after.isFile(), before.isFile());
+    if (!large.isEmpty())
+        QCOMPARE(readFile(path), large);
+    QCOMPARE(QDir(folder.path())
+                 .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)
+                 .size(),
+             kind == u"link to fifo" ? 2 : 1);
+}
+
 void TestSettings::folderDecision_data()
 {
     QTest::addColumn<QString>("executable");
@@ -601,6 +730,77 @@ void TestSettings::folderDecision()
     const bool beside = SettingsLocation::keepsFilesBeside(executable, writable, installed);
     QCOMPARE(SettingsLocation::settingsPathFor(executable, beside, config), settingsPath);
     QCOMPARE(SettingsLocation::untitledFolderFor(executable, beside, documents), untitledFolder);
+}
+
+// A program in a folder the user cannot write writes its settings to the user's folder; before it
+// ever has, the settings put beside it are read, whether or not its folder can be written.
+void TestSettings::settingsBesideTheProgramAreRead_data()
+{
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<bool>("writtenExists");
+    QTest::addColumn<bool>("besideExists");
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<QString>("written");
+
+    const QString config = QStringLiteral("/home/t/.config/tobirako/tobirako.ini");
+    const QString share = QStringLiteral("/mnt/share/tobirako/tobirako");
+    const QString beside = QStringLiteral("/mnt/share/tobirako/tobirako.ini");
+    QTest::newRow("folder not writable, file beside")
+        << share << false << false << true << beside << config;
+    QTest::newRow("folder not writable, written before")
+        << share << false << true << true << config << config;
+    QTest::newRow("folder not writable, nothing beside")
+        << share << false << false << false << config << config;
+    QTest::newRow("folder writable") << share << true << false << true << beside << beside;
+    QTest::newRow("installed, file beside")
+        << "/usr/bin/tobirako" << false << false << true << "/usr/bin/tobirako.ini" << config;
+}
+
+void TestSettings::settingsBesideTheProgramAreRead()
+{
+    QFETCH(QString, executable);
+    QFETCH(bool, writable);
+    QFETCH(bool, writtenExists);
+    QFETCH(bool, besideExists);
+    QFETCH(QString, read);
+    QFETCH(QString, written);
+
+    const QString config = QStringLiteral("/home/t/.config/tobirako");
+    const bool keptBeside = SettingsLocation::keepsFilesBeside(executable, writable, false);
+    const QString writtenPath = SettingsLocation::settingsPathFor(executable, keptBeside, config);
+    const QString besidePath = SettingsLocation::settingsPathFor(executable, true, config);
+    QCOMPARE(writtenPath, written);
+    QCOMPARE(
+        SettingsLocation::settingsFileToRead(writtenPath, writtenExists, besidePath, besideExists),
+        read);
+}
+
+// The first file written in the user's folder takes over what the one beside the program holds
+// besides the settings; once it exists, it alone is written, and the one beside stays as it was.
+void TestSettings::firstWriteElsewhereKeepsWhatTheFileReadHeld()
+{
+    QTemporaryDir folder;
+    const QString beside = folder.filePath(QStringLiteral("program/tobirako.ini"));
+    const QString own = folder.filePath(QStringLiteral("config/tobirako.ini"));
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("program")));
+    const QByteArray handedOut = "; 2年の先生へ\r\n[Window]\r\nLeft=30\r\n[学校]\r\n名前=東\r\n";
+    QVERIFY(writeFile(beside, sjis(QString::fromUtf8(handedOut))));
+
+    Settings settings = readSettings(beside, defaultFolder);
+    QCOMPARE(settings.WindowLeft, 30);
+    settings.WindowLeft = 40;
+    QVERIFY(writeSettings(own, settings, beside));
+    const QString written = ShiftJis::decode(readFile(own));
+    QVERIFY(written.startsWith(QStringLiteral("; 2年の先生へ\r\n[Window]\r\nLeft=40\r\n")));
+    QVERIFY(written.contains(QStringLiteral("[学校]\r\n名前=東\r\n")));
+    QCOMPARE(readFile(beside), sjis(QString::fromUtf8(handedOut)));
+
+    settings.WindowLeft = 50;
+    QVERIFY(writeFile(beside, "[Other]\r\nKey=1\r\n"));
+    QVERIFY(writeSettings(own, settings, beside));
+    QCOMPARE(readSettings(own, defaultFolder).WindowLeft, 50);
+    QVERIFY(!readFile(own).contains("[Other]"));
 }
 
 void TestSettings::folderProbe()

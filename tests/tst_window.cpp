@@ -8,6 +8,7 @@
 #include "shell/WindowPlacement.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
@@ -16,6 +17,8 @@
 #include <QTimer>
 
 #include <climits>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -26,8 +29,8 @@ QRect availableArea()
 
 } // namespace
 
-// The main window on the screen: where it opens, how it maximises, how tall it may grow, and
-// where the boxes about the document appear.
+// The main window on the screen: where it opens, how it maximises, how tall it may grow, where
+// the boxes about the document appear, and what closing records of it.
 class TestWindow : public QObject
 {
     Q_OBJECT
@@ -38,6 +41,10 @@ private slots:
     void slightlyOffTheEdgeKeepsTheOtherCoordinate();
     void recordedValuesAtTheIntegerLimits_data();
     void recordedValuesAtTheIntegerLimits();
+    void settingsFileThatIsNoFile_data();
+    void settingsFileThatIsNoFile();
+    void fileNameThatCannotBeRecordedIsToldAtClose();
+    void settingsBesideAProgramInAFolderThatCannotBeWritten();
     void maximisingKeepsWidthAndLeftEdge();
     void manyTabsNeverGrowPastTheScreen();
     void documentBoxesCentredOnTheScreen();
@@ -134,6 +141,101 @@ void TestWindow::recordedValuesAtTheIntegerLimits()
         WindowPlacement::clampedToScreens({value, value, value}, {QRect(0, 0, 1920, 1040)});
     QVERIFY(clamped.left >= -1920 && clamped.left <= 3840);
     QVERIFY(clamped.height >= 100 && clamped.height <= 1040);
+}
+
+// A named pipe or an endless device where the settings file should be: the program starts with
+// its defaults, shows its window and closes, and leaves the thing as it was.
+void TestWindow::settingsFileThatIsNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << "fifo";
+    QTest::newRow("link to an endless device") << "/dev/zero";
+}
+
+void TestWindow::settingsFileThatIsNoFile()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("tobirako.ini"));
+    if (kind == u"fifo")
+        QCOMPARE(mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(kind, ini));
+
+    ScriptedMain program({ini, dir.path() + u'/'});
+    QStringList asked;
+    program.dialogs.runTabNameDialog = [&asked](QStringList&) {
+        asked << QStringLiteral("tab names");
+        return false;
+    };
+    program.main.FormCreate();
+    program.main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&program.main));
+    QCOMPARE(asked, QStringList{QStringLiteral("tab names")}); // a first start
+    QVERIFY(program.main.close());
+    QVERIFY(!QFileInfo(ini).isFile());
+    QCOMPARE(QFileInfo(ini).isSymLink(), kind != u"fifo");
+}
+
+// A name kept as a file URL is remembered without a word; one too long even for that is told.
+void TestWindow::fileNameThatCannotBeRecordedIsToldAtClose()
+{
+    UserFeedback feedback;
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("tobirako.ini"));
+    ScriptedMain program({ini, dir.path() + u'/'});
+
+    const QString emoji = QStringLiteral("/home/t/組😀.dat");
+    program.main.document().rename(emoji);
+    program.main.FormClose();
+    QVERIFY(UserFeedback::events().isEmpty());
+    QCOMPARE(readSettings(ini, dir.path()).DataFileName, emoji);
+
+    program.main.document().rename(QStringLiteral("/home/t/") + QString(2100, u'a') +
+                                   QStringLiteral("/組.dat"));
+    program.main.FormClose();
+    QCOMPARE(UserFeedback::events(),
+             QStringList{QStringLiteral("message: 組.dat は、場所の名前が長すぎて記録できないため、"
+                                        "次回の起動時には開かれません。")});
+}
+
+// The settings handed out with the program are read; the teacher's own go to the user's folder
+// and are read from there at the next start, while the file beside the program stays as it was.
+void TestWindow::settingsBesideAProgramInAFolderThatCannotBeWritten()
+{
+    QTemporaryDir dir;
+    const QString beside = dir.filePath(QStringLiteral("tobirako.ini"));
+    const QString own = dir.filePath(QStringLiteral("config/tobirako.ini"));
+    Settings handedOut;
+    handedOut.WindowLeft = 30;
+    handedOut.ContinuousNumbering = true;
+    handedOut.BoardColor = Qt::yellow;
+    QVERIFY(writeSettings(beside, handedOut));
+    const QByteArray besideBytes = readFile(beside);
+
+    auto places = [&] {
+        return TfMain::Places{
+            own,
+            dir.path() + u'/',
+            {},
+            SettingsLocation::settingsFileToRead(own, QFileInfo::exists(own), beside, true)};
+    };
+    {
+        ScriptedMain first(places());
+        first.main.FormCreate();
+        QCOMPARE(first.main.frameGeometry().left(), 30);
+        QVERIFY(first.main.continuousNumbering());
+        QCOMPARE(first.main.boardLook().BoardColor, QColor(Qt::yellow));
+        first.main.boardLook().BoardColor = Qt::green;
+        first.main.FormClose();
+    }
+    QCOMPARE(readFile(beside), besideBytes);
+    {
+        ScriptedMain second(places());
+        second.main.FormCreate();
+        QCOMPARE(second.main.boardLook().BoardColor, QColor(Qt::green));
+        QVERIFY(second.main.continuousNumbering());
+    }
 }
 
 void TestWindow::maximisingKeepsWidthAndLeftEdge()

@@ -143,8 +143,8 @@ QPoint StringGrid::nearestCellForDrag(QPoint position) const
     // Above or left of the scrolling cells means the cell just hidden there, so that moving
     // the mouse out there brings in one cell after another; beyond the last means the last.
     const QRect area = scrollingArea();
-    const auto nearest = [this](const std::vector<int>& sizes, int coordinate, int areaStart,
-                                int scroll, int fixedCount) {
+    const auto nearest = [](const std::vector<int>& sizes, int coordinate, int areaStart,
+                            int scroll, int fixedCount) {
         const int unscrolled = (coordinate < areaStart ? areaStart - 1 : coordinate) + scroll;
         const int found = slotAt(sizes, lineWidth, unscrolled);
         const int index = found < 0 ? static_cast<int>(sizes.size()) - 1 : found;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -135,16 +136,22 @@ std::optional<qint32> parseProfileInteger(QStringView text)
 
 // ---- ProfileFile ----------------------------------------------------------------------------
 
+// Only a regular file of a profile's size is read: a named pipe would wait for a writer for good
+// and a device would give bytes without end. Anything else is unreadable, and so never written.
 ProfileFile::LoadResult ProfileFile::load(const QString& path)
 {
     lines.clear();
-    QFile file(path);
-    if (!file.exists())
+    const QFileInfo info(path);
+    if (!info.exists())
         return LoadResult::Missing;
+    if (!info.isFile() || info.size() > maxFileSize)
+        return LoadResult::Unreadable;
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return LoadResult::Unreadable;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    // A file that grew since it was looked at is read no further than a profile can be.
+    const QByteArray bytes = file.read(maxFileSize + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > maxFileSize)
         return LoadResult::Unreadable;
     *this = fromBytes(bytes);
     return LoadResult::Loaded;
@@ -353,7 +360,105 @@ void writeBoardFont(ProfileFile& file, const BoardFontObject& boardFont)
     file.writeBool(fontSection, strikeKey, boardFont.font.strikeOut());
 }
 
+// RFC 3986's characters of a path segment, besides letters and digits, that stand for themselves
+// in a URL, and the separator.
+bool standsForItselfInUrl(char32_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+           QStringView(u"-._~!$&'()*+,;=:@/").contains(QChar(c));
+}
+
+bool keptInFileUrl(QStringView character)
+{
+    const char32_t c = character.front().unicode();
+    if (c < 0x80)
+        return standsForItselfInUrl(c);
+    return ShiftJis::firstUnencodable(character) < 0 && !character.front().isSpace();
+}
+
+void appendPercentEncoded(QString& value, QStringView character)
+{
+    const QByteArray bytes = character.toUtf8();
+    for (const char byte : bytes)
+        value += u'%' + QString::number(quint8(byte), 16).toUpper().rightJustified(2, u'0');
+}
+
+const QString fileUrlStart = QStringLiteral("file://");
+
+// The text after "file://" as the bytes of UTF-8 it spells, nothing when it spells no UTF-8 or a
+// "%" is not followed by two hexadecimal digits.
+std::optional<QString> percentDecoded(QStringView encoded)
+{
+    QByteArray bytes;
+    qsizetype plainStart = 0;
+    auto takePlain = [&](qsizetype end) {
+        bytes += encoded.mid(plainStart, end - plainStart).toUtf8();
+    };
+    for (qsizetype i = 0; i < encoded.size(); ++i) {
+        if (encoded[i] != u'%')
+            continue;
+        takePlain(i);
+        if (i + 2 >= encoded.size() || !isHexDigit(encoded[i + 1]) || !isHexDigit(encoded[i + 2]))
+            return std::nullopt;
+        bytes += char(encoded.mid(i + 1, 2).toUInt(nullptr, 16));
+        i += 2;
+        plainStart = i + 1;
+    }
+    takePlain(encoded.size());
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// Every character kept as itself when Shift-JIS holds it, else percent-encoded.
+QString asFileUrl(QStringView path)
+{
+    QString value = fileUrlStart;
+    for (qsizetype i = 0; i < path.size();) {
+        const qsizetype length =
+            path[i].isHighSurrogate() && i + 1 < path.size() && path[i + 1].isLowSurrogate() ? 2
+                                                                                             : 1;
+        const QStringView character = path.mid(i, length);
+        if (keptInFileUrl(character))
+            value += character;
+        else
+            appendPercentEncoded(value, character);
+        i += length;
+    }
+    return value;
+}
+
 } // namespace
+
+std::optional<QString> fileNameToRecord(const QString& path)
+{
+    if (ProfileFile::canHold(path) && !path.startsWith(fileUrlStart))
+        return path;
+    const QString value = asFileUrl(path);
+    // Too long for a value, or a text that is no whole characters (a lone surrogate stands for a
+    // byte that a settings file held and that Shift-JIS did not decode): UTF-8 cannot spell it.
+    if (!ProfileFile::canHold(value) || fileNameFromRecord(value) != path)
+        return std::nullopt;
+    return value;
+}
+
+QString fileNameFromRecord(const QString& value)
+{
+    if (!value.startsWith(fileUrlStart))
+        return value;
+    return percentDecoded(QStringView(value).mid(fileUrlStart.size())).value_or(value);
+}
+
+QString fileNameNotRecordedMessage(const QString& path)
+{
+    const QString reason = asFileUrl(path).size() > ProfileFile::maxValueLength
+                               ? QStringLiteral("場所の名前が長すぎて")
+                               : QStringLiteral("場所の名前を");
+    return QStringLiteral("%1 は、%2記録できないため、次回の起動時には開かれません。")
+        .arg(fileNamePart(path), reason);
+}
 
 QString untitledFileName(const QString& folder)
 {
@@ -370,7 +475,8 @@ void readSettings(const QString& path, const QString& defaultFolder, Settings& s
     settings.WindowLeft = file.readInteger(windowSection, leftKey, defaults.WindowLeft);
     settings.WindowTop = file.readInteger(windowSection, topKey, defaults.WindowTop);
     settings.WindowHeight = file.readInteger(windowSection, heightKey, defaults.WindowHeight);
-    settings.DataFileName = file.readString(dataSection, fileNameKey, QString());
+    settings.DataFileName =
+        fileNameFromRecord(file.readString(dataSection, fileNameKey, QString()));
     settings.CurrentPage = file.readInteger(tabSection, pageKey, defaults.CurrentPage);
     settings.BoardColor = file.readColor(fontSection, backKey, defaults.BoardColor);
     settings.ContinuousNumbering =
@@ -389,18 +495,23 @@ Settings readSettings(const QString& path, const QString& defaultFolder)
     return settings;
 }
 
-bool writeSettings(const QString& path, const Settings& settings)
+bool writeSettings(const QString& path, const Settings& settings, const QString& startingFrom)
 {
     ProfileFile file;
     // Writing over a file that could not be read would lose whatever else it holds.
-    if (file.load(path) == ProfileFile::LoadResult::Unreadable)
+    const ProfileFile::LoadResult loaded = file.load(path);
+    if (loaded == ProfileFile::LoadResult::Unreadable)
         return false;
+    // One that cannot be read leaves an empty start.
+    if (loaded == ProfileFile::LoadResult::Missing && !startingFrom.isEmpty() &&
+        startingFrom != path)
+        file.load(startingFrom);
 
     file.writeInteger(windowSection, leftKey, settings.WindowLeft);
     file.writeInteger(windowSection, topKey, settings.WindowTop);
     file.writeInteger(windowSection, heightKey, settings.WindowHeight);
-    if (!file.writeString(dataSection, fileNameKey, settings.DataFileName))
-        file.writeString(dataSection, fileNameKey, QString());
+    file.writeString(dataSection, fileNameKey,
+                     fileNameToRecord(settings.DataFileName).value_or(QString()));
     file.writeInteger(tabSection, pageKey, settings.CurrentPage);
     file.writeColor(fontSection, backKey, settings.BoardColor);
     file.writeBool(dataSection, continuousKey, settings.ContinuousNumbering);
@@ -456,6 +567,12 @@ QString settingsPathFor(const QString& executablePath, bool besideExecutable,
     return AddPathDelimiter(configFolder) + fileNamePart(besideIt);
 }
 
+QString settingsFileToRead(const QString& written, bool writtenExists, const QString& beside,
+                           bool besideExists)
+{
+    return !writtenExists && besideExists ? beside : written;
+}
+
 QString untitledFolderFor(const QString& executablePath, bool besideExecutable,
                           const QString& documentsFolder)
 {
@@ -508,6 +625,16 @@ QString SettingsPath()
     return SettingsLocation::settingsPathFor(
         executablePath(), besideExecutable(),
         QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+}
+
+// Beside a program whose folder the user cannot write, or that is installed, a settings file may
+// still have been put there.
+QString settingsPathToRead()
+{
+    const QString written = SettingsPath();
+    const QString beside = SettingsLocation::settingsPathFor(executablePath(), true, QString());
+    return SettingsLocation::settingsFileToRead(written, QFileInfo::exists(written), beside,
+                                                QFileInfo::exists(beside));
 }
 
 QString untitledFolder()

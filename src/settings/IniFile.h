@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // An INI profile file kept in memory: Shift-JIS text of section lines ("[Name]") and key lines
 // ("Key=value"). Section and key names match without regard to the case of ASCII letters; a
 // value is the text after the first "=" with the blanks around it removed. Writing a key replaces
@@ -17,7 +19,12 @@ class ProfileFile
 public:
     enum class LoadResult { Loaded, Missing, Unreadable };
 
-    // A missing file reads as an empty one.
+    // Far beyond what the program writes (well under a kilobyte), with room for what else a
+    // teacher keeps in the file.
+    static constexpr qint64 maxFileSize = 1 << 20;
+
+    // A missing file reads as an empty one. What is not a regular file (a named pipe, a device,
+    // a folder), or is larger than a profile can be, is unreadable.
     LoadResult load(const QString& path);
     static ProfileFile fromBytes(const QByteArray& bytes);
 
@@ -78,6 +85,18 @@ struct Settings
     friend bool operator==(const Settings&, const Settings&) = default;
 };
 
+// The file name as the settings file keeps it: as it is when the file can hold it as it is; else
+// (a letter outside Shift-JIS, a line break, a blank at an end, or a name that begins like the
+// other form) as a file URL, "file://" and the path with every character that the file cannot
+// hold, and every one that a URL does not take as itself, percent-encoded in UTF-8. Nothing when
+// even that is longer than a value can be.
+std::optional<QString> fileNameToRecord(const QString& path);
+// The file name that a recorded value stands for: the path of a file URL, any other value as it is.
+QString fileNameFromRecord(const QString& value);
+
+// What the teacher is told at close about a file name that cannot be recorded.
+QString fileNameNotRecordedMessage(const QString& path);
+
 // The untitled document's file name in a folder.
 QString untitledFileName(const QString& folder);
 
@@ -87,11 +106,14 @@ QString untitledFileName(const QString& folder);
 void readSettings(const QString& path, const QString& defaultFolder, Settings& settings);
 Settings readSettings(const QString& path, const QString& defaultFolder);
 
-// Writes every setting into the file, keeping whatever else it holds. Returns false, with the
-// old file left as it was, when the file cannot be read or written. A file name that the file
-// cannot hold is written empty (the next start is untitled rather than pointing at a wrong
-// file); a face name it cannot hold keeps the one the file has.
-bool writeSettings(const QString& path, const Settings& settings);
+// Writes every setting into the file, keeping whatever else it holds; a file not there yet
+// starts as a copy of `startingFrom` (the file the settings were read from, when that was
+// another). Returns false, with the old file left as it was, when the file cannot be read or
+// written. A file name that cannot be recorded even as a file URL is written empty (the next
+// start is untitled rather than pointing at a wrong file); a face name the file cannot hold keeps
+// the one the file has.
+bool writeSettings(const QString& path, const Settings& settings,
+                   const QString& startingFrom = QString());
 
 // Where the settings file, the untitled document and the help live. A program that is not
 // installed keeps its files beside the executable when that folder is writable, so that it can be
@@ -117,6 +139,12 @@ bool keepsFilesBeside(const QString& executablePath, bool executableFolderWritab
 
 QString settingsPathFor(const QString& executablePath, bool besideExecutable,
                         const QString& configFolder);
+// The file the settings are read from at start-up: the one this program writes (`written`) once
+// it has written it; before that, the one beside the executable (`beside`) when there is one, so
+// that a program handed out in a folder the user cannot write starts with the settings it came
+// with, and keeps the teacher's own from then on.
+QString settingsFileToRead(const QString& written, bool writtenExists, const QString& beside,
+                           bool besideExists);
 QString untitledFolderFor(const QString& executablePath, bool besideExecutable,
                           const QString& documentsFolder);
 // The help: the executable's path with ".hlp" beside a program that is not installed, the same
@@ -127,6 +155,8 @@ QString helpFileFor(const QString& executablePath, bool installed);
 
 // The settings file of this run: the executable's name with ".ini" in place of its extension.
 QString SettingsPath();
+// The settings file read at the start of this run.
+QString settingsPathToRead();
 // The folder, ending in "/", of an untitled document.
 QString untitledFolder();
 // The help file of this run.

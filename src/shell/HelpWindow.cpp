@@ -122,7 +122,7 @@ void HelpWindow::collectEntries()
             }
         }
     }
-    QCollator collator(QLocale(QLocale::Japanese));
+    QCollator collator{QLocale(QLocale::Japanese)};
     std::stable_sort(indexEntries.begin(), indexEntries.end(),
                      [&collator](const Entry& a, const Entry& b) {
                          return collator.compare(a.title, b.title) < 0;

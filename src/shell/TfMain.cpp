@@ -28,7 +28,7 @@ struct ActionEntry
 
 TfMain::Places TfMain::Places::standard()
 {
-    return {SettingsPath(), ::untitledFolder(), helpFilePath()};
+    return {SettingsPath(), ::untitledFolder(), helpFilePath(), settingsPathToRead()};
 }
 
 TfMain::TfMain(std::unique_ptr<Dialogs> givenDialogs, Places places, QWidget* parent)

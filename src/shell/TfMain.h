@@ -2,12 +2,15 @@
 
 #include "nomination/NominationCommand.h"
 #include "shell/Dialogs.h"
+#include "shell/WindowPlacement.h"
 #include "workbook/Document.h"
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QPoint>
 
 #include <memory>
+#include <optional>
 
 class HelpWindow;
 class PageView;
@@ -27,10 +30,15 @@ public:
     // Where the settings file, an untitled document and the help live.
     struct Places
     {
-        QString settingsFile;
-        QString untitledFolder; // ending in "/"
-        QString helpFile = {};  // beside the executable, or in the installed data folder
+        QString settingsFile;            // where the settings are written
+        QString untitledFolder;          // ending in "/"
+        QString helpFile = {};           // beside the executable, or in the installed data folder
+        QString settingsFileToRead = {}; // when another than settingsFile
         static Places standard();
+        const QString& settingsSource() const
+        {
+            return settingsFileToRead.isEmpty() ? settingsFile : settingsFileToRead;
+        }
     };
 
     // Without dialogs, the desktop's real ones are used.
@@ -116,6 +124,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Prints, or tells the teacher which printer or file could not take the job.
@@ -135,7 +144,11 @@ private:
     void showReplacedWorkbook(int page);
     QPoint placedOnScreens(QPoint framePosition) const;
     static QList<QRect> screenAreas();
+    void applyRecordedFrame();
     void maximiseKeepingLeftEdge();
+    QMargins frameMarginsNow() const;
+    QMargins normalMargins() const;
+    WindowPlacement::RecordedFrame frameToRecord() const;
 
     std::unique_ptr<Dialogs> dialogs;
     const Places places;
@@ -175,4 +188,8 @@ private:
     int recordedOuterHeight = 0;
     // The frame's left edge while the window was last neither maximised nor being maximised.
     int normalFrameLeft = 0;
+    // The frame's margins as the window manager first framed the window.
+    std::optional<QMargins> normalFrameMargins;
+    // Where the window stands while it fills the screen's height in place of being maximised.
+    QRect filledGeometry;
 };

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 using Answer = Dialogs::Answer;
 using WindowPlacement::RecordedFrame;
@@ -194,7 +195,7 @@ void TfMain::closeEvent(QCloseEvent* event)
 void TfMain::ReadSettings()
 {
     Settings settings;
-    readSettings(places.settingsFile, places.untitledFolder, settings);
+    readSettings(places.settingsSource(), places.untitledFolder, settings);
     // Left, top and the outer height, first brought within what a screen can show: a title bar
     // off the screens is brought back onto one, and no window is taller than its screen.
     const RecordedFrame frame = WindowPlacement::clampedToScreens(
@@ -212,36 +213,90 @@ void TfMain::ReadSettings()
 
 void TfMain::WriteSettings()
 {
+    // The next start would not open the file: the teacher hears it now, not then.
+    if (!doc.isUntitled() && !fileNameToRecord(doc.fileName()))
+        dialogs->message(fileNameNotRecordedMessage(doc.fileName()));
     Settings settings;
-    settings.WindowLeft = frameGeometry().left();
-    settings.WindowTop = frameGeometry().top();
-    settings.WindowHeight = frameGeometry().height();
+    const RecordedFrame frame = frameToRecord();
+    settings.WindowLeft = frame.left;
+    settings.WindowTop = frame.top;
+    settings.WindowHeight = frame.height;
     settings.DataFileName = doc.fileName();
     settings.CurrentPage = pages->currentPage();
     settings.BoardColor = look.BoardColor;
     settings.ContinuousNumbering = ContinuousNumbering;
     settings.BoardFont = look.BoardFont;
-    writeSettings(places.settingsFile, settings); // a failed write is dropped without a message
+    // A failed write is dropped without a message.
+    writeSettings(places.settingsFile, settings, places.settingsSource());
 }
 
-// The position and height recorded are the frame's; before the window manager has framed the
+// The frame as the settings keep it. Filling the screen's height is recorded as what it is (the
+// kept left edge, the screen's top and height) as long as the window stands as filled; any other
+// window as its frame, counted with the margins of the frame it was given when first framed.
+RecordedFrame TfMain::frameToRecord() const
+{
+    if (filledGeometry.isValid() && geometry() == filledGeometry && screen()) {
+        const QRect available = screen()->availableGeometry();
+        return {normalFrameLeft, available.top(), available.height()};
+    }
+    const QRect frame = geometry().marginsAdded(normalMargins());
+    return {frame.left(), frame.top(), frame.height()};
+}
+
+// Until the window has been framed, the margins it has now (none, without a window manager).
+QMargins TfMain::normalMargins() const
+{
+    return normalFrameMargins.value_or(frameMarginsNow());
+}
+
+QMargins TfMain::frameMarginsNow() const
+{
+    const QRect frame = frameGeometry();
+    const QRect inside = geometry();
+    return {inside.left() - frame.left(), inside.top() - frame.top(),
+            frame.right() - inside.right(), frame.bottom() - inside.bottom()};
+}
+
+// The position and height recorded are the frame's. Before the window manager has framed the
 // window they can only be applied to its inside, which would hide the title bar at the top of
-// the screen and grow the window by its title at every start. So they are applied again once
-// the frame is known.
+// the screen and grow the window by its title at every start. So they are applied again once the
+// window is first exposed: the window manager maps a window only after framing it, however long
+// that takes (a busy desktop, or one held up by a message shown at start-up).
 void TfMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (recordedOuterHeight > 0 && windowHandle())
+        windowHandle()->installEventFilter(this);
+}
+
+bool TfMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        QMetaObject::invokeMethod(this, &TfMain::applyRecordedFrame, Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfMain::applyRecordedFrame()
+{
     if (recordedOuterHeight <= 0)
         return;
-    QTimer::singleShot(50, this, [this] {
-        const int frameHeight = frameGeometry().height() - height();
-        int outerHeight = recordedOuterHeight;
-        if (const QScreen* shown = screen())
-            outerHeight = std::min(outerHeight, shown->availableGeometry().height());
-        resize(width(), std::max(outerHeight - frameHeight, minimumSizeHint().height()));
-        move(placedOnScreens(recordedPosition));
-        recordedOuterHeight = 0;
-    });
+    // A frame's margins stay as they are while the window is neither maximised nor full screen;
+    // a maximised frame hides its borders, so the margins seen then would misplace the window.
+    const QMargins margins = frameMarginsNow();
+    normalFrameMargins = margins;
+    int outerHeight = recordedOuterHeight;
+    if (const QScreen* shown = screen())
+        outerHeight = std::min(outerHeight, shown->availableGeometry().height());
+    const int insideHeight =
+        std::max(outerHeight - margins.top() - margins.bottom(), minimumSizeHint().height());
+    const QPoint framePosition = placedOnScreens(recordedPosition);
+    setGeometry(
+        QRect(framePosition + QPoint(margins.left(), margins.top()), QSize(width(), insideHeight)));
+    normalFrameLeft = framePosition.x();
+    recordedOuterHeight = 0;
 }
 
 // With the frame as it is now (before the window manager framed it, the window alone).
@@ -270,7 +325,7 @@ void TfMain::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
     if (!(windowState() & Qt::WindowMaximized))
-        normalFrameLeft = frameGeometry().left();
+        normalFrameLeft = geometry().left() - normalMargins().left();
 }
 
 // Maximised by the window manager, the window would go to the screen's left edge; it keeps its
@@ -283,15 +338,20 @@ void TfMain::changeEvent(QEvent* event)
         QTimer::singleShot(0, this, &TfMain::maximiseKeepingLeftEdge);
 }
 
+// Placed by the inside with the margins of the normal frame, which the window manager gives the
+// window back as it stops maximising it.
 void TfMain::maximiseKeepingLeftEdge()
 {
     if (!(windowState() & Qt::WindowMaximized) || !screen())
         return;
     const QRect available = screen()->availableGeometry();
     const int left = normalFrameLeft;
+    const QMargins margins = normalMargins();
     setWindowState(windowState() & ~Qt::WindowMaximized);
-    resize(width(), available.height() - (frameGeometry().height() - height()));
-    move(left, available.top());
+    const QRect frame(left, available.top(), width() + margins.left() + margins.right(),
+                      available.height());
+    filledGeometry = frame.marginsRemoved(margins);
+    setGeometry(filledGeometry);
     normalFrameLeft = left;
 }
 
