@@ -63,9 +63,9 @@ public:
     std::function<Answer(const QString& fileName)> askOverwriteAnswer = [](const QString&) {
         return Answer::Cancel;
     };
-    // Leaving an untitled document: save it first, by default.
+    // Leaving an untitled document: left unsaved, by default.
     std::function<Answer(const QString& fileName)> askSaveUntitledAnswer = [](const QString&) {
-        return Answer::Yes;
+        return Answer::No;
     };
     std::function<ChangedFileAnswer(const QString& fileName)> changedOnDiskAnswer =
         [](const QString&) {
