@@ -3,8 +3,8 @@
 // browser shown with the same file's text, in the same run.
 #include "ratio.h"
 
-#include "shell/HelpFile.h"
-#include "shell/HelpWindow.h"
+#include "core/shell/HelpFile.h"
+#include "ui/shell/HelpWindow.h"
 
 #include <QApplication>
 #include <QFile>

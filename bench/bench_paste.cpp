@@ -3,10 +3,10 @@
 // the page's cells directly in the model, in the same run. Only the lines that land are read.
 #include "ratio.h"
 
-#include "editing/ClipboardText.h"
-#include "editing/GridFunc.h"
-#include "platform/StringGrid.h"
-#include "platform/StringGridModel.h"
+#include "core/editing/ClipboardText.h"
+#include "ui/editing/GridClipboard.h"
+#include "ui/widgets/StringGrid.h"
+#include "ui/widgets/StringGridModel.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -4,8 +4,8 @@
 // manager, as DISPLAY=:8 bench_roulette.
 #include "ratio.h"
 
-#include "nomination/board.h"
-#include "platform/Fonts.h"
+#include "ui/nomination/BoardWindow.h"
+#include "core/system/Fonts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

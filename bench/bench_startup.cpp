@@ -10,11 +10,11 @@
 // program's own code adds.
 #include "ratio.h"
 
-#include "platform/Fonts.h"
-#include "settings/IniFile.h"
-#include "shell/Application.h"
-#include "shell/TfMain.h"
-#include "workbook/DataFile.h"
+#include "core/system/Fonts.h"
+#include "core/settings/SettingsFile.h"
+#include "ui/shell/Application.h"
+#include "ui/shell/MainWindow.h"
+#include "core/workbook/DataFile.h"
 
 #include <QApplication>
 #include <QFile>

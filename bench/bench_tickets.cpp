@@ -2,7 +2,7 @@
 // array and the same exchange loop over it, in the same run.
 #include "ratio.h"
 
-#include "nomination/Tickets.h"
+#include "core/nomination/Tickets.h"
 
 #include <memory>
 

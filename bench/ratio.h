@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Memory.h"
+#include "core/system/Memory.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 
 #include "FuzzCheck.h"
 
-#include "editing/ClipboardText.h"
+#include "core/editing/ClipboardText.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -7,8 +7,8 @@
 
 #include "FuzzCheck.h"
 
-#include "platform/AppError.h"
-#include "platform/Conversions.h"
+#include "core/system/AppError.h"
+#include "core/text/Conversions.h"
 
 #include <cerrno>
 #include <cmath>

@@ -5,8 +5,8 @@
 
 #include "FuzzCheck.h"
 
-#include "platform/ShiftJis.h"
-#include "workbook/DataFile.h"
+#include "core/text/ShiftJis.h"
+#include "core/workbook/DataFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,8 +7,8 @@
 
 #include "FuzzCheck.h"
 
-#include "platform/ShiftJis.h"
-#include "settings/IniFile.h"
+#include "core/text/ShiftJis.h"
+#include "core/settings/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>

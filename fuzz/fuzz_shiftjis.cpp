@@ -6,7 +6,7 @@
 
 #include "FuzzCheck.h"
 
-#include "platform/ShiftJis.h"
+#include "core/text/ShiftJis.h"
 
 #include <cstddef>
 #include <cstdint>

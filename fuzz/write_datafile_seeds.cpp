@@ -4,7 +4,7 @@
 
 #include "testfiles.h"
 
-#include "workbook/DataFile.h"
+#include "core/workbook/DataFile.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workbook/Workbook.h"
+#include "core/workbook/Workbook.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Beep.h"
-#include "platform/MessageBoxes.h"
+#include "ui/widgets/Beep.h"
+#include "ui/widgets/MessageBoxes.h"
 #include "testfiles.h"
 
 #include <QStringList>
@@ -36,10 +36,10 @@ public:
     }
 };
 
-#include "platform/TabStrip.h"
-#include "shell/Dialogs.h"
-#include "shell/TfMain.h"
-#include "workbook/PageView.h"
+#include "ui/widgets/TabStrip.h"
+#include "ui/shell/Dialogs.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/workbook/PageView.h"
 
 #include <QTest>
 

@@ -1,8 +1,9 @@
 #include "testsupport.h"
 
-#include "shell/HelpWindow.h"
-#include "shell/about.h"
-#include "shell/func.h"
+#include "ui/shell/HelpWindow.h"
+#include "ui/shell/AboutBox.h"
+#include "core/shell/DesktopLinks.h"
+#include "core/shell/Paths.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #include "testsupport.h"
 
-#include "platform/DeferredIcon.h"
-#include "shell/Application.h"
+#include "ui/widgets/DeferredIcon.h"
+#include "ui/shell/Application.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "nomination/board.h"
-#include "platform/Fonts.h"
-#include "settings/FontColor.h"
+#include "ui/nomination/BoardWindow.h"
+#include "core/system/Fonts.h"
+#include "ui/settings/BoardAppearanceDialog.h"
 #include "testsupport.h"
 
 #include <QAction>

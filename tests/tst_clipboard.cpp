@@ -1,6 +1,6 @@
-#include "editing/ClipboardText.h"
-#include "editing/GridFunc.h"
-#include "platform/StringGrid.h"
+#include "core/editing/ClipboardText.h"
+#include "ui/editing/GridClipboard.h"
+#include "ui/widgets/StringGrid.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,10 +1,10 @@
 #include "testfiles.h"
 
-#include "platform/AtomicFile.h"
-#include "platform/Memory.h"
-#include "platform/NumberFormat.h"
-#include "platform/ShiftJis.h"
-#include "workbook/DataFile.h"
+#include "core/system/AtomicFile.h"
+#include "core/system/Memory.h"
+#include "core/text/NumberFormat.h"
+#include "core/text/ShiftJis.h"
+#include "core/workbook/DataFile.h"
 
 #include <QDir>
 #include <QFile>

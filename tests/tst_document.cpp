@@ -1,6 +1,6 @@
 #include "testfiles.h"
 
-#include "workbook/Document.h"
+#include "core/workbook/Document.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,13 +1,13 @@
 #include "testsupport.h"
 
-#include "nomination/board.h"
-#include "platform/Memory.h"
-#include "platform/ShiftJis.h"
-#include "platform/StringGrid.h"
-#include "platform/TabStrip.h"
-#include "settings/IniFile.h"
-#include "shell/DataFileDialog.h"
-#include "shell/TfMain.h"
+#include "ui/nomination/BoardWindow.h"
+#include "core/system/Memory.h"
+#include "core/text/ShiftJis.h"
+#include "ui/widgets/StringGrid.h"
+#include "ui/widgets/TabStrip.h"
+#include "core/settings/SettingsFile.h"
+#include "ui/shell/DataFileDialog.h"
+#include "ui/shell/MainWindow.h"
 
 #include <QApplication>
 #include <QClipboard>

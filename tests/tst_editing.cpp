@@ -1,8 +1,8 @@
 #include "testsupport.h"
 
-#include "platform/Memory.h"
-#include "platform/StringGrid.h"
-#include "settings/IniFile.h"
+#include "core/system/Memory.h"
+#include "ui/widgets/StringGrid.h"
+#include "core/settings/SettingsFile.h"
 
 #include <QAction>
 #include <QApplication>

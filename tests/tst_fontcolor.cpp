@@ -1,5 +1,5 @@
-#include "platform/Fonts.h"
-#include "settings/FontColor.h"
+#include "core/system/Fonts.h"
+#include "ui/settings/BoardAppearanceDialog.h"
 #include "testsupport.h"
 
 #include <QApplication>

@@ -1,5 +1,6 @@
-#include "shell/HelpFile.h"
-#include "shell/func.h"
+#include "core/shell/HelpFile.h"
+#include "core/shell/DesktopLinks.h"
+#include "core/shell/Paths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "testsupport.h"
 
-#include "nomination/board.h"
-#include "platform/StringGrid.h"
-#include "platform/TabStrip.h"
-#include "settings/init.h"
-#include "shell/TfMain.h"
+#include "ui/nomination/BoardWindow.h"
+#include "ui/widgets/StringGrid.h"
+#include "ui/widgets/TabStrip.h"
+#include "ui/settings/TabNamesDialog.h"
+#include "ui/shell/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>

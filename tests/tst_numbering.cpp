@@ -1,5 +1,5 @@
-#include "editing/Numbering.h"
-#include "editing/NumberingRules.h"
+#include "ui/editing/NumberingDialog.h"
+#include "core/editing/NumberingRules.h"
 
 #include <QApplication>
 #include <QGroupBox>

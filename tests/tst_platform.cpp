@@ -1,8 +1,8 @@
-#include "platform/AppError.h"
-#include "platform/CheckedArray.h"
-#include "platform/Conversions.h"
-#include "platform/NumberFormat.h"
-#include "platform/ShiftJis.h"
+#include "core/system/AppError.h"
+#include "core/system/CheckedArray.h"
+#include "core/text/Conversions.h"
+#include "core/text/NumberFormat.h"
+#include "core/text/ShiftJis.h"
 
 #include <QRandomGenerator>
 #include <QStringDecoder>

@@ -1,6 +1,6 @@
-#include "platform/Fonts.h"
-#include "printing/PrintFunc.h"
-#include "printing/PrintGeometry.h"
+#include "core/system/Fonts.h"
+#include "core/printing/PrintText.h"
+#include "core/printing/PrintGeometry.h"
 #include "recordingdevice.h"
 
 #include <QTest>

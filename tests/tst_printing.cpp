@@ -1,7 +1,7 @@
 #include "testsupport.h"
 
-#include "platform/Fonts.h"
-#include "platform/StringGrid.h"
+#include "core/system/Fonts.h"
+#include "ui/widgets/StringGrid.h"
 #include "recordingdevice.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "testfiles.h"
 
-#include "platform/ShiftJis.h"
-#include "settings/IniFile.h"
+#include "core/text/ShiftJis.h"
+#include "core/settings/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>

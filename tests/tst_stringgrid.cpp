@@ -1,5 +1,5 @@
-#include "platform/AppError.h"
-#include "platform/StringGrid.h"
+#include "core/system/AppError.h"
+#include "ui/widgets/StringGrid.h"
 #include "testsupport.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "platform/TabStrip.h"
+#include "ui/widgets/TabStrip.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "nomination/Tickets.h"
-#include "platform/AppError.h"
-#include "platform/Memory.h"
+#include "core/nomination/Tickets.h"
+#include "core/system/AppError.h"
+#include "core/system/Memory.h"
 
 #include <QDateTime>
 #include <QMap>

@@ -1,11 +1,11 @@
 #include "testsupport.h"
 
-#include "platform/MessageBoxes.h"
-#include "platform/StringGrid.h"
-#include "platform/TabStrip.h"
-#include "settings/IniFile.h"
-#include "shell/TfMain.h"
-#include "shell/WindowPlacement.h"
+#include "ui/widgets/MessageBoxes.h"
+#include "ui/widgets/StringGrid.h"
+#include "ui/widgets/TabStrip.h"
+#include "core/settings/SettingsFile.h"
+#include "ui/shell/MainWindow.h"
+#include "core/shell/WindowPlacement.h"
 
 #include <QApplication>
 #include <QFileInfo>

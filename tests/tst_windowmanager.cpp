@@ -1,7 +1,7 @@
 #include "testsupport.h"
 
-#include "settings/IniFile.h"
-#include "shell/TfMain.h"
+#include "core/settings/SettingsFile.h"
+#include "ui/shell/MainWindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>

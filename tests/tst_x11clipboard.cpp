@@ -1,5 +1,5 @@
-#include "editing/GridFunc.h"
-#include "platform/StringGrid.h"
+#include "ui/editing/GridClipboard.h"
+#include "ui/widgets/StringGrid.h"
 
 #include <QApplication>
 #include <QClipboard>

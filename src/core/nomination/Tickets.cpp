@@ -1,0 +1,152 @@
+#include "core/nomination/Tickets.h"
+
+#include "core/system/AppError.h"
+#include "core/text/Conversions.h"
+#include "core/system/Memory.h"
+
+#include <QDateTime>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <utility>
+
+namespace Nomination {
+
+namespace {
+
+quint32 seed = 0;
+
+constexpr qint64 int32Max = std::numeric_limits<qint32>::max();
+
+struct Row
+{
+    QString numberText;
+    qint32 count = 0;
+};
+using Rows = std::array<Row, LastStudentRow - FirstStudentRow + 1>;
+
+// The first pass: every row's count, and their positive sum T. Throws at the first total that
+// does not convert and as soon as T leaves 32 bits.
+qint64 countTickets(const GridCells& grid, Rows& rows)
+{
+    qint64 total = 0;
+    for (int row = FirstStudentRow; row <= LastStudentRow; ++row) {
+        Row& entry = rows[static_cast<std::size_t>(row - FirstStudentRow)];
+        entry.count = ticketCount(grid(TotalColumn, row));
+        if (entry.count > 0) {
+            total += entry.count;
+            if (total > int32Max)
+                throw AppError::intOverflow();
+        }
+        entry.numberText = grid(NumberColumn, row);
+    }
+    return total;
+}
+
+// Refuses a list the machine cannot hold before anything is allocated: an allocation beyond
+// the available memory would only push the desktop into swap or wake the out-of-memory killer.
+void checkMemoryFor(qint64 entries)
+{
+    const qint64 bytes = entries * qint64(sizeof(qint32));
+    if (!Memory::canAllocate(bytes))
+        throw AppError::outOfMemory();
+}
+
+TicketList allocateTickets(qint64 entries)
+{
+    checkMemoryFor(entries);
+    try {
+        TicketList list;
+        list.assign(entries, 0);
+        return list;
+    } catch (const std::bad_alloc&) {
+        throw AppError::outOfMemory();
+    } catch (const std::length_error&) {
+        throw AppError::outOfMemory();
+    }
+}
+
+// Rows fill entries 1..T in row order, each row's tickets together.
+void fillTickets(const Rows& rows, TicketList& tickets)
+{
+    qint32 index = 0;
+    for (const Row& row : rows) {
+        if (row.count <= 0)
+            continue;
+        const qint32 number = attendanceNumber(row.numberText);
+        for (qint32 i = 0; i < row.count; ++i)
+            tickets[++index] = number;
+    }
+}
+
+void shuffleTickets(TicketList& tickets, qint32 total, qint32 exchanges)
+{
+    for (qint32 e = 0; e < exchanges; ++e) {
+        const qint32 j = NextRandom(total) + 1;
+        const qint32 k = NextRandom(total) + 1;
+        std::swap(tickets[j], tickets[k]);
+    }
+}
+
+} // namespace
+
+qint32 ticketCount(const QString& totalText)
+{
+    if (totalText.isEmpty())
+        return 0;
+    // Extended precision: in single precision 2.3 times ten would fall just short of 23.
+    const long double count = std::trunc(Conversions::strToFloat(totalText) * 10.0L);
+    if (!(count >= std::numeric_limits<qint32>::min() && count <= int32Max))
+        throw AppError::rangeCheck();
+    return static_cast<qint32>(count);
+}
+
+qint32 attendanceNumber(const QString& numberText)
+{
+    return Conversions::tryStrToInt(numberText).value_or(0);
+}
+
+BuildOutcome BuildTickets(const GridCells& grid, TicketList& Tickets)
+{
+    Rows rows;
+    const qint64 total = countTickets(grid, rows);
+    if (total == 0)
+        return BuildOutcome::NothingToDraw;
+    const qint64 entries = total + 1;
+    const qint64 exchanges = 2 * entries;
+    if (entries > int32Max || exchanges > int32Max)
+        throw AppError::intOverflow();
+
+    // Built aside and moved in only when complete, so a failure leaves the old list whole.
+    TicketList fresh = allocateTickets(entries);
+    fillTickets(rows, fresh);
+    shuffleTickets(fresh, static_cast<qint32>(total), static_cast<qint32>(exchanges));
+    Tickets = std::move(fresh);
+    return BuildOutcome::Built;
+}
+
+qint32 NextRandom(qint32 n)
+{
+    seed = seed * 134775813u + 1u;
+    return static_cast<qint32>((quint64(seed) * quint64(quint32(n))) >> 32);
+}
+
+void SeedRandom()
+{
+    seed = static_cast<quint32>(QDateTime::currentDateTimeUtc().time().msecsSinceStartOfDay());
+}
+
+quint32 randomSeed()
+{
+    return seed;
+}
+
+void setRandomSeed(quint32 newSeed)
+{
+    seed = newSeed;
+}
+
+} // namespace Nomination

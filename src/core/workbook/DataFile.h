@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/workbook/Workbook.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The roster data file: Shift-JIS text, CR LF lines, the meaning of each line given by its
+// position alone: page names, column widths, 50 text lines, then per roster page a heading line
+// and 50 row lines.
+namespace DataFile {
+
+// Splits a line as comma text, with double quotes around fields that hold blanks or commas.
+QStringList splitCommaText(QStringView line);
+
+// What reading a file takes in memory per byte of the file, at most: the bytes, the decoded text
+// and the tables built from it.
+inline constexpr qint64 memoryPerFileByte = 8;
+
+struct ReadResult
+{
+    // TooLarge: the file is more than the memory can hold while it is read.
+    enum class Outcome { Ok, NotFound, Failed, TooLarge };
+    Outcome outcome = Outcome::Ok;
+    QString stage;              // the step in progress when the read failed
+    bool workbookReset = false; // the page names were replaced and the tables reset
+};
+
+// Reads the file into the workbook. A read that fails part-way leaves the new page names and
+// everything stored before the failing line; nothing is rolled back.
+ReadResult read(const QString& fileName, Workbook& workbook);
+ReadResult parse(const QByteArray& bytes, Workbook& workbook);
+
+// The same by the general rule alone, the file decoded whole before it is split, without the
+// shortcut parse() takes for the files it can split as bytes: the reference the tests hold that
+// shortcut to.
+ReadResult parseExact(const QByteArray& bytes, Workbook& workbook);
+
+struct WriteResult
+{
+    bool ok = true;
+    QString message; // why the file was not written, for the user
+};
+
+// The file's text, or the reason it cannot be written: a character that Shift-JIS cannot
+// hold is refused rather than written mangled.
+WriteResult encode(const Workbook& workbook, QByteArray& bytes);
+
+// Writes the file atomically: on any failure the old file stays as it was.
+WriteResult write(const QString& fileName, const Workbook& workbook);
+
+QString notFoundMessage(const QString& fileName);
+// The step that failed, or the file when it failed before any step.
+QString failureMessage(const QString& fileName, const QString& stage);
+QString tooLargeMessage(const QString& fileName);
+
+} // namespace DataFile

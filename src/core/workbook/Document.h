@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/workbook/DataFile.h"
+#include "core/workbook/Workbook.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+// What a file on disk was like at one moment: enough to tell later whether anyone wrote it
+// since. A file that is missing or not a regular file has no stamp.
+struct FileStamp
+{
+    bool known = false;
+    qint64 size = 0;
+    QDateTime modified;
+    QByteArray digest; // of the content, for a change that leaves size and time alike
+
+    static FileStamp of(const QString& path);
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+// The document the teacher works on: the workbook and the file it belongs to. A document that
+// has never been saved is "untitled": its file is "新規.dat" in its folder, and saving it always
+// goes through the save dialog. Reading and writing answer with what happened; the window tells
+// the teacher.
+class Document
+{
+public:
+    static inline const QString untitledName = QStringLiteral("新規.dat");
+
+    Workbook& workbook() { return book; }
+    const Workbook& workbook() const { return book; }
+
+    // DataFileName and DataDir: the file, and its folder with a trailing "/".
+    const QString& fileName() const { return DataFileName; }
+    const QString& folder() const { return DataDir; }
+    // Takes a recorded file name and folder as they are (they may disagree; the settings hold
+    // both).
+    void setRecordedName(const QString& fileName, const QString& folder);
+    // The file name becomes path, and the folder the path's folder.
+    void rename(const QString& path);
+    // "新規.dat" in the present folder.
+    void makeUntitled();
+    bool isUntitled() const;
+    // The main window's title: "トビラコ  -<file name>-".
+    QString title() const;
+
+    // Set when the read at start-up failed, for whatever reason: what was read is kept, but the
+    // file is only ever replaced through the save dialog.
+    bool saveNeedsDialog() const { return needsDialog; }
+    // Whether the document's file was written by someone else (another copy of the program, an
+    // editor) since this document last read or wrote it. A file that is gone has lost nothing.
+    bool changedOnDisk() const;
+
+    // Start-up's read: whatever a failed read left stays (the teacher sees what could be read).
+    DataFile::ReadResult load(const QString& path);
+    // The open command's read: the document becomes the file's, or stays exactly as it was.
+    DataFile::ReadResult open(const QString& path);
+    // Writes the workbook to path; the name changes only with saveAs().
+    DataFile::WriteResult save(const QString& path);
+    DataFile::WriteResult saveAs(const QString& path);
+
+private:
+    Workbook book;
+    QString DataFileName;
+    QString DataDir;
+    bool needsDialog = false;
+    FileStamp stamp; // of DataFileName, as last read or written here
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/system/CheckedArray.h"
+#include "core/workbook/RosterLayout.h"
+
+#include <QString>
+#include <QStringList>
+
+// One roster row. Values[k] and Weights[k] (k from 1 to 5) sit in grid columns 2k+1 and 2k+2.
+struct TStudent
+{
+    qint32 Number = NoNumber;
+    QString Name;
+    float Total = 0.0f; // -1: the total cell was empty; 0: not computed since the reset
+    CheckedArray<qint32, 1, ValueCount> Values;
+    CheckedArray<float, 1, ValueCount> Weights;
+
+    TStudent()
+    {
+        Values.fill(NoNumber);
+        Weights.fill(1.0f);
+    }
+
+    friend bool operator==(const TStudent&, const TStudent&) = default;
+};
+
+using RosterPage = CheckedArray<TStudent, 0, RosterRows - 1>;
+using PageHeaders = CheckedArray<QString, 0, RosterColumns - 1>;
+
+// One name of an edited list of page names, and the roster page it stood for when the list was
+// opened: -1 for a name added since.
+struct NamedPage
+{
+    QString name;
+    int formerPage = -1;
+
+    friend bool operator==(const NamedPage&, const NamedPage&) = default;
+};
+
+// Names that stand for the pages 0, 1, 2 ... in their order.
+QList<NamedPage> numberedPages(const QStringList& names);
+
+// Everything the teacher edits: the page names, one roster page per name, the headings of each
+// page, the column widths all roster pages share, and the text page. Every index is checked.
+struct Workbook
+{
+    QStringList TabNames;
+    CheckedList<RosterPage> Students;
+    CheckedList<PageHeaders> Headers;
+    CheckedArray<qint32, 0, RosterColumns - 1> ColWidths; // all 0 until the first reset
+    CheckedArray<QString, 0, TextRows - 1> TextCells;
+
+    qsizetype pageCount() const { return Students.size(); }
+
+    friend bool operator==(const Workbook&, const Workbook&) = default;
+
+    // Rebuilds the roster tables from TabNames with their defaults. Nothing of the old rosters
+    // survives, not even on a page whose name stayed; the text page is left alone.
+    void resetTables();
+
+    // Follows an edited list of page names: a page still in the list keeps its rows and
+    // headings, in the list's order; an added name gets a page with the defaults; a page left
+    // out is gone. The column widths and the text page stay as they are.
+    void rearrangePages(const QList<NamedPage>& pages);
+    // The pages that an edited list leaves out and that hold students, first to last.
+    QList<int> droppedPagesWithStudents(const QList<NamedPage>& pages) const;
+    // The rows of a roster page that hold a number or a name.
+    int studentCount(int page) const;
+
+    // What the tables of a workbook of `pages` roster pages take in memory, at most.
+    static qint64 bytesFor(qsizetype pages);
+
+    static PageHeaders defaultHeaders();
+    static const CheckedArray<qint32, 0, RosterColumns - 1>& defaultColWidths();
+};

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "core/nomination/Tickets.h"
+#include "core/settings/BoardFont.h"
+
+#include <QDialog>
+#include <QList>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QLabel;
+class QMenu;
+
+// The board the class sees: one colour over the whole screen and one large text in the
+// middle. In ticket mode each draw shows the next ticket after a short roulette; in text mode
+// each step shows the next row of the text page. Run it modally with exec().
+class TfBoard : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum class BoardMode { Tickets, Text };
+
+    // A cell of the text page (column, row); the board asks for rows 1..50 only.
+    using TextCells = std::function<QString(int col, int row)>;
+
+    // Seeds the random-number generator and applies BoardFont and BoardColor. The board keeps
+    // references to all four: the ticket list must outlive it, and F3 may change the font and
+    // the colour.
+    TfBoard(const Nomination::TicketList& tickets, TextCells textCells, BoardFontObject& boardFont,
+            QColor& boardColor, QWidget* parent = nullptr);
+
+    // Handed over by the start command before the board is shown.
+    BoardMode Mode = BoardMode::Tickets;
+    QString ShownText;
+    qint32 TextCol = 1;
+    qint32 TextRow = 1;
+
+    // The position in the ticket list of the ticket shown last.
+    qint32 ticketPos() const { return TicketPos; }
+
+    // The pauses of the roulette in milliseconds, 3033 in all: fast at first, then slowing.
+    static constexpr std::array<int, 30> SpinDelays{1,  2,  3,   4,   5,   6,   8,   10,  12,  14,
+                                                    16, 18, 22,  26,  30,  34,  42,  50,  58,  66,
+                                                    82, 98, 114, 146, 178, 210, 274, 338, 466, 700};
+
+    void go1Click();
+    void N1Click();
+    void FitFont();
+    void Spin();
+
+    // The screen the text is fitted to; the primary screen unless set.
+    void setScreenMetrics(QSize size, qreal logicalDpi);
+
+    // What F3 and the menu item "フォント・背景色変更" run: the main window's font and colour
+    // command. Unless set, the font and colour dialog over the board.
+    void setFontColorCommand(std::function<void()> command);
+
+    // The pause between roulette steps. The real one lets painting and timers run but holds
+    // the user's input, which is then handled after the roulette, in order. Tests set their
+    // own, so that nothing waits.
+    using Pause = std::function<void(int ms)>;
+    static void setPause(Pause pause);
+    static void pauseHoldingInput(int ms);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    enum class Command { Draw, Close, FontColor };
+
+    void FormShow();
+    void FormKeyDown(int key, Qt::KeyboardModifiers shift);
+    void FormDblClick();
+
+    void createPopupMenu();
+    void applyBoardAppearance();
+    void run(Command command);
+    void perform(Command command);
+    QString textCell(int col, int row) const;
+    qint32 lastTicket() const;
+
+    const Nomination::TicketList& Tickets;
+    const TextCells textCells;
+    BoardFontObject& BoardFont;
+    QColor& BoardColor;
+
+    qint32 TicketPos = 1;
+    bool spinning = false;
+    // Commands that arrived during the roulette, handled after it in order.
+    QList<Command> heldCommands;
+    std::optional<QSize> screenSize;
+    qreal screenDpi = 0;
+    std::function<void()> fontColorCommand;
+
+    QLabel* Label1;
+    QMenu* PopupMenu1;
+    QAction* go1;
+    QAction* quit1;
+    QAction* N1;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/nomination/Tickets.h"
+#include "core/settings/BoardFont.h"
+
+#include <QColor>
+#include <QObject>
+
+class Dialogs;
+class PageView;
+class QWidget;
+
+// How the board looks; the settings file keeps it between runs, F3 changes it.
+struct BoardLook
+{
+    BoardFontObject BoardFont = BoardFontObject::defaults();
+    QColor BoardColor = Qt::white;
+};
+
+// F10: on a roster page the draw from the grid and the board that shows it, on the text page
+// the board that shows the texts. The draw reads the roster grid as it stands (totals follow
+// every change of a row), not the workbook; a released title's plain grid is copied back first.
+class NominationCommand : public QObject
+{
+    Q_OBJECT
+
+public:
+    NominationCommand(PageView& pages, BoardLook& look, Dialogs& dialogs, QWidget* window);
+
+    void start();
+    // The font and colour dialog, over the board while it runs, else over the window.
+    void chooseFontAndColour();
+
+    // The ticket list of the last draw on a roster page.
+    const Nomination::TicketList& tickets() const { return Tickets; }
+
+private:
+    PageView& pages;
+    BoardLook& look;
+    Dialogs& dialogs;
+    QWidget* window;
+    Nomination::TicketList Tickets;
+};

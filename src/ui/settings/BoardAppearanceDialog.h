@@ -1,0 +1,150 @@
+#pragma once
+
+#include "core/settings/BoardFont.h"
+
+#include <QComboBox>
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QFontDialog;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+
+// A drop-down list of colours, each with its swatch and name, after a custom entry that asks
+// the colour dialog for any other colour. A colour not in the list shows as the custom entry.
+class ColorList : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    struct Entry
+    {
+        QString name;
+        QColor color;
+    };
+
+    ColorList(const QString& customName, std::vector<Entry> entries, QWidget* parent = nullptr);
+
+    void setColor(const QColor& color);
+    QColor color() const;
+
+    // The colour dialog behind the custom entry; tests answer in its place.
+    using ColorChooser =
+        std::function<std::optional<QColor>(QWidget* parent, const QColor& initial)>;
+    static void setColorChooser(ColorChooser chooser);
+
+signals:
+    // The user chose a colour (a named one, or a custom one confirmed in the colour dialog).
+    void colorChosen(const QColor& color);
+
+private:
+    void entryActivated(int index);
+    void setCustomColor(const QColor& color);
+
+    QColor customColor;
+    int lastIndex = 0;
+};
+
+// The font dialog with its effects: face, style, size, underline, strike-out and the colour
+// of the characters. Every face offers regular, italic, bold and bold italic; the size goes up
+// to four digits and must be given; Return confirms it as OK does.
+class BoardFontDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit BoardFontDialog(const BoardFontObject& initial, QWidget* parent = nullptr);
+
+    BoardFontObject selectedFont() const;
+
+    // Refuses a size field without a size, saying so.
+    void accept() override;
+
+private:
+    struct StyleShape
+    {
+        int weight;
+        bool italic;
+
+        bool bold() const { return weight >= QFont::DemiBold; }
+    };
+
+    // The controls of Qt's dialog that ours works with; any of them may be missing.
+    struct FontParts
+    {
+        QLineEdit* faceField = nullptr;
+        QListView* faceList = nullptr;
+        QLineEdit* styleField = nullptr;
+        QListView* styleList = nullptr;
+        QLineEdit* sizeField = nullptr;
+        QListView* sizeList = nullptr;
+        QLineEdit* sampleField = nullptr;
+    };
+
+    // The weight and slant a style of the face stands for, its own or a standard one.
+    static StyleShape shapeOfStyle(const QString& face, const QString& style);
+
+    void findFontParts();
+    QString currentFace() const;
+    StyleShape currentStyle() const;
+    void faceChanged();
+    void styleChanged();
+    void offerEveryStyle();
+    void selectStyle(StyleShape wanted);
+    void showSample();
+
+    const QFont initialFont;
+    // The installed face the dialog shows for initialFont (a stand-in where it is not installed).
+    const QFont shownInitialFont;
+    QFontDialog* fontPart;
+    ColorList* colorPart;
+    FontParts parts;
+    // The style the user chose last, chosen again when the face changes.
+    StyleShape wantedStyle{QFont::Normal, false};
+    bool restyling = false;
+};
+
+// The board's font and background colour. Works on copies; only OK changes BoardFont and
+// BoardColor.
+class TfFontColor : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TfFontColor(BoardFontObject& boardFont, QColor& boardColor, QWidget* parent = nullptr);
+
+    const BoardFontObject& workFont() const { return WorkFont; }
+    const QColor& workColor() const { return WorkColor; }
+
+    // The font dialog behind BitBtn1; tests answer in its place. Empty when cancelled.
+    using FontChooser =
+        std::function<std::optional<BoardFontObject>(QWidget* parent, const BoardFontObject&)>;
+    static void setFontChooser(FontChooser chooser);
+
+    static const std::vector<ColorList::Entry>& backgroundColors();
+
+private:
+    void BitBtn1Click();
+    void ColorBox1Change(const QColor& color);
+    void BitBtn3Click();
+
+    BoardFontObject& BoardFont;
+    QColor& BoardColor;
+    BoardFontObject WorkFont;
+    QColor WorkColor;
+
+    QPushButton* BitBtn1;
+    QLabel* Label1;
+    ColorList* ColorBox1;
+    QPushButton* BitBtn3;
+    QPushButton* BitBtn4;
+};
+
+// The command behind "文字・背景(&C)" and the board's F3: runs the dialog over parent. True
+// when it was closed with OK.
+bool runFontColorDialog(QWidget* parent, BoardFontObject& BoardFont, QColor& BoardColor);

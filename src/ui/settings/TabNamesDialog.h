@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/workbook/Workbook.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <functional>
+
+class QLineEdit;
+class QListWidget;
+
+// The tab-name dialog: the teacher adds and removes page names; OK hands the list back. Each
+// name remembers the page it stood for when the dialog opened (names added here stand for
+// none), so that the pages can follow the list.
+class TfInit : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Asked on OK with the list about to be confirmed; false keeps the dialog open.
+    using Confirmation = std::function<bool(const QList<NamedPage>& pages)>;
+
+    explicit TfInit(const QList<NamedPage>& pages, QWidget* parent = nullptr);
+
+    // The working list as it stands (what OK confirms).
+    QStringList names() const;
+    QList<NamedPage> pages() const;
+    void setConfirmation(Confirmation confirmation) { confirm = std::move(confirmation); }
+
+    QListWidget* ListBox1 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+
+    void Button1Click();
+    void BitBtn3Click();
+    // OK, and Enter outside the buttons: a name still in the name box that the list does not
+    // hold yet is added at the end first.
+    void BitBtn1Click();
+
+private:
+    Confirmation confirm;
+};

@@ -1,0 +1,241 @@
+#include "ui/shell/AboutBox.h"
+
+#include "core/shell/DesktopLinks.h"
+#include "core/shell/Paths.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <qdrawutil.h>
+
+#include <functional>
+
+namespace {
+
+const QColor navy(0x00, 0x00, 0x80);
+const QColor olive(0x80, 0x80, 0x00);
+const QColor linkBlue(0x00, 0x00, 0xff);
+
+// A panel framed the classic way: a lowered outer bevel around a raised inner one.
+class BevelPanel : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        qDrawShadePanel(&painter, rect(), palette(), true, 1);
+        qDrawShadePanel(&painter, rect().adjusted(1, 1, -1, -1), palette(), false, 1);
+    }
+};
+
+// The decoration behind the small text: an ellipse with a red rim, filled with a light hatch that
+// lets the panel's shade show through.
+class HatchedEllipse : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        constexpr int penWidth = 3;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::red, penWidth));
+        painter.setBrush(QBrush(QColor(0xff, 0xa0, 0xa0), Qt::BDiagPattern));
+        // Inside the frame: the pen's whole width stays within the shape's rectangle.
+        const qreal inset = penWidth / 2.0;
+        painter.drawEllipse(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
+    }
+};
+
+// A label that answers a click of the left button, as a link does.
+class ClickableLabel : public QLabel
+{
+public:
+    ClickableLabel(const QString& text, QWidget* parent, std::function<void()> onClick)
+        : QLabel(text, parent), onClick(std::move(onClick))
+    {}
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            onClick();
+    }
+
+private:
+    std::function<void()> onClick;
+};
+
+// The program's picture: a navy tile with the first letter of its name.
+QPixmap programPicture(int size)
+{
+    QPixmap picture(size, size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(navy);
+    painter.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
+    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+    font.setPixelSize(size * 3 / 4);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("ト"));
+    return picture;
+}
+
+void setTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+TAboutBox::TAboutBox(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("AboutBox"));
+    setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+    QFont boxFont(QStringLiteral("ＭＳ Ｐゴシック"));
+    boxFont.setPixelSize(12);
+    setFont(boxFont);
+    setFixedSize(273, 182);
+
+    auto* Panel1 = new BevelPanel(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(8, 8, 257, 169);
+    createPanelContents(Panel1);
+
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setGeometry(82, 144, 105, 25);
+    OKButton->setDefault(true);
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    OKButton->raise(); // over the panel, which it overlaps
+    FormCreate();
+}
+
+void TAboutBox::FormCreate()
+{
+    Version->setText(QStringLiteral("Ver " PROGRAM_VERSION));
+    Version->adjustSize();
+}
+
+void TAboutBox::createPanelContents(QWidget* panel)
+{
+    auto* ProgramIcon = new QLabel(panel);
+    ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
+    ProgramIcon->setGeometry(26, 8, 32, 32);
+    ProgramIcon->setPixmap(programPicture(32));
+
+    Label1 = addLabel(panel, QStringLiteral("トビラコ"), {80, 12, 132, 27}, 27);
+    setTextColour(Label1, navy);
+
+    auto* Shape1 = new HatchedEllipse(panel);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setGeometry(37, 40, 105, 33);
+
+    Label2 = addLabel(panel, QStringLiteral("だれかな"), {48, 48, 77, 16}, 16);
+    QFont decoration(QStringLiteral("ＭＳ Ｐ明朝"));
+    decoration.setPixelSize(16);
+    decoration.setBold(true);
+    decoration.setItalic(true);
+    Label2->setFont(decoration);
+    Label2->adjustSize();
+    setTextColour(Label2, navy);
+
+    Version = addLabel(panel, QString(), {160, 48, 70, 21}, 21);
+    QFont versionFont = Version->font();
+    versionFont.setBold(true);
+    Version->setFont(versionFont);
+    setTextColour(Version, olive);
+
+    Button1 =
+        addCopyButton(panel, QStringLiteral("URL:"), 1,
+                      QStringLiteral("URLをクリップボードにコピーします。"), {32, 76, 41, 17});
+    Url = addAddressLabel(panel, QStringLiteral("https://example.org/"), {79, 78, 145, 13},
+                          &TAboutBox::UrlClick);
+    Button2 = addCopyButton(panel, QStringLiteral("Mail:"), 2,
+                            QStringLiteral("Mailアドレスをクリップボードにコピーします。"),
+                            {32, 94, 41, 17});
+    Mail = addAddressLabel(panel, QStringLiteral("tobirako@example.org"), {79, 94, 81, 13},
+                           &TAboutBox::MailClick);
+    connect(Button1, &QPushButton::clicked, this, [this] { ButtonClick(Button1); });
+    connect(Button2, &QPushButton::clicked, this, [this] { ButtonClick(Button2); });
+
+    Copyright =
+        addLabel(panel, QStringLiteral("© 2025 トビラコ開発グループ"), {29, 113, 199, 16}, 16);
+}
+
+// Labels size themselves to their text from their place, as the box's other labels do.
+QLabel* TAboutBox::addLabel(QWidget* panel, const QString& text, QRect place, int pixelSize)
+{
+    auto* label = new QLabel(text, panel);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    label->setGeometry(place);
+    if (!text.isEmpty())
+        label->adjustSize();
+    return label;
+}
+
+QLabel* TAboutBox::addAddressLabel(QWidget* panel, const QString& text, QRect place,
+                                   void (TAboutBox::*onClick)())
+{
+    auto* label = new ClickableLabel(text, panel, [this, onClick] { (this->*onClick)(); });
+    QFont font = label->font();
+    font.setPixelSize(13);
+    font.setUnderline(true);
+    label->setFont(font);
+    label->setGeometry(place);
+    label->adjustSize();
+    label->setCursor(Qt::PointingHandCursor);
+    setTextColour(label, linkBlue);
+    return label;
+}
+
+QPushButton* TAboutBox::addCopyButton(QWidget* panel, const QString& caption, int tag,
+                                      const QString& hint, QRect place)
+{
+    auto* button = new QPushButton(caption, panel);
+    button->setGeometry(place);
+    button->setProperty("Tag", tag);
+    button->setToolTip(hint);
+    button->setAutoDefault(false);
+    return button;
+}
+
+void TAboutBox::UrlClick()
+{
+    OpenUrl(Url->text());
+}
+
+void TAboutBox::MailClick()
+{
+    SendMail(QStringLiteral("mailto:") + Mail->text() + u'?');
+}
+
+void TAboutBox::ButtonClick(QObject* sender)
+{
+    QString text;
+    const int tag = sender->property("Tag").toInt();
+    if (tag == 1)
+        text = Url->text();
+    else if (tag == 2)
+        text = Mail->text();
+    if (!text.isEmpty())
+        QApplication::clipboard()->setText(text);
+}

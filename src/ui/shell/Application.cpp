@@ -1,0 +1,83 @@
+#include "ui/shell/Application.h"
+
+#include "core/system/AppError.h"
+#include "core/system/Fonts.h"
+#include "ui/widgets/MessageBoxes.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The program talks to the teacher through its windows only: Qt's own diagnostics (a missing
+// runtime folder, an input method that is not running) are not for the classroom's terminal.
+void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        std::fputs(qPrintable(message), stderr);
+        std::abort();
+    }
+}
+
+// Qt's own dialogs (file, font, colour, print) speak Japanese like the rest of the program.
+void installQtTranslation(QApplication& app)
+{
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+}
+
+// A bare X session names no icon theme (Qt then falls back to hicolor, which has no actions);
+// the toolbar's pictures come from the freedesktop one. A desktop's own theme is kept.
+void chooseIconTheme()
+{
+    const QString theme = QIcon::themeName();
+    if (theme.isEmpty() || theme == QStringLiteral("hicolor"))
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+}
+
+// Installed, the desktop knows the program by its desktop entry and its icon by the theme.
+void nameForTheDesktop()
+{
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tobirako"));
+    const QString icon = QStringLiteral("org.example.tobirako");
+    if (QIcon::hasThemeIcon(icon))
+        QApplication::setWindowIcon(QIcon::fromTheme(icon));
+}
+
+} // namespace
+
+void quietDiagnostics()
+{
+    qInstallMessageHandler(quietMessages);
+}
+
+void prepareApplication(QApplication& app)
+{
+    QApplication::setApplicationName(QStringLiteral("tobirako"));
+    Fonts::installSubstitutions();
+    installQtTranslation(app);
+    chooseIconTheme();
+    nameForTheDesktop();
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const AppError& error) {
+        MessageBoxes::showError(activeWindow(), error.message());
+    } catch (const std::bad_alloc&) {
+        MessageBoxes::showError(activeWindow(), AppError::outOfMemory().message());
+    }
+    return false;
+}

@@ -1,0 +1,52 @@
+#include "ui/shell/DataFileDialog.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+
+namespace {
+
+const QString dataFilter = QStringLiteral("データファイル(*.dat) (*.dat)");
+// Shown as "全てのファイル(*.*)", but matching names without a dot too.
+const QString allFilesFilter = QStringLiteral("全てのファイル(*.*) (*)");
+
+} // namespace
+
+DataFileDialog::DataFileDialog(QWidget* parent, const QString& title, const QString& folder,
+                               AcceptMode mode)
+    : QFileDialog(parent, title, folder)
+{
+    setOption(QFileDialog::DontUseNativeDialog);
+    setOption(QFileDialog::HideNameFilterDetails);
+    setNameFilters({dataFilter, allFilesFilter});
+    setDefaultSuffix(QStringLiteral("dat"));
+    setAcceptMode(mode);
+}
+
+QString DataFileDialog::chosenFile() const
+{
+    if (!typedPath.isEmpty())
+        return typedPath;
+    const QStringList files = selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}
+
+void DataFileDialog::accept()
+{
+    typedPath.clear();
+    const auto* nameField = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString typed = nameField ? nameField->text() : QString();
+    if (!typed.contains(u'"')) {
+        QFileDialog::accept();
+        return;
+    }
+    QString path = directory().absoluteFilePath(typed);
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        setDirectory(path);
+        return;
+    }
+    if (acceptMode() == AcceptSave && info.suffix().isEmpty())
+        path += u'.' + defaultSuffix();
+    typedPath = path;
+    QDialog::accept();
+}

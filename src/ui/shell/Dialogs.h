@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/editing/NumberingRules.h"
+#include "ui/widgets/MessageBoxes.h"
+#include "core/workbook/Workbook.h"
+
+#include <QPoint>
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QPrinter;
+class QWidget;
+class TAboutBox;
+class TfBoard;
+
+// The modal dialogs and boxes that the main window and its parts open. The desktop's are the
+// real ones; tests hand the window a scripted double, so that nothing waits for a click.
+class Dialogs
+{
+public:
+    enum class Answer { Yes = 6, No = 7, Cancel = 2 };
+    // What to do with a file that changed on disk since the program read or wrote it.
+    enum class ChangedFileAnswer { Overwrite, SaveElsewhere, Cancel };
+    // Asked when the tab-name dialog is confirmed; false keeps it open.
+    using PageListCheck = std::function<bool(const QList<NamedPage>& pages)>;
+
+    virtual ~Dialogs() = default;
+
+    // The chosen path, or an empty text when the dialog was cancelled.
+    virtual QString saveFileName(const QString& folder, const QString& proposedName) = 0;
+    virtual QString openFileName(const QString& folder) = 0;
+    // The question before a titled document is left: save over the file?
+    virtual Answer askOverwrite(const QString& fileName) = 0;
+    // The question before an untitled document (or one whose file could not be read) is left:
+    // save it?
+    virtual Answer askSaveUntitled(const QString& fileName) = 0;
+    // The file was changed on disk by someone else since it was read or written here.
+    virtual ChangedFileAnswer askChangedOnDisk(const QString& fileName) = 0;
+    // A question with はい and いいえ; いいえ is the default. True on はい.
+    virtual bool confirm(const QString& question) = 0;
+    // The tab-name dialog: true on OK, with the names as confirmed, each with the page it stood
+    // for. check, when given, is asked before the dialog closes with OK.
+    virtual bool editTabNames(QList<NamedPage>& pages, const PageListCheck& check) = 0;
+    // Runs the board modally.
+    virtual void runBoard(TfBoard& board) = 0;
+    // The numbering dialog at topLeft, opening in the mode last confirmed: true on OK, with the
+    // runs to write and the mode chosen.
+    virtual bool askNumberRuns(const QPoint& topLeft, bool& continuous,
+                               NumberingRules::NumberRuns& runs) = 0;
+
+    // The printer set-up: which printer (a PDF file too), the paper and its orientation, kept in
+    // printer when confirmed.
+    virtual void setUpPrinter(QPrinter& printer) = 0;
+    // The print preview of printer's pages; paint draws them, for the preview and again when it
+    // is printed from there.
+    virtual void runPrintPreview(QPrinter& printer,
+                                 const std::function<void(QPrinter& target)>& paint) = 0;
+    // Runs the About box modally.
+    virtual void runAboutBox(TAboutBox& box) = 0;
+
+    // A plain message with the application title and OK, and the standard error box.
+    virtual void
+    message(const QString& text,
+            MessageBoxes::Placement placement = MessageBoxes::Placement::OverParent) = 0;
+    virtual void error(const QString& message) = 0;
+};
+
+// The real dialogs, over the given window.
+class DesktopDialogs : public Dialogs
+{
+public:
+    explicit DesktopDialogs(QWidget* window) : window(window) {}
+
+    QString saveFileName(const QString& folder, const QString& proposedName) override;
+    QString openFileName(const QString& folder) override;
+    Answer askOverwrite(const QString& fileName) override;
+    Answer askSaveUntitled(const QString& fileName) override;
+    ChangedFileAnswer askChangedOnDisk(const QString& fileName) override;
+    bool confirm(const QString& question) override;
+    bool editTabNames(QList<NamedPage>& pages, const PageListCheck& check) override;
+    void runBoard(TfBoard& board) override;
+    bool askNumberRuns(const QPoint& topLeft, bool& continuous,
+                       NumberingRules::NumberRuns& runs) override;
+    void setUpPrinter(QPrinter& printer) override;
+    void runPrintPreview(QPrinter& printer,
+                         const std::function<void(QPrinter& target)>& paint) override;
+    void runAboutBox(TAboutBox& box) override;
+    void message(const QString& text, MessageBoxes::Placement placement) override;
+    void error(const QString& message) override;
+
+private:
+    QWidget* window;
+};

@@ -1,0 +1,382 @@
+// The document commands, the question before the document is left, and the program's start
+// and close around them; the frame's own behaviour.
+#include "ui/shell/MainWindow.h"
+
+#include "ui/widgets/Beep.h"
+#include "core/settings/SettingsFile.h"
+#include "core/shell/WindowPlacement.h"
+#include "core/shell/Paths.h"
+#include "ui/workbook/PageView.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+using Answer = Dialogs::Answer;
+using WindowPlacement::RecordedFrame;
+
+void TfMain::ShowTitle()
+{
+    setWindowTitle(doc.title());
+}
+
+bool TfMain::LoadData(const QString& fileName)
+{
+    const DataFile::ReadResult result = doc.load(fileName);
+    if (result.workbookReset)
+        pages->rebuildTabs(); // the reader has reset the tables itself
+    return tellRead(result, fileName);
+}
+
+// The reader's messages speak of the file, so they stand in the middle of the screen.
+bool TfMain::tellRead(const DataFile::ReadResult& result, const QString& fileName)
+{
+    switch (result.outcome) {
+    case DataFile::ReadResult::Outcome::Ok:
+        return true;
+    case DataFile::ReadResult::Outcome::NotFound:
+        dialogs->message(DataFile::notFoundMessage(fileName),
+                         MessageBoxes::Placement::ScreenCentre);
+        return false;
+    case DataFile::ReadResult::Outcome::Failed:
+        Beep::play();
+        dialogs->message(DataFile::failureMessage(fileName, result.stage),
+                         MessageBoxes::Placement::ScreenCentre);
+        return false;
+    case DataFile::ReadResult::Outcome::TooLarge:
+        Beep::play();
+        dialogs->message(DataFile::tooLargeMessage(fileName),
+                         MessageBoxes::Placement::ScreenCentre);
+        return false;
+    }
+    return false;
+}
+
+bool TfMain::SaveData(const QString& fileName)
+{
+    const DataFile::WriteResult result = doc.save(fileName);
+    if (!result.ok)
+        dialogs->message(result.message);
+    return result.ok;
+}
+
+// Leaving the document (closing, new, open) asks about an untitled one too, so that the teacher
+// can leave it without a file; once the save dialog is open, cancelling it keeps the document
+// and abandons the command that asked.
+Answer TfMain::AskSave(Leaving leaving)
+{
+    if (!pages->storePage())
+        return Answer::Cancel;
+    const bool leavingDocument = leaving == Leaving::Document;
+    if (doc.isUntitled() || doc.saveNeedsDialog()) {
+        if (leavingDocument) {
+            const Answer answer = dialogs->askSaveUntitled(fileNamePart(doc.fileName()));
+            if (answer != Answer::Yes)
+                return answer;
+        }
+        const Answer saved = SaveAs();
+        return saved == Answer::No && leavingDocument ? Answer::Cancel : saved;
+    }
+    const Answer answer = dialogs->askOverwrite(fileNamePart(doc.fileName()));
+    if (answer != Answer::Yes)
+        return answer;
+    return saveOverOwnFile();
+}
+
+// A file that someone else wrote since it was read or saved here is not written over unasked.
+// A save that fails never counts as saved: whatever was leaving the document stays.
+Answer TfMain::saveOverOwnFile()
+{
+    if (doc.changedOnDisk()) {
+        switch (dialogs->askChangedOnDisk(fileNamePart(doc.fileName()))) {
+        case Dialogs::ChangedFileAnswer::Overwrite:
+            break;
+        case Dialogs::ChangedFileAnswer::SaveElsewhere:
+            return SaveAs() == Answer::Yes ? Answer::Yes : Answer::Cancel;
+        case Dialogs::ChangedFileAnswer::Cancel:
+            return Answer::Cancel;
+        }
+    }
+    return SaveData(doc.fileName()) ? Answer::Yes : Answer::Cancel;
+}
+
+// Yes when written, No when the dialog was cancelled, Cancel when the write failed (the file
+// name and title then stay as they were). An existing file is replaced only when the teacher
+// says so; otherwise the dialog opens again.
+Answer TfMain::SaveAs()
+{
+    QString folder = doc.folder();
+    QString proposed = fileNamePart(doc.fileName());
+    for (;;) {
+        const QString path = dialogs->saveFileName(folder, proposed);
+        if (path.isEmpty())
+            return Answer::No;
+        if (QFileInfo::exists(path) &&
+            !dialogs->confirm(QStringLiteral("\"%1\" は既に存在します。\n置き換えますか？")
+                                  .arg(fileNamePart(path)))) {
+            folder = folderPart(path);
+            proposed = fileNamePart(path);
+            continue;
+        }
+        const DataFile::WriteResult result = doc.saveAs(path);
+        if (!result.ok) {
+            dialogs->message(result.message);
+            return Answer::Cancel;
+        }
+        ShowTitle();
+        return Answer::Yes;
+    }
+}
+
+void TfMain::newfile1Execute()
+{
+    if (AskSave(Leaving::Document) == Answer::Cancel)
+        return;
+    askTabNamesForNewWorkbook();
+    doc.makeUntitled();
+    ShowTitle();
+}
+
+// A file that cannot be read leaves the previous document as it was: workbook, file name and
+// page.
+void TfMain::fileopen1Execute()
+{
+    if (AskSave(Leaving::Document) == Answer::Cancel)
+        return;
+    const QString path = dialogs->openFileName(doc.folder());
+    if (path.isEmpty())
+        return;
+    if (!tellRead(doc.open(path), path))
+        return;
+    ShowTitle();
+    showReplacedWorkbook(pages->currentPage());
+}
+
+void TfMain::showReplacedWorkbook(int page)
+{
+    pages->rebuildTabs();
+    pages->showPage(page);
+}
+
+void TfMain::save2Execute()
+{
+    AskSave(Leaving::Staying);
+}
+
+void TfMain::saveas2Execute()
+{
+    if (pages->storePage())
+        SaveAs();
+}
+
+void TfMain::start1Execute()
+{
+    nominationCommand->start();
+}
+
+void TfMain::fontcolorExecute()
+{
+    nominationCommand->chooseFontAndColour();
+}
+
+void TfMain::closeEvent(QCloseEvent* event)
+{
+    if (AskSave(Leaving::Document) == Answer::Cancel) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+void TfMain::ReadSettings()
+{
+    Settings settings;
+    readSettings(places.settingsSource(), places.untitledFolder, settings);
+    // Left, top and the outer height, first brought within what a screen can show: a title bar
+    // off the screens is brought back onto one, and no window is taller than its screen.
+    const RecordedFrame frame = WindowPlacement::clampedToScreens(
+        {settings.WindowLeft, settings.WindowTop, settings.WindowHeight}, screenAreas());
+    recordedPosition = QPoint(frame.left, frame.top);
+    move(placedOnScreens(recordedPosition));
+    recordedOuterHeight = frame.height;
+    resize(width(), recordedOuterHeight - (frameGeometry().height() - height()));
+    doc.setRecordedName(settings.DataFileName, settings.DataDir);
+    recordedPage = std::max(settings.CurrentPage, -1);
+    look.BoardColor = settings.BoardColor;
+    ContinuousNumbering = settings.ContinuousNumbering;
+    look.BoardFont = settings.BoardFont;
+}
+
+void TfMain::WriteSettings()
+{
+    // The next start would not open the file: the teacher hears it now, not then.
+    if (!doc.isUntitled() && !fileNameToRecord(doc.fileName()))
+        dialogs->message(fileNameNotRecordedMessage(doc.fileName()));
+    Settings settings;
+    const RecordedFrame frame = frameToRecord();
+    settings.WindowLeft = frame.left;
+    settings.WindowTop = frame.top;
+    settings.WindowHeight = frame.height;
+    settings.DataFileName = doc.fileName();
+    settings.CurrentPage = pages->currentPage();
+    settings.BoardColor = look.BoardColor;
+    settings.ContinuousNumbering = ContinuousNumbering;
+    settings.BoardFont = look.BoardFont;
+    // A failed write is dropped without a message.
+    writeSettings(places.settingsFile, settings, places.settingsSource());
+}
+
+// The frame as the settings keep it. Filling the screen's height is recorded as what it is (the
+// kept left edge, the screen's top and height) as long as the window stands as filled; any other
+// window as its frame, counted with the margins of the frame it was given when first framed.
+RecordedFrame TfMain::frameToRecord() const
+{
+    if (filledGeometry.isValid() && geometry() == filledGeometry && screen()) {
+        const QRect available = screen()->availableGeometry();
+        return {normalFrameLeft, available.top(), available.height()};
+    }
+    const QRect frame = geometry().marginsAdded(normalMargins());
+    return {frame.left(), frame.top(), frame.height()};
+}
+
+// Until the window has been framed, the margins it has now (none, without a window manager).
+QMargins TfMain::normalMargins() const
+{
+    return normalFrameMargins.value_or(frameMarginsNow());
+}
+
+QMargins TfMain::frameMarginsNow() const
+{
+    const QRect frame = frameGeometry();
+    const QRect inside = geometry();
+    return {inside.left() - frame.left(), inside.top() - frame.top(),
+            frame.right() - inside.right(), frame.bottom() - inside.bottom()};
+}
+
+// The position and height recorded are the frame's. Before the window manager has framed the
+// window they can only be applied to its inside, which would hide the title bar at the top of
+// the screen and grow the window by its title at every start. So they are applied again once the
+// window is first exposed: the window manager maps a window only after framing it, however long
+// that takes (a busy desktop, or one held up by a message shown at start-up).
+void TfMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (recordedOuterHeight > 0 && windowHandle())
+        windowHandle()->installEventFilter(this);
+}
+
+bool TfMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        QMetaObject::invokeMethod(this, &TfMain::applyRecordedFrame, Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfMain::applyRecordedFrame()
+{
+    if (recordedOuterHeight <= 0)
+        return;
+    // A frame's margins stay as they are while the window is neither maximised nor full screen;
+    // a maximised frame hides its borders, so the margins seen then would misplace the window.
+    const QMargins margins = frameMarginsNow();
+    normalFrameMargins = margins;
+    int outerHeight = recordedOuterHeight;
+    if (const QScreen* shown = screen())
+        outerHeight = std::min(outerHeight, shown->availableGeometry().height());
+    const int insideHeight =
+        std::max(outerHeight - margins.top() - margins.bottom(), minimumSizeHint().height());
+    const QPoint framePosition = placedOnScreens(recordedPosition);
+    setGeometry(
+        QRect(framePosition + QPoint(margins.left(), margins.top()), QSize(width(), insideHeight)));
+    normalFrameLeft = framePosition.x();
+    recordedOuterHeight = 0;
+}
+
+// With the frame as it is now (before the window manager framed it, the window alone).
+QPoint TfMain::placedOnScreens(QPoint framePosition) const
+{
+    const QRect frame = frameGeometry();
+    const int titleHeight = std::max(geometry().top() - frame.top(), 1);
+    return WindowPlacement::titleBarOnScreen(QRect(framePosition, frame.size()), titleHeight,
+                                             screenAreas());
+}
+
+// The screens' available areas, the primary one first.
+QList<QRect> TfMain::screenAreas()
+{
+    QList<QRect> screens;
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        screens << primary->availableGeometry();
+    for (const QScreen* other : QGuiApplication::screens()) {
+        if (other != QGuiApplication::primaryScreen())
+            screens << other->availableGeometry();
+    }
+    return screens;
+}
+
+void TfMain::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (!(windowState() & Qt::WindowMaximized))
+        normalFrameLeft = geometry().left() - normalMargins().left();
+}
+
+// Maximised by the window manager, the window would go to the screen's left edge; it keeps its
+// own and only fills the screen's height.
+void TfMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && WidthFixed &&
+        (windowState() & Qt::WindowMaximized))
+        QTimer::singleShot(0, this, &TfMain::maximiseKeepingLeftEdge);
+}
+
+// Placed by the inside with the margins of the normal frame, which the window manager gives the
+// window back as it stops maximising it.
+void TfMain::maximiseKeepingLeftEdge()
+{
+    if (!(windowState() & Qt::WindowMaximized) || !screen())
+        return;
+    const QRect available = screen()->availableGeometry();
+    const int left = normalFrameLeft;
+    const QMargins margins = normalMargins();
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    const QRect frame(left, available.top(), width() + margins.left() + margins.right(),
+                      available.height());
+    filledGeometry = frame.marginsRemoved(margins);
+    setGeometry(filledGeometry);
+    normalFrameLeft = left;
+}
+
+void TfMain::FormCreate()
+{
+    ReadSettings();
+    bool workbookReset = false;
+    if (!doc.isUntitled()) {
+        // What a failed read left is shown, but it never goes over the file unasked.
+        const QString path = doc.fileName();
+        const DataFile::ReadResult result = doc.load(path);
+        tellRead(result, path);
+        workbookReset = result.workbookReset;
+    } else {
+        workbookReset = askTabNamesForNewWorkbook();
+    }
+    // Without a reset (dialog cancelled, file missing or unreadable) the default widths apply.
+    if (!workbookReset)
+        doc.workbook().resetTables();
+    ShowTitle();
+    showReplacedWorkbook(recordedPage);
+    fitWidth();
+}
+
+void TfMain::FormClose()
+{
+    WriteSettings();
+}

@@ -1,0 +1,483 @@
+// The page view: the page shown in the grid, the transfers between grid and workbook, and the
+// totals computed from the five value and weight pairs.
+#include "ui/workbook/PageView.h"
+
+#include "core/system/AppError.h"
+#include "core/text/Conversions.h"
+#include "core/text/NumberFormat.h"
+#include "ui/widgets/StringGrid.h"
+#include "ui/widgets/TabStrip.h"
+#include "ui/shell/Dialogs.h"
+
+#include <QScopedValueRollback>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+const QString textNumberHeading = QStringLiteral("番号");
+const QString textColumnHeading = QStringLiteral("表　示　文　字");
+
+// value x weight + sum in extended precision, rounded to single.
+float addProduct(long double value, float weight, float sum)
+{
+    return static_cast<float>(value * static_cast<long double>(weight) +
+                              static_cast<long double>(sum));
+}
+
+// A value cell as the total reads it: a decimal cut to a whole number, or NoNumber when it is
+// no number or no 32-bit one.
+qint32 valueOf(const QString& text)
+{
+    if (const auto decimal = Conversions::tryStrToFloat(text)) {
+        const long double truncated = std::trunc(*decimal);
+        if (truncated >= -2147483648.0L && truncated <= 2147483647.0L)
+            return static_cast<qint32>(truncated);
+    }
+    return NoNumber;
+}
+
+// A weight cell as the total reads it: 0 when it is no number.
+float weightOf(const QString& text)
+{
+    return Conversions::tryStrToSingle(text).value_or(0.0f);
+}
+
+// The total of a row's cells as they stand: value x weight for every value of 0 or more, and
+// 1 when that comes to 0.
+float rowSum(const StringGrid& grid, int row)
+{
+    float sum = 0.0f;
+    for (int k = 1; k <= ValueCount; ++k) {
+        const qint32 value = valueOf(grid.cell(valueColumn(k), row));
+        if (value >= 0)
+            sum = addProduct(value, weightOf(grid.cell(weightColumn(k), row)), sum);
+    }
+    return sum == 0.0f ? 1.0f : sum;
+}
+
+bool hasNumberAndName(const StringGrid& grid, int row)
+{
+    return !grid.cell(NumberColumn, row).isEmpty() && !grid.cell(NameColumn, row).isEmpty();
+}
+
+} // namespace
+
+PageView::PageView(Workbook& workbook, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), workbook(workbook), dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("TabControl1"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(0);
+
+    TabControl1Tabs = new TabStrip;
+    layout->addWidget(new TabStripArea(TabControl1Tabs, this));
+
+    MOStringGrid1 = new StringGrid(this);
+    MOStringGrid1->setObjectName(QStringLiteral("MOStringGrid1"));
+    layout->addWidget(MOStringGrid1, 1);
+
+    MOStringGrid1->setRowCount(RosterRows + 1);
+    MOStringGrid1->setFixedRows(1);
+    MOStringGrid1->setRangeSelect(false);
+    MOStringGrid1->setEditingEnabled(true);
+    MOStringGrid1->setTabKeyNavigation(true);
+    MOStringGrid1->setSelectCellHandler([this](int col, int row, bool& canSelect) {
+        MOStringGrid1SelectCell(col, row, canSelect);
+    });
+    connect(MOStringGrid1, &StringGrid::entered, this, &PageView::MOStringGrid1Enter);
+    followTotals(*MOStringGrid1);
+
+    TabControl1Tabs->setChangingHandler([this](bool& allow) { TabControl1Changing(allow); });
+    connect(TabControl1Tabs, &TabStrip::currentChanged, this, &PageView::TabControl1Change);
+}
+
+void PageView::rebuildTabs()
+{
+    TabControl1Tabs->clear();
+    TabControl1Tabs->addTab(QStringLiteral("テキスト"));
+    for (const QString& name : workbook.TabNames)
+        TabControl1Tabs->addTab(name);
+    TabControl1Tabs->setCurrentIndex(0);
+}
+
+bool PageView::storePage()
+{
+    copyBackReleasedTitle();
+    try {
+        GridToPage();
+        return true;
+    } catch (const AppError& error) {
+        const QPoint failed = transferFailedAt;
+        dialogs.error(AppError(error.message()).standardText() + placeOfCell(failed));
+        showCell(failed);
+        return false;
+    }
+}
+
+// Where a cell of the page shown lies, for a message: the page, the row and the column's
+// heading, on a line of its own. It ends in ")", so that the error box adds no full stop.
+QString PageView::placeOfCell(QPoint cell) const
+{
+    if (cell.y() < 0 || CurrentPage < 0)
+        return {};
+    const QString heading = MOStringGrid1->cell(cell.x(), 0);
+    const QString column = heading.isEmpty() ? QString() : QStringLiteral("「%1」").arg(heading);
+    return QStringLiteral("\n「%1」の %2 行目、%3(%4 列目)")
+        .arg(workbook.TabNames.value(CurrentPage), QString::number(cell.y()), column,
+             QString::number(cell.x() + 1));
+}
+
+// Makes a cell current where the teacher can mend it: a number or name cell is only editable
+// with the title released.
+void PageView::showCell(QPoint cell)
+{
+    if (cell.y() < MOStringGrid1->fixedRows() || !showsRosterPage())
+        return;
+    if (cell.x() == TotalColumn && !released)
+        cell.setX(valueColumn(1)); // a total comes from the row's values
+    if (cell.x() < MOStringGrid1->fixedCols() && !released)
+        toggleTitle();
+    StringGrid& shown = visibleGrid();
+    shown.setSelection(QRect(cell, cell));
+    shown.setFocus();
+}
+
+// The tab strip's margins around the grid, the grid's frame and cells, and its vertical scroll
+// bar. (The window frame then adds its own width outside.)
+int PageView::fittedWidth() const
+{
+    const QMargins margins = layout()->contentsMargins();
+    const int scrollBar =
+        MOStringGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, MOStringGrid1);
+    return margins.left() + margins.right() + MOStringGrid1->contentWidth() + scrollBar;
+}
+
+void PageView::GridToPage()
+{
+    StringGrid* grid = MOStringGrid1;
+    // Each conversion names its cell, so that a refused tab change can show where it stopped.
+    auto integerAt = [&](int col, int row) {
+        transferFailedAt = {col, row};
+        const qint32 value = Conversions::strToInt(grid->cell(col, row));
+        transferFailedAt = {-1, -1};
+        return value;
+    };
+    auto singleAt = [&](int col, int row) {
+        transferFailedAt = {col, row};
+        const float value = Conversions::strToSingle(grid->cell(col, row));
+        transferFailedAt = {-1, -1};
+        return value;
+    };
+
+    if (CurrentPage < 0) {
+        for (int row = 1; row <= TextRows; ++row)
+            workbook.TextCells[row - 1] = grid->cell(1, row);
+        return;
+    }
+    for (int col = 0; col < RosterColumns; ++col)
+        workbook.Headers[CurrentPage][col] = grid->cell(col, 0);
+    for (int row = 1; row <= RosterRows; ++row) {
+        TStudent& student = workbook.Students[CurrentPage][row - 1];
+        student.Number =
+            grid->cell(NumberColumn, row).isEmpty() ? NoNumber : integerAt(NumberColumn, row);
+        student.Name = grid->cell(NameColumn, row);
+        student.Total = grid->cell(TotalColumn, row).isEmpty() ? -1.0f : singleAt(TotalColumn, row);
+        for (int k = 1; k <= ValueCount; ++k) {
+            const int col = valueColumn(k);
+            student.Values[k] = grid->cell(col, row).isEmpty() ? NoNumber : integerAt(col, row);
+        }
+        for (int k = 1; k <= ValueCount; ++k)
+            student.Weights[k] = singleAt(weightColumn(k), row);
+    }
+}
+
+void PageView::PageToGrid()
+{
+    const QScopedValueRollback filling(fillingGrids, true);
+    StringGrid* grid = MOStringGrid1;
+    // An editor left open would restore, on Esc, a text of the page or file that was replaced.
+    grid->closeEditor();
+    if (CurrentPage < 0) {
+        for (int row = 1; row <= TextRows; ++row)
+            grid->setCell(1, row, workbook.TextCells[row - 1]);
+        return;
+    }
+    for (int col = 0; col < RosterColumns; ++col)
+        grid->setCell(col, 0, workbook.Headers[CurrentPage][col]);
+    for (int row = 1; row <= RosterRows; ++row) {
+        TStudent& student = workbook.Students[CurrentPage][row - 1];
+        grid->setCell(NumberColumn, row,
+                      student.Number == NoNumber ? QString() : QString::number(student.Number));
+        grid->setCell(NameColumn, row, student.Name);
+        student.Total = student.Total == -1.0f ? 1.0f : StudentTotal(row);
+        const bool hasNumberAndName =
+            !grid->cell(NumberColumn, row).isEmpty() && !grid->cell(NameColumn, row).isEmpty();
+        grid->setCell(TotalColumn, row,
+                      hasNumberAndName ? NumberFormat::grid(student.Total) : QString());
+        for (int k = 1; k <= ValueCount; ++k) {
+            const qint32 value = student.Values[k];
+            grid->setCell(valueColumn(k), row,
+                          value == NoNumber ? QString() : QString::number(value));
+            grid->setCell(weightColumn(k), row, NumberFormat::grid(student.Weights[k]));
+        }
+    }
+}
+
+float PageView::StudentTotal(int row) const
+{
+    const TStudent& student = workbook.Students[CurrentPage][row - 1];
+    float sum = 0.0f;
+    for (int k = 1; k <= ValueCount; ++k) {
+        if (student.Values[k] > 0)
+            sum = addProduct(student.Values[k], student.Weights[k], sum);
+    }
+    return sum == 0.0f ? 1.0f : sum;
+}
+
+// Recalculates a row from its cells, tidying them as it goes: a value becomes a whole number
+// (or is cleared when it is no number at all), a weight that is no number becomes 0.
+QString PageView::RowTotal(int gridRow)
+{
+    StringGrid* grid = MOStringGrid1;
+    const float sum = rowSum(*grid, gridRow);
+    for (int k = 1; k <= ValueCount; ++k) {
+        const int col = valueColumn(k);
+        const qint32 value = valueOf(grid->cell(col, gridRow));
+        const float weight = weightOf(grid->cell(col + 1, gridRow));
+        grid->setCell(col, gridRow, value == NoNumber ? QString() : QString::number(value));
+        grid->setCell(col + 1, gridRow, NumberFormat::grid(weight));
+    }
+    return NumberFormat::grid(sum);
+}
+
+void PageView::MOStringGrid1SelectCell(int col, int row, bool& canSelect)
+{
+    const bool rosterLayout = MOStringGrid1->colCount() == RosterColumns;
+    if (CurrentPage >= 0 && col == TotalColumn)
+        canSelect = false;
+    // The cell left is committed: its row is tidied and added up, also when it stays current.
+    if (SelRow > 0 && rosterLayout && SelRow < MOStringGrid1->rowCount() &&
+        hasNumberAndName(*MOStringGrid1, SelRow))
+        refreshTotal(*MOStringGrid1, SelRow, Tidying::Always);
+    SelRow = row;
+}
+
+void PageView::MOStringGrid1Enter()
+{
+    SelRow = MOStringGrid1->row();
+}
+
+// A page whose cells do not all convert is not left: the message names the cell, the page stays
+// with that cell current, and nothing typed on it is lost.
+void PageView::TabControl1Changing(bool& allowChange)
+{
+    if (!storePage())
+        allowChange = false;
+}
+
+void PageView::TabControl1Change()
+{
+    CurrentPage = TabControl1Tabs->currentIndex() - 1;
+    if (CurrentPage < 0)
+        showTextPageLayout();
+    else
+        showRosterPageLayout();
+}
+
+void PageView::showTextPageLayout()
+{
+    const QScopedValueRollback filling(fillingGrids, true);
+    StringGrid* grid = MOStringGrid1;
+    emit pageKindShown(false);
+    grid->setColCount(TextColumns);
+    grid->setFixedCols(1);
+    PageToGrid();
+    grid->setFixAutoNum(true);
+    grid->setColWidth(0, TextNumberColumnWidth);
+    qint64 textWidth = qint64(RosterColumns - 2) * grid->gridLineWidth();
+    for (int col = 1; col < RosterColumns; ++col)
+        textWidth += workbook.ColWidths[col];
+    grid->setColWidth(1, int(std::clamp<qint64>(textWidth, 0, RosterColumns * MaxColumnWidth)));
+    grid->setCell(0, 0, textNumberHeading);
+    grid->setCell(1, 0, textColumnHeading);
+    grid->setColumnAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->setColumnInputMethod(1, true);
+    for (int row = 1; row <= TextRows; ++row)
+        grid->setCell(0, row, QString());
+    // The title stays released, so that the next roster page comes up released again.
+    if (released)
+        showPlainGrid(false);
+}
+
+void PageView::showRosterPageLayout()
+{
+    const QScopedValueRollback filling(fillingGrids, true);
+    StringGrid* grid = MOStringGrid1;
+    emit pageKindShown(true);
+    grid->setFixAutoNum(false);
+    grid->setColCount(RosterColumns);
+    grid->setFixedCols(RosterFixedColumns);
+    PageToGrid();
+    for (int col = 0; col < RosterColumns; ++col) {
+        grid->setColWidth(col, workbook.ColWidths[col]);
+        const bool isName = col == NameColumn;
+        grid->setColumnAlignment(col, (isName ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+        grid->setColumnInputMethod(col, isName);
+    }
+    grid->setCol(3);
+    grid->setRow(1);
+    if (released) {
+        SyncGrids(false);
+        // Each page starts at its first cell, without the block chosen on the page before.
+        StringGrid1->setSelection(QRect(0, 0, 1, 1));
+        showPlainGrid(true);
+    }
+}
+
+void PageView::showPage(int page)
+{
+    // Compared before adding, so that a recorded page at the integer limit cannot overflow.
+    const bool exists = page >= -1 && page < TabControl1Tabs->count() - 1;
+    TabControl1Tabs->setCurrentIndex(exists ? page + 1 : 0);
+    TabControl1Change();
+}
+
+StringGrid& PageView::visibleGrid()
+{
+    return released && showsRosterPage() ? *StringGrid1 : *MOStringGrid1;
+}
+
+void PageView::copyBackReleasedTitle()
+{
+    if (released && showsRosterPage())
+        SyncGrids(true);
+}
+
+// The plain grid takes the roster grid's shape at every toggle, so rows that a paste added to it
+// beyond the roster grid's are gone when the title is fixed again.
+void PageView::toggleTitle()
+{
+    if (!StringGrid1)
+        createPlainGrid();
+    StringGrid1->setColCount(MOStringGrid1->colCount());
+    StringGrid1->setRowCount(MOStringGrid1->rowCount());
+    for (int col = 0; col < MOStringGrid1->colCount(); ++col)
+        StringGrid1->setColWidth(col, MOStringGrid1->colWidth(col));
+    for (int row = 0; row < MOStringGrid1->rowCount(); ++row)
+        StringGrid1->setRowHeight(row, MOStringGrid1->rowHeight(row));
+    SyncGrids(released);
+    released = !released;
+    showPlainGrid(released);
+    emit titleReleasedChanged(released);
+}
+
+void PageView::SyncGrids(bool towardsRosterGrid)
+{
+    StringGrid& from = towardsRosterGrid ? *StringGrid1 : *MOStringGrid1;
+    StringGrid& to = towardsRosterGrid ? *MOStringGrid1 : *StringGrid1;
+    to.closeEditor(); // Esc must not bring back a text that the copy replaced
+    {
+        const QScopedValueRollback filling(fillingGrids, true);
+        for (int col = 0; col < MOStringGrid1->colCount(); ++col) {
+            for (int row = 0; row < MOStringGrid1->rowCount(); ++row)
+                to.setCell(col, row, from.cell(col, row));
+        }
+    }
+    // What was typed in the plain grid is committed now: every row is added up again, and a
+    // total typed over there gives way to the row's own.
+    if (towardsRosterGrid && showsRosterPage()) {
+        for (int row = FirstStudentRow; row <= LastStudentRow; ++row)
+            refreshTotal(*MOStringGrid1, row, Tidying::Always);
+    }
+}
+
+void PageView::followTotals(StringGrid& grid)
+{
+    connect(grid.model(), &QAbstractItemModel::dataChanged, this,
+            [this, &grid](const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                          const QList<int>& roles) {
+                // Only texts count: alignments and whole-table announcements change no total.
+                if (roles.contains(Qt::EditRole))
+                    cellsChanged(grid, topLeft.row(), bottomRight.row());
+            });
+}
+
+// A cell of a roster page changed (typed, pasted, cut, deleted, numbered): its row's total
+// follows at once, so that the draw, printing and saving never see a stale one.
+void PageView::cellsChanged(StringGrid& grid, int firstRow, int lastRow)
+{
+    if (fillingGrids || recalculating || !showsRosterPage() || grid.colCount() != RosterColumns)
+        return;
+    if (&grid == StringGrid1 && !released)
+        return;
+    for (int row = std::max(firstRow, FirstStudentRow); row <= std::min(lastRow, LastStudentRow);
+         ++row)
+        refreshTotal(grid, row, Tidying::UnlessEditing);
+}
+
+// A row without a number or a name has no total. Tidying rewrites the row's values and weights
+// in their plain form; never while a cell of the row is being typed in, which it would disturb.
+void PageView::refreshTotal(StringGrid& grid, int row, Tidying tidying)
+{
+    const QScopedValueRollback guard(recalculating, true);
+    const bool editingRow = grid.isEditing() && grid.row() == row;
+    if (!hasNumberAndName(grid, row)) {
+        grid.setCell(TotalColumn, row, QString());
+        return;
+    }
+    if (editingRow && grid.col() == TotalColumn && tidying == Tidying::UnlessEditing)
+        return; // a total typed over in the plain grid; the row's own comes back when committed
+    const bool tidy = &grid == MOStringGrid1 && (tidying == Tidying::Always || !editingRow);
+    grid.setCell(TotalColumn, row, tidy ? RowTotal(row) : NumberFormat::grid(rowSum(grid, row)));
+}
+
+// Plain: no fixed cells, its cells drawn left-aligned in the window's font. A drag selects a
+// block while editing is off; typing switches editing on, a mouse press off again.
+void PageView::createPlainGrid()
+{
+    StringGrid1 = new StringGrid(this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->hide();
+    StringGrid1->setFixedRows(0);
+    StringGrid1->setFixedCols(0);
+    StringGrid1->setRangeSelect(true);
+    StringGrid1->setDrawFocusSelected(true);
+    StringGrid1->setTabKeyNavigation(true);
+    StringGrid1->setEditingEnabled(false);
+    connect(StringGrid1, &StringGrid::keyDown, this,
+            [this](int key, Qt::KeyboardModifiers) { StringGrid1KeyDown(key); });
+    connect(StringGrid1, &StringGrid::mouseDown, this, &PageView::StringGrid1MouseDown);
+    followTotals(*StringGrid1);
+    static_cast<QVBoxLayout*>(layout())->addWidget(StringGrid1, 1);
+}
+
+// In the roster grid's place, filling the same area.
+void PageView::showPlainGrid(bool shown)
+{
+    if (!StringGrid1)
+        return;
+    const bool hadFocus = MOStringGrid1->hasFocus() || StringGrid1->hasFocus();
+    MOStringGrid1->setVisible(!shown);
+    StringGrid1->setVisible(shown);
+    if (hadFocus)
+        (shown ? StringGrid1 : MOStringGrid1)->setFocus();
+}
+
+void PageView::StringGrid1KeyDown(int key)
+{
+    if (key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down)
+        return;
+    StringGrid1->setEditingEnabled(true);
+    if (StringGrid1->col() == NameColumn)
+        StringGrid1->setAlwaysShowEditor(true);
+}
+
+void PageView::StringGrid1MouseDown()
+{
+    StringGrid1->setEditingEnabled(false);
+    StringGrid1->setAlwaysShowEditor(false);
+}
