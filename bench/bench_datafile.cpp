@@ -1,4 +1,4 @@
-// LoadData + SaveData of a 1,000-page workbook (51,052 lines), files and all, against a bare
+// loadFile + saveFile of a 1,000-page workbook (51,052 lines), files and all, against a bare
 // Shift-JIS decode and encode of the same bytes in memory by Qt's converter itself (not the
 // program's ShiftJis functions, which copy ASCII past it). The reading and writing are also
 // measured in memory, as the baseline is, and the reading alone.
@@ -18,22 +18,22 @@ Workbook generatedWorkbook()
 {
     Workbook workbook;
     for (int page = 0; page < 1000; ++page)
-        workbook.TabNames.append(QStringLiteral("%1年%2組").arg(page / 10 + 1).arg(page % 10 + 1));
+        workbook.tabNames.append(QStringLiteral("%1年%2組").arg(page / 10 + 1).arg(page % 10 + 1));
     workbook.resetTables();
     for (int row = 0; row < TextRows; ++row)
-        workbook.TextCells[row] = QStringLiteral("今日の問題その%1").arg(row + 1);
+        workbook.texts[row] = QStringLiteral("今日の問題その%1").arg(row + 1);
     for (int page = 0; page < 1000; ++page) {
-        workbook.Headers[page][3] = QStringLiteral("発表");
-        workbook.Headers[page][5] = QStringLiteral("宿題");
+        workbook.headers[page][3] = QStringLiteral("発表");
+        workbook.headers[page][5] = QStringLiteral("宿題");
         for (int row = 0; row < RosterRows; ++row) {
-            TStudent& student = workbook.Students[page][row];
-            student.Number = row + 1;
-            student.Name = QStringLiteral("生徒%1の名前").arg(row + 1);
-            student.Values[1] = row % 7;
-            student.Values[2] = row % 3;
-            student.Weights[2] = row % 2 ? 0.5f : 0.3f;
-            student.Total =
-                float(student.Values[1]) + float(student.Values[2]) * student.Weights[2];
+            Student& student = workbook.students[page][row];
+            student.number = row + 1;
+            student.name = QStringLiteral("生徒%1の名前").arg(row + 1);
+            student.values[1] = row % 7;
+            student.values[2] = row % 3;
+            student.weights[2] = row % 2 ? 0.5f : 0.3f;
+            student.total =
+                float(student.values[1]) + float(student.values[2]) * student.weights[2];
         }
     }
     return workbook;
@@ -128,7 +128,7 @@ int main(int argc, char** argv)
     Memory::keepLargeBlocks();
     return runAndReport(argc, argv, [](const RatioReporter& times) {
         const double baseline = times.time("bareCodec");
-        reportFigure("LoadData + SaveData, 1,000 pages", times.time("loadAndSave"), baseline, "ms",
+        reportFigure("loadFile + saveFile, 1,000 pages", times.time("loadAndSave"), baseline, "ms",
                      2.0);
         reportFigure("The same in memory, without files", times.time("readAndWriteInMemory"),
                      baseline, "ms", 2.0);

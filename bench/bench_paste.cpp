@@ -1,6 +1,7 @@
-// GridPaste of 100,000 lines of 13 cells onto a page of the plain grid (51 rows, no fixed rows or
-// columns) against what any paste must do: take the clipboard's text, count its lines and set
-// the page's cells directly in the model, in the same run. Only the lines that land are read.
+// GridClipboard::paste of 100,000 lines of 13 cells onto a page of the plain grid (51 rows, no
+// fixed rows or columns) against what any paste must do: take the clipboard's text, count its lines
+// and set the page's cells directly in the model, in the same run. Only the lines that land are
+// read.
 #include "ratio.h"
 
 #include "core/editing/ClipboardText.h"
@@ -60,7 +61,7 @@ void gridPaste(benchmark::State& state)
         auto grid = plainGrid();
         state.ResumeTiming();
 
-        const qsizetype leftOut = GridPaste(*grid);
+        const qsizetype leftOut = GridClipboard::paste(*grid);
 
         state.PauseTiming();
         if (leftOut != lines - pageRows || grid->rowCount() != pageRows ||
@@ -108,5 +109,5 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     return runWithRatio(argc, argv, "gridPaste", "setCellsInModel",
-                        "GridPaste, 100,000 lines of 13 cells onto a page", 2.0);
+                        "GridClipboard::paste, 100,000 lines of 13 cells onto a page", 2.0);
 }

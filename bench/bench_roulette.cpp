@@ -4,8 +4,8 @@
 // manager, as DISPLAY=:8 bench_roulette.
 #include "ratio.h"
 
-#include "ui/nomination/BoardWindow.h"
 #include "core/system/Fonts.h"
+#include "ui/nomination/BoardWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,8 +18,9 @@ using namespace Nomination;
 
 namespace {
 
-TfBoard* board = nullptr;
-const int allPauses = std::accumulate(TfBoard::SpinDelays.begin(), TfBoard::SpinDelays.end(), 0);
+BoardWindow* board = nullptr;
+const int allPauses =
+    std::accumulate(BoardWindow::spinDelays.begin(), BoardWindow::spinDelays.end(), 0);
 double rouletteMilliseconds = 0;
 double pausesMilliseconds = 0;
 
@@ -34,7 +35,7 @@ void roulette(benchmark::State& state)
     qint64 spent = 0;
     for (auto _ : state) {
         clock.start();
-        board->go1Click();
+        board->drawNext();
         spent += clock.nsecsElapsed();
     }
     rouletteMilliseconds = averageMilliseconds(spent, state.iterations());
@@ -47,8 +48,8 @@ void pausesAlone(benchmark::State& state)
     qint64 spent = 0;
     for (auto _ : state) {
         clock.start();
-        for (const int delay : TfBoard::SpinDelays)
-            TfBoard::pauseHoldingInput(delay);
+        for (const int delay : BoardWindow::spinDelays)
+            BoardWindow::pauseHoldingInput(delay);
         spent += clock.nsecsElapsed();
     }
     pausesMilliseconds = averageMilliseconds(spent, state.iterations());
@@ -82,7 +83,7 @@ int main(int argc, char** argv)
         tickets[i] = qint32(i % 40 + 1);
     BoardFontObject font = BoardFontObject::defaults();
     QColor color = Qt::white;
-    TfBoard theBoard(tickets, {}, font, color);
+    BoardWindow theBoard(tickets, {}, font, color);
     board = &theBoard;
     theBoard.show();
     if (!waitUntilExposed(theBoard)) {

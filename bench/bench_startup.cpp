@@ -10,11 +10,11 @@
 // program's own code adds.
 #include "ratio.h"
 
-#include "core/system/Fonts.h"
 #include "core/settings/SettingsFile.h"
+#include "core/system/Fonts.h"
+#include "core/workbook/DataFile.h"
 #include "ui/shell/Application.h"
 #include "ui/shell/MainWindow.h"
-#include "core/workbook/DataFile.h"
 
 #include <QApplication>
 #include <QFile>
@@ -45,22 +45,22 @@ struct Fixture
     {
         Workbook workbook;
         for (int page = 0; page < 50; ++page)
-            workbook.TabNames.append(QStringLiteral("%1組").arg(page + 1));
+            workbook.tabNames.append(QStringLiteral("%1組").arg(page + 1));
         workbook.resetTables();
         for (int page = 0; page < 50; ++page) {
             for (int row = 0; row < 40; ++row) {
-                TStudent& student = workbook.Students[page][row];
-                student.Number = row + 1;
-                student.Name = QStringLiteral("生徒%1").arg(row + 1);
-                student.Values[1] = row % 5;
-                student.Weights[1] = 0.5f;
+                Student& student = workbook.students[page][row];
+                student.number = row + 1;
+                student.name = QStringLiteral("生徒%1").arg(row + 1);
+                student.values[1] = row % 5;
+                student.weights[1] = 0.5f;
             }
         }
         const QString data = dir.filePath(QStringLiteral("class.dat"));
         DataFile::write(data, workbook);
         Settings recorded;
-        recorded.DataFileName = data;
-        recorded.CurrentPage = 3;
+        recorded.rosterFile = data;
+        recorded.shownPage = 3;
         writeSettings(dir.filePath(QStringLiteral("tobirako.ini")), recorded);
     }
 };
@@ -94,8 +94,8 @@ int runProgram(int argc, char** argv, const QString& folder)
     quietDiagnostics();
     QApplication app(argc, argv);
     prepareApplication(app);
-    TfMain window(nullptr, {folder + QStringLiteral("/tobirako.ini"), folder + u'/'});
-    window.FormCreate();
+    MainWindow window(nullptr, {folder + QStringLiteral("/tobirako.ini"), folder + u'/'});
+    window.start();
     window.show();
     waitUntilShown(window);
     tellPeakMemory(window);

@@ -1,8 +1,8 @@
-// BuildTickets for ten million tickets (50 rows of 200,000) against a bare fill of a plain
+// buildTickets for ten million tickets (50 rows of 200,000) against a bare fill of a plain
 // array and the same exchange loop over it, in the same run.
 #include "ratio.h"
 
-#include "core/nomination/Tickets.h"
+#include "core/nomination/TicketList.h"
 
 #include <memory>
 
@@ -22,12 +22,12 @@ QString gridCell(int col, int row)
     return QStringLiteral("20000"); // ten tickets per point
 }
 
-void buildTickets(benchmark::State& state)
+void buildAndShuffle(benchmark::State& state)
 {
     TicketList tickets;
     for (auto _ : state) {
         setRandomSeed(seed);
-        if (BuildTickets(gridCell, tickets) != BuildOutcome::Built || tickets.size() != total + 1)
+        if (buildTickets(gridCell, tickets) != BuildOutcome::Built || tickets.size() != total + 1)
             state.SkipWithError("the list was not built");
         benchmark::DoNotOptimize(tickets[1]);
     }
@@ -46,8 +46,8 @@ void bareFillAndExchanges(benchmark::State& state)
         }
         const qint32 exchanges = 2 * (total + 1);
         for (qint32 e = 0; e < exchanges; ++e) {
-            const qint32 j = NextRandom(total) + 1;
-            const qint32 k = NextRandom(total) + 1;
+            const qint32 j = nextRandom(total) + 1;
+            const qint32 k = nextRandom(total) + 1;
             std::swap(list[j], list[k]);
         }
         benchmark::DoNotOptimize(list[1]);
@@ -56,11 +56,11 @@ void bareFillAndExchanges(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(buildTickets)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(buildAndShuffle)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(bareFillAndExchanges)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    return runWithRatio(argc, argv, "buildTickets", "bareFillAndExchanges",
-                        "BuildTickets, ten million tickets", 1.2);
+    return runWithRatio(argc, argv, "buildAndShuffle", "bareFillAndExchanges",
+                        "buildTickets, ten million tickets", 1.2);
 }

@@ -16,38 +16,38 @@ namespace {
 // The first difference, so that a broken round trip names the cell rather than the workbook.
 QString firstDifference(const Workbook& a, const Workbook& b)
 {
-    if (a.TabNames != b.TabNames)
+    if (a.tabNames != b.tabNames)
         return QStringLiteral("page names %1 / %2")
-            .arg(a.TabNames.join(u'|'), b.TabNames.join(u'|'));
+            .arg(a.tabNames.join(u'|'), b.tabNames.join(u'|'));
     for (int row = 0; row < TextRows; ++row) {
-        if (a.TextCells[row] != b.TextCells[row])
+        if (a.texts[row] != b.texts[row])
             return QStringLiteral("text row %1: [%2] / [%3]")
                 .arg(row)
-                .arg(a.TextCells[row], b.TextCells[row]);
+                .arg(a.texts[row], b.texts[row]);
     }
-    if (!(a.ColWidths == b.ColWidths))
+    if (!(a.columnWidths == b.columnWidths))
         return QStringLiteral("column widths");
     for (qsizetype page = 0; page < std::min(a.pageCount(), b.pageCount()); ++page) {
         for (int column = 0; column < RosterColumns; ++column) {
-            if (a.Headers[page][column] != b.Headers[page][column])
+            if (a.headers[page][column] != b.headers[page][column])
                 return QStringLiteral("page %1 heading %2: [%3] / [%4]")
                     .arg(page)
                     .arg(column)
-                    .arg(a.Headers[page][column], b.Headers[page][column]);
+                    .arg(a.headers[page][column], b.headers[page][column]);
         }
         for (int row = 0; row < RosterRows; ++row) {
-            const TStudent& x = a.Students[page][row];
-            const TStudent& y = b.Students[page][row];
+            const Student& x = a.students[page][row];
+            const Student& y = b.students[page][row];
             if (!(x == y))
                 return QStringLiteral("page %1 row %2: [%3] %4 %5 / [%6] %7 %8")
                     .arg(page)
                     .arg(row)
-                    .arg(x.Name)
-                    .arg(x.Number)
-                    .arg(double(x.Total), 0, 'g', 17)
-                    .arg(y.Name)
-                    .arg(y.Number)
-                    .arg(double(y.Total), 0, 'g', 17);
+                    .arg(x.name)
+                    .arg(x.number)
+                    .arg(double(x.total), 0, 'g', 17)
+                    .arg(y.name)
+                    .arg(y.number)
+                    .arg(double(y.total), 0, 'g', 17);
         }
     }
     return QStringLiteral("page count %1 / %2").arg(a.pageCount()).arg(b.pageCount());
@@ -59,23 +59,23 @@ bool holdsUnencodableText(const Workbook& workbook)
     auto unencodable = [](const QString& text) {
         return ShiftJis::firstUnencodable(text) >= 0;
     };
-    for (const QString& name : workbook.TabNames) {
+    for (const QString& name : workbook.tabNames) {
         if (unencodable(name))
             return true;
     }
-    for (const QString& text : workbook.TextCells) {
+    for (const QString& text : workbook.texts) {
         if (unencodable(text))
             return true;
     }
-    for (const PageHeaders& headers : workbook.Headers) {
+    for (const PageHeaders& headers : workbook.headers) {
         for (const QString& heading : headers) {
             if (unencodable(heading))
                 return true;
         }
     }
-    for (const RosterPage& page : workbook.Students) {
-        for (const TStudent& student : page) {
-            if (unencodable(student.Name))
+    for (const RosterPage& page : workbook.students) {
+        for (const Student& student : page) {
+            if (unencodable(student.name))
                 return true;
         }
     }
@@ -97,8 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK((firstRead.outcome == DataFile::ReadResult::Outcome::Ok) ==
                    firstRead.stage.isEmpty(),
                firstRead.stage);
-    FUZZ_CHECK(first.Headers.size() == first.pageCount());
-    FUZZ_CHECK(first.TabNames.size() == first.pageCount());
+    FUZZ_CHECK(first.headers.size() == first.pageCount());
+    FUZZ_CHECK(first.tabNames.size() == first.pageCount());
 
     // A file the reader splits as bytes reads as the general rule reads it, failures included.
     Workbook general;

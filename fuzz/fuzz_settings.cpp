@@ -7,8 +7,8 @@
 
 #include "FuzzCheck.h"
 
-#include "core/text/ShiftJis.h"
 #include "core/settings/SettingsFile.h"
+#include "core/text/ShiftJis.h"
 
 #include <QDir>
 #include <QFile>
@@ -194,29 +194,28 @@ void checkSettingsRoundTrip(const QByteArray& bytes)
     }
 
     const Settings first = readSettings(path, untitledFolder);
-    FUZZ_CHECK(!first.DataFileName.isEmpty());
-    FUZZ_CHECK(first.DataDir.endsWith(u'/'), first.DataDir);
-    FUZZ_CHECK(first.BoardFont.font.pointSize() > 0, first.BoardFont.font.pointSize());
+    FUZZ_CHECK(!first.rosterFile.isEmpty());
+    FUZZ_CHECK(first.rosterFolder.endsWith(u'/'), first.rosterFolder);
+    FUZZ_CHECK(first.boardFont.font.pointSize() > 0, first.boardFont.font.pointSize());
 
     FUZZ_CHECK(writeSettings(path, first));
     const Settings second = readSettings(path, untitledFolder);
     Settings expected = first;
-    if (!fileNameToRecord(first.DataFileName)) {
-        expected.DataFileName = untitledFileName(untitledFolder);
-        expected.DataDir = untitledFolder;
+    if (!fileNameToRecord(first.rosterFile)) {
+        expected.rosterFile = untitledFileName(untitledFolder);
+        expected.rosterFolder = untitledFolder;
     }
-    FUZZ_CHECK(second.WindowLeft == expected.WindowLeft);
-    FUZZ_CHECK(second.WindowTop == expected.WindowTop);
-    FUZZ_CHECK(second.WindowHeight == expected.WindowHeight);
-    FUZZ_CHECK(second.DataFileName == expected.DataFileName, first.DataFileName,
-               second.DataFileName);
-    FUZZ_CHECK(second.DataDir == expected.DataDir);
-    FUZZ_CHECK(second.CurrentPage == expected.CurrentPage);
-    FUZZ_CHECK(second.BoardColor == expected.BoardColor);
-    FUZZ_CHECK(second.ContinuousNumbering == expected.ContinuousNumbering);
-    FUZZ_CHECK(second.BoardFont.color == expected.BoardFont.color);
-    FUZZ_CHECK(second.BoardFont.font == expected.BoardFont.font, expected.BoardFont.font.toString(),
-               second.BoardFont.font.toString());
+    FUZZ_CHECK(second.windowLeft == expected.windowLeft);
+    FUZZ_CHECK(second.windowTop == expected.windowTop);
+    FUZZ_CHECK(second.windowHeight == expected.windowHeight);
+    FUZZ_CHECK(second.rosterFile == expected.rosterFile, first.rosterFile, second.rosterFile);
+    FUZZ_CHECK(second.rosterFolder == expected.rosterFolder);
+    FUZZ_CHECK(second.shownPage == expected.shownPage);
+    FUZZ_CHECK(second.boardColor == expected.boardColor);
+    FUZZ_CHECK(second.continuousNumbering == expected.continuousNumbering);
+    FUZZ_CHECK(second.boardFont.color == expected.boardFont.color);
+    FUZZ_CHECK(second.boardFont.font == expected.boardFont.font, expected.boardFont.font.toString(),
+               second.boardFont.font.toString());
     FUZZ_CHECK(second == expected);
 }
 

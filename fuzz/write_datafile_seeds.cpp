@@ -15,32 +15,32 @@ namespace {
 Workbook onePageClass()
 {
     Workbook workbook = workbookWithPages({QStringLiteral("1組")});
-    TStudent& first = workbook.Students[0][0];
-    first.Number = 1;
-    first.Name = QStringLiteral("青木 花子");
-    first.Total = 12.5f;
-    first.Values[1] = 3;
-    first.Weights[1] = 0.5f;
-    TStudent& second = workbook.Students[0][1];
-    second.Number = 2;
-    second.Name = QStringLiteral("伊藤, \"はる\"");
-    second.Total = -1.0f;
-    second.Values[5] = 2147483647;
-    second.Weights[5] = 1e-7f;
-    workbook.TextCells[0] = QStringLiteral("教科書 12 ページ, 問 3");
-    workbook.TextCells[1] = QStringLiteral("ひとこと");
+    Student& first = workbook.students[0][0];
+    first.number = 1;
+    first.name = QStringLiteral("青木 花子");
+    first.total = 12.5f;
+    first.values[1] = 3;
+    first.weights[1] = 0.5f;
+    Student& second = workbook.students[0][1];
+    second.number = 2;
+    second.name = QStringLiteral("伊藤, \"はる\"");
+    second.total = -1.0f;
+    second.values[5] = 2147483647;
+    second.weights[5] = 1e-7f;
+    workbook.texts[0] = QStringLiteral("教科書 12 ページ, 問 3");
+    workbook.texts[1] = QStringLiteral("ひとこと");
     return workbook;
 }
 
 Workbook twoPagesWithHeadings()
 {
     Workbook workbook = workbookWithPages({QStringLiteral("A組"), QStringLiteral("特別 \"B\"")});
-    workbook.Headers[1][3] = QStringLiteral("小テスト");
-    workbook.Headers[1][4] = QString();
-    workbook.ColWidths[1] = 120;
-    workbook.Students[1][49].Number = 50;
-    workbook.Students[1][49].Name = QStringLiteral("最後");
-    workbook.Students[1][49].Total = 3.40282e38f;
+    workbook.headers[1][3] = QStringLiteral("小テスト");
+    workbook.headers[1][4] = QString();
+    workbook.columnWidths[1] = 120;
+    workbook.students[1][49].number = 50;
+    workbook.students[1][49].name = QStringLiteral("最後");
+    workbook.students[1][49].total = 3.40282e38f;
     return workbook;
 }
 

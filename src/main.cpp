@@ -11,8 +11,8 @@ int main(int argc, char* argv[])
     Application app(argc, argv);
     prepareApplication(app);
 
-    TfMain window;
-    window.FormCreate();
+    MainWindow window;
+    window.start();
     window.show();
     return app.exec();
 }

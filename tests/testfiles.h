@@ -50,7 +50,7 @@ inline bool writeFile(const QString& path, const QByteArray& bytes)
 inline Workbook workbookWithPages(const QStringList& names)
 {
     Workbook workbook;
-    workbook.TabNames = names;
+    workbook.tabNames = names;
     workbook.resetTables();
     return workbook;
 }

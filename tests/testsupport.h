@@ -1,8 +1,8 @@
 #pragma once
 
+#include "testfiles.h"
 #include "ui/widgets/Beep.h"
 #include "ui/widgets/MessageBoxes.h"
-#include "testfiles.h"
 
 #include <QStringList>
 
@@ -36,9 +36,9 @@ public:
     }
 };
 
-#include "ui/widgets/TabStrip.h"
 #include "ui/shell/Dialogs.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/widgets/TabStrip.h"
 #include "ui/workbook/PageView.h"
 
 #include <QTest>
@@ -79,7 +79,7 @@ public:
     // The tab-name dialog by its pages, when a test needs to say which page each name stands
     // for; by default the names of runTabNameDialog stand for the pages of the same name.
     std::function<bool(QList<NamedPage>& pages, const PageListCheck& check)> runTabPagesDialog;
-    std::function<void(TfBoard& board)> boardRun = [](TfBoard&) {
+    std::function<void(BoardWindow& board)> boardRun = [](BoardWindow&) {
     };
     std::function<bool(bool& continuous, NumberingRules::NumberRuns& runs)> numbering =
         [](bool&, NumberingRules::NumberRuns&) {
@@ -90,7 +90,7 @@ public:
     std::function<void(QPrinter& printer, const std::function<void(QPrinter&)>& paint)> previewRun =
         [](QPrinter&, const std::function<void(QPrinter&)>&) {
         };
-    std::function<void(TAboutBox& box)> aboutBoxRun = [](TAboutBox&) {
+    std::function<void(AboutBox& box)> aboutBoxRun = [](AboutBox&) {
     };
     QPoint numberingAt;
 
@@ -138,7 +138,7 @@ public:
         pages = edited;
         return true;
     }
-    void runBoard(TfBoard& board) override { boardRun(board); }
+    void runBoard(BoardWindow& board) override { boardRun(board); }
     bool askNumberRuns(const QPoint& topLeft, bool& continuous,
                        NumberingRules::NumberRuns& runs) override
     {
@@ -150,7 +150,7 @@ public:
     {
         previewRun(printer, paint);
     }
-    void runAboutBox(TAboutBox& box) override { aboutBoxRun(box); }
+    void runAboutBox(AboutBox& box) override { aboutBoxRun(box); }
     void message(const QString& text, MessageBoxes::Placement) override
     {
         UserFeedback::events().append(QStringLiteral("message: ") + text);
@@ -164,7 +164,7 @@ public:
 // A main window over scripted dialogs; settings and untitled documents where the test says.
 struct ScriptedMain
 {
-    explicit ScriptedMain(TfMain::Places places = TfMain::Places::standard())
+    explicit ScriptedMain(MainWindow::Places places = MainWindow::Places::standard())
         : dialogs(*new ScriptedDialogs), main(std::unique_ptr<Dialogs>(&dialogs), places)
     {}
 
@@ -180,5 +180,5 @@ struct ScriptedMain
     }
 
     ScriptedDialogs& dialogs;
-    TfMain main;
+    MainWindow main;
 };

@@ -1,9 +1,9 @@
 #include "testsupport.h"
 
-#include "ui/shell/HelpWindow.h"
-#include "ui/shell/AboutBox.h"
 #include "core/shell/DesktopLinks.h"
 #include "core/shell/Paths.h"
+#include "ui/shell/AboutBox.h"
+#include "ui/shell/HelpWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -41,9 +41,9 @@ struct DesktopRecorder
     ~DesktopRecorder() { DesktopUrls::setHook(nullptr); }
 };
 
-TfMain::Places placesWithHelp(const QString& helpFile)
+MainWindow::Places placesWithHelp(const QString& helpFile)
 {
-    TfMain::Places places = TfMain::Places::standard();
+    MainWindow::Places places = MainWindow::Places::standard();
     places.helpFile = helpFile;
     return places;
 }
@@ -120,12 +120,12 @@ void TestAboutBox::versionCommandShowsTheBox()
     ScriptedMain program;
     QStringList versions;
     QList<QWidget*> owners;
-    program.dialogs.aboutBoxRun = [&](TAboutBox& box) {
+    program.dialogs.aboutBoxRun = [&](AboutBox& box) {
         versions << box.versionLabel()->text();
         owners << box.parentWidget();
     };
-    program.main.command(QStringLiteral("version"))->trigger();
-    program.main.versionExecute();
+    program.main.command(QStringLiteral("showAbout"))->trigger();
+    program.main.showAbout();
     QCOMPARE(versions, (QStringList{"Ver 0.2", "Ver 0.2"}));
     // The version the build gives the package and its metadata.
     QCOMPARE(versions.first(), QStringLiteral("Ver ") + QStringLiteral(PROGRAM_VERSION));
@@ -134,16 +134,16 @@ void TestAboutBox::versionCommandShowsTheBox()
 
 void TestAboutBox::boxAsLaidOut()
 {
-    TAboutBox box;
+    AboutBox box;
     QCOMPARE(box.windowTitle(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
     QCOMPARE(box.size(), QSize(273, 182));
     QCOMPARE(box.minimumSize(), box.maximumSize()); // not resizable
     QCOMPARE(box.versionLabel()->text(), QStringLiteral("Ver 0.2"));
     QCOMPARE(box.urlButton()->text(), QStringLiteral("URL:"));
-    QCOMPARE(box.urlButton()->property("Tag").toInt(), 1);
+    QCOMPARE(box.urlButton()->property("copiedAddress").toInt(), 1);
     QCOMPARE(box.urlButton()->toolTip(), QStringLiteral("URLをクリップボードにコピーします。"));
-    QCOMPARE(box.mailButton()->text(), QStringLiteral("Mail:"));
-    QCOMPARE(box.mailButton()->property("Tag").toInt(), 2);
+    QCOMPARE(box.mailButton()->text(), QStringLiteral("mailField:"));
+    QCOMPARE(box.mailButton()->property("copiedAddress").toInt(), 2);
     QCOMPARE(box.mailButton()->toolTip(),
              QStringLiteral("Mailアドレスをクリップボードにコピーします。"));
     QVERIFY(box.okButton()->isDefault());
@@ -172,7 +172,7 @@ void TestAboutBox::copyButtons()
     QFETCH(int, tag);
     QFETCH(bool, copiesUrl);
     QFETCH(bool, copiesMail);
-    TAboutBox box;
+    AboutBox box;
     box.show();
     QApplication::clipboard()->setText(QStringLiteral("前からあった文字"));
     QPushButton* button = tag == 1 ? box.urlButton() : tag == 2 ? box.mailButton() : nullptr;
@@ -180,8 +180,8 @@ void TestAboutBox::copyButtons()
     if (button) {
         QTest::mouseClick(button, Qt::LeftButton);
     } else {
-        other.setProperty("Tag", tag);
-        box.ButtonClick(&other);
+        other.setProperty("copiedAddress", tag);
+        box.copyAddress(&other);
     }
     const QString expected = copiesUrl    ? box.urlLabel()->text()
                              : copiesMail ? box.mailLabel()->text()
@@ -193,7 +193,7 @@ void TestAboutBox::copyButtons()
 void TestAboutBox::addressesGoToTheDesktop()
 {
     DesktopRecorder desktop;
-    TAboutBox box;
+    AboutBox box;
     box.show();
     QTest::mouseClick(box.urlLabel(), Qt::LeftButton);
     QTest::mouseClick(box.mailLabel(), Qt::LeftButton);
@@ -207,15 +207,15 @@ void TestAboutBox::addressesGoToTheDesktop()
 void TestAboutBox::addressesAreReadFromTheLabels()
 {
     DesktopRecorder desktop;
-    TAboutBox box;
+    AboutBox box;
     box.urlLabel()->setText(QStringLiteral("https://example.net/sensei"));
     box.mailLabel()->setText(QStringLiteral("sensei@example.net"));
-    box.UrlClick();
-    box.MailClick();
+    box.openWebPage();
+    box.writeMail();
     QCOMPARE(handedToDesktop().at(0), QUrl(QStringLiteral("https://example.net/sensei")));
     QVERIFY(handedToDesktop().at(1).toString().startsWith(
         QStringLiteral("mailto:sensei@example.net?cc=")));
-    box.ButtonClick(box.mailButton());
+    box.copyAddress(box.mailButton());
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("sensei@example.net"));
 }
 
@@ -225,7 +225,7 @@ void TestAboutBox::missingHelpFileIsTold()
     QTemporaryDir folder;
     const QString missing = folder.filePath(QStringLiteral("tobirako.hlp"));
     ScriptedMain program(placesWithHelp(missing));
-    program.main.aHelpExecute();
+    program.main.showHelp();
     QCOMPARE(feedback.events(),
              QStringList{QStringLiteral("message: ヘルプファイルが見つかりません。\n") + missing});
     QVERIFY(!program.main.helpWindow());
@@ -235,7 +235,7 @@ void TestAboutBox::helpOpensAtItsContents()
 {
     UserFeedback feedback;
     ScriptedMain program(placesWithHelp(QStringLiteral(BUILT_HELP_FILE)));
-    program.main.command(QStringLiteral("aHelp"))->trigger();
+    program.main.command(QStringLiteral("showHelp"))->trigger();
     QVERIFY(feedback.events().isEmpty());
     HelpWindow* help = program.main.helpWindow();
     QVERIFY(help);
@@ -258,7 +258,7 @@ void TestAboutBox::helpOpensAtItsContents()
     QVERIFY(help->index().size() >= 20);
 
     help->lists().setCurrentIndex(1);
-    program.main.aHelpExecute(); // the same window, at its contents again
+    program.main.showHelp(); // the same window, at its contents again
     QCOMPARE(program.main.helpWindow(), help);
     QCOMPARE(help->lists().currentIndex(), 0);
 }
@@ -299,7 +299,7 @@ void TestAboutBox::helpThatIsNoTextIsRefused()
     else
         QVERIFY(writeFile(file, bytes));
     ScriptedMain program(placesWithHelp(file));
-    program.main.aHelpExecute();
+    program.main.showHelp();
     QCOMPARE(feedback.events(),
              QStringList{QStringLiteral("message: ヘルプファイルを読めません。\n") + file});
     QVERIFY(!program.main.helpWindow() || !program.main.helpWindow()->isVisible());
@@ -316,7 +316,7 @@ void TestAboutBox::largeHelpIsShown()
     QVERIFY(large.size() <= HelpFile::LargestSize);
     QVERIFY(writeFile(file, large));
     ScriptedMain program(placesWithHelp(file));
-    program.main.aHelpExecute();
+    program.main.showHelp();
     QVERIFY(feedback.events().isEmpty());
     HelpWindow* help = program.main.helpWindow();
     QVERIFY(help && help->isVisible());
@@ -336,21 +336,21 @@ void TestAboutBox::replacedHelpIsReadAgain()
     const QString file = folder.filePath(QStringLiteral("tobirako.hlp"));
     QVERIFY(writeFile(file, builtHelp()));
     ScriptedMain program(placesWithHelp(file));
-    program.main.aHelpExecute();
+    program.main.showHelp();
     QCOMPARE(program.main.helpWindow()->contents().first().title,
              QStringLiteral("トビラコ ヘルプ"));
 
     QVERIFY(writeFile(file, QStringLiteral("<html><body><h1><a name=\"top\">新しいヘルプ</a></h1>"
                                            "</body></html>")
                                 .toUtf8()));
-    program.main.aHelpExecute();
+    program.main.showHelp();
     QCOMPARE(program.main.helpWindow()->contents().size(), 1);
     QCOMPARE(program.main.helpWindow()->contents().first().title, QStringLiteral("新しいヘルプ"));
     QVERIFY(
         program.main.helpWindow()->text().toPlainText().contains(QStringLiteral("新しいヘルプ")));
 
     QVERIFY(writeFile(file, randomBytes(20 * 1024)));
-    program.main.aHelpExecute();
+    program.main.showHelp();
     QCOMPARE(feedback.events(),
              QStringList{QStringLiteral("message: ヘルプファイルを読めません。\n") + file});
     // The window keeps what it showed.

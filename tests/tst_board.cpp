@@ -1,7 +1,7 @@
-#include "ui/nomination/BoardWindow.h"
 #include "core/system/Fonts.h"
-#include "ui/settings/BoardAppearanceDialog.h"
 #include "testsupport.h"
+#include "ui/nomination/BoardWindow.h"
+#include "ui/settings/BoardAppearanceDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -159,17 +159,18 @@ private slots:
     void pauseLetsTimersRun();
 
 private:
-    std::unique_ptr<TfBoard> makeBoard(TfBoard::BoardMode mode = TfBoard::BoardMode::Tickets);
+    std::unique_ptr<BoardWindow>
+    makeBoard(BoardWindow::BoardMode mode = BoardWindow::BoardMode::Numbers);
     QImage startHintAsDrawn();
     QImage numberAsDrawn();
-    QLabel* label() const { return board->findChild<QLabel*>(QStringLiteral("Label1")); }
+    QLabel* label() const { return board->findChild<QLabel*>(QStringLiteral("textLabel")); }
 
     TicketList tickets;
     BoardFontObject boardFont;
     QColor boardColor;
     QStringList textPage;
     QList<QPair<int, int>> textCellsRead;
-    std::unique_ptr<TfBoard> board;
+    std::unique_ptr<BoardWindow> board;
     std::unique_ptr<UserFeedback> feedback;
     PaintCounter paintCounter;
     QList<PauseSeen> pauses;
@@ -193,9 +194,9 @@ void TestBoard::init()
     pauses.clear();
     duringFirstPause = nullptr;
     feedback = std::make_unique<UserFeedback>();
-    TfBoard::setPause([this](int ms) {
+    BoardWindow::setPause([this](int ms) {
         const int beeps = int(UserFeedback::events().count(QStringLiteral("beep")));
-        pauses.append({ms, label()->text(), board->ShownText, beeps, paintCounter.paints});
+        pauses.append({ms, label()->text(), board->shownText, beeps, paintCounter.paints});
         paintCounter.paints = 0;
         if (pauses.size() == 1 && duringFirstPause)
             duringFirstPause();
@@ -205,20 +206,20 @@ void TestBoard::init()
 void TestBoard::cleanup()
 {
     board.reset();
-    TfBoard::setPause(nullptr);
+    BoardWindow::setPause(nullptr);
     feedback.reset();
 }
 
-std::unique_ptr<TfBoard> TestBoard::makeBoard(TfBoard::BoardMode mode)
+std::unique_ptr<BoardWindow> TestBoard::makeBoard(BoardWindow::BoardMode mode)
 {
     auto cells = [this](int col, int row) {
         textCellsRead.append({col, row});
         return textPage.value(row);
     };
-    auto created = std::make_unique<TfBoard>(tickets, cells, boardFont, boardColor);
-    created->Mode = mode;
+    auto created = std::make_unique<BoardWindow>(tickets, cells, boardFont, boardColor);
+    created->mode = mode;
     created->setScreenMetrics(QSize(1920, 1080), 96);
-    created->findChild<QLabel*>(QStringLiteral("Label1"))->installEventFilter(&paintCounter);
+    created->findChild<QLabel*>(QStringLiteral("textLabel"))->installEventFilter(&paintCounter);
     return created;
 }
 
@@ -264,7 +265,7 @@ QImage TestBoard::numberAsDrawn()
     board = makeBoard();
     board->setScreenMetrics(QGuiApplication::primaryScreen()->geometry().size(), 96);
     board->show();
-    board->go1Click();
+    board->drawNext();
     return label()->grab().toImage();
 }
 
@@ -360,21 +361,21 @@ void TestBoard::startHintInTicketMode()
 {
     board = makeBoard();
     board->show();
-    QCOMPARE(board->ShownText, "終了は、[F5]です。");
+    QCOMPARE(board->shownText, "終了は、[F5]です。");
     QCOMPARE(label()->text(), "スタートは、[F10]\n\n終了は、[F5]です。");
     // Fitted to its one-line form: the screen's height at first, lowered until it fits.
     const int points = label()->font().pointSize();
     QVERIFY(points < 810);
-    QVERIFY(widthAt(board->ShownText, boardFont.font, pixelsFor(points, 96)) < 1920);
-    QVERIFY(widthAt(board->ShownText, boardFont.font, pixelsFor(points + 1, 96)) >= 1920);
+    QVERIFY(widthAt(board->shownText, boardFont.font, pixelsFor(points, 96)) < 1920);
+    QVERIFY(widthAt(board->shownText, boardFont.font, pixelsFor(points + 1, 96)) >= 1920);
 }
 
 void TestBoard::textModeShowsItsTextAtTheFontsOwnSize()
 {
-    board = makeBoard(TfBoard::BoardMode::Text);
-    board->ShownText = QStringLiteral("今日の課題は、教科書の三十二ページを読むことです。");
+    board = makeBoard(BoardWindow::BoardMode::Text);
+    board->shownText = QStringLiteral("今日の課題は、教科書の三十二ページを読むことです。");
     board->show();
-    QCOMPARE(label()->text(), board->ShownText);
+    QCOMPARE(label()->text(), board->shownText);
     QCOMPARE(label()->font(), boardFont.font);
     QCOMPARE(label()->font().pointSize(), 24);
 }
@@ -400,7 +401,7 @@ void TestBoard::drawsWalkTheListAndWrap()
     board->show();
     for (const QString& expected : shown) {
         QTest::keyClick(board.get(), Qt::Key_F10);
-        QCOMPARE(board->ShownText, expected);
+        QCOMPARE(board->shownText, expected);
         QCOMPARE(label()->text(), expected);
     }
 }
@@ -415,7 +416,7 @@ void TestBoard::rouletteShowsRandomTicketsThenTheDraw()
     setRandomSeed(seed);
     UserFeedback::events().clear();
     paintCounter.paints = 0;
-    board->go1Click();
+    board->drawNext();
 
     quint32 reference = seed;
     auto next = [&reference](quint32 n) {
@@ -435,7 +436,7 @@ void TestBoard::rouletteShowsRandomTicketsThenTheDraw()
     QCOMPARE(delays, rouletteDelays);
     QCOMPARE(sum, 3033);
     QCOMPARE(UserFeedback::events().count(QStringLiteral("beep")), 31);
-    QCOMPARE(board->ShownText, "22");
+    QCOMPARE(board->shownText, "22");
     QCOMPARE(label()->text(), "22");
     QCOMPARE(board->ticketPos(), 2);
 }
@@ -506,7 +507,8 @@ void TestBoard::contextMenu()
     board->setFontColorCommand([&] { ++fontColorRuns; });
     board->show();
     QCOMPARE(label()->contextMenuPolicy(), Qt::CustomContextMenu);
-    const QList<QAction*> items = board->findChild<QMenu*>(QStringLiteral("PopupMenu1"))->actions();
+    const QList<QAction*> items =
+        board->findChild<QMenu*>(QStringLiteral("contextMenu"))->actions();
     QCOMPARE(items.size(), 3);
     QCOMPARE(items[0]->text(), "トビラコ\tF10");
     QCOMPARE(items[0]->toolTip(), "トビラコスタート！！");
@@ -527,17 +529,17 @@ void TestBoard::contextMenu()
 
 void TestBoard::textModeCountsPastTheLastRow()
 {
-    board = makeBoard(TfBoard::BoardMode::Text);
-    board->TextRow = 48;
-    board->ShownText = textPage[48];
+    board = makeBoard(BoardWindow::BoardMode::Text);
+    board->textRow = 48;
+    board->shownText = textPage[48];
     board->show();
     const QStringList expected{"行49", "行50", "", "", ""};
     for (const QString& text : expected) {
         QTest::keyClick(board.get(), Qt::Key_F10);
         QCOMPARE(label()->text(), text);
     }
-    QCOMPARE(board->TextRow, 53);
-    QCOMPARE(board->ShownText, "行48");
+    QCOMPARE(board->textRow, 53);
+    QCOMPARE(board->shownText, "行48");
     for (const auto& [col, row] : textCellsRead) {
         QCOMPARE(col, 1);
         QVERIFY(row <= 50);
@@ -550,8 +552,8 @@ void TestBoard::fontAndColourDialogBlanksTheBoard_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("changes");
 
-    QTest::newRow("Cancel") << "BitBtn4" << false;
-    QTest::newRow("OK") << "BitBtn3" << true;
+    QTest::newRow("Cancel") << "cancelButton" << false;
+    QTest::newRow("OK") << "okButton" << true;
 }
 
 void TestBoard::fontAndColourDialogBlanksTheBoard()
@@ -565,9 +567,9 @@ void TestBoard::fontAndColourDialogBlanksTheBoard()
     QCOMPARE(fittedPoints, 810);
 
     QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<TfFontColor*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<BoardAppearanceDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
-        auto* colors = dialog->findChild<QComboBox*>(QStringLiteral("ColorBox1"));
+        auto* colors = dialog->findChild<QComboBox*>(QStringLiteral("backgroundList"));
         const int navy = colors->findText(QStringLiteral("clNavy"));
         colors->setCurrentIndex(navy);
         emit colors->activated(navy);
@@ -578,13 +580,13 @@ void TestBoard::fontAndColourDialogBlanksTheBoard()
     const QColor expectedColor = changes ? QColor(0, 0, 128) : QColor(255, 251, 240);
     QCOMPARE(boardColor, expectedColor);
     QCOMPARE(board->palette().color(QPalette::Window), expectedColor);
-    QCOMPARE(board->ShownText, "");
+    QCOMPARE(board->shownText, "");
     QCOMPARE(label()->text(), "");
     QCOMPARE(label()->font(), boardFont.font);
     QCOMPARE(board->ticketPos(), 2);
 
     QTest::keyClick(board.get(), Qt::Key_F10);
-    QCOMPARE(board->ShownText, "33");
+    QCOMPARE(board->shownText, "33");
     QCOMPARE(label()->font().pointSize(), fittedPoints);
 }
 
@@ -615,8 +617,8 @@ void TestBoard::fitFont()
     QFETCH(qreal, dpi);
     board = makeBoard();
     board->setScreenMetrics(screen, dpi);
-    board->ShownText = text;
-    board->FitFont();
+    board->shownText = text;
+    board->fitFont();
     const int points = label()->font().pointSize();
 
     const QFont& font = boardFont.font;
@@ -646,7 +648,7 @@ void TestBoard::keysDuringTheRouletteComeAfterwardsInOrder()
         QTest::keyClick(board.get(), Qt::Key_Space, Qt::ShiftModifier);
         QTest::keyClick(board.get(), Qt::Key_Escape);
         QTest::keyClick(board.get(), Qt::Key_F10); // after Esc: the board is gone by then
-        shownWhileHeld.append(board->ShownText);
+        shownWhileHeld.append(board->shownText);
         QVERIFY(board->isVisible());
     };
 
@@ -671,7 +673,7 @@ void TestBoard::pauseLetsTimersRun()
 {
     bool fired = false;
     QTimer::singleShot(0, [&] { fired = true; });
-    TfBoard::pauseHoldingInput(30);
+    BoardWindow::pauseHoldingInput(30);
     QVERIFY(fired);
 }
 

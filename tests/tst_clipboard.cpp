@@ -252,7 +252,7 @@ void TestClipboard::paste()
     grid.setRow(current.y());
     putOnClipboard(text);
 
-    QCOMPARE(GridPaste(grid), leftOut);
+    QCOMPARE(GridClipboard::paste(grid), leftOut);
 
     QCOMPARE(grid.rowCount(), shape.rows); // a paste never grows the grid
     QCOMPARE(grid.colCount(), shape.cols);
@@ -268,7 +268,7 @@ void TestClipboard::pasteWithoutTextChangesNothing()
     grid.setRow(50);
     QGuiApplication::clipboard()->clear();
 
-    GridPaste(grid);
+    GridClipboard::paste(grid);
 
     QCOMPARE(grid.rowCount(), rosterPage.rows);
     verifyCells(grid, rosterPage.rows, {});
@@ -313,7 +313,7 @@ void TestClipboard::copy()
     grid.setSelection(selected);
     putOnClipboard(QStringLiteral("what another program put there"));
 
-    GridCopy(grid);
+    GridClipboard::copy(grid);
 
     QCOMPARE(clipboardText(), text);
     verifyCells(grid, rosterPage.rows, cells); // copying leaves the grid as it was
@@ -340,7 +340,7 @@ void TestClipboard::cutAndDelete()
     grid.setSelection(block(4, 6, 6, 7));
     putOnClipboard(QStringLiteral("kept"));
 
-    cut ? GridCut(grid) : GridDelete(grid);
+    cut ? GridClipboard::cut(grid) : GridClipboard::clear(grid);
 
     QCOMPARE(clipboardText(), clipboardAfter);
     CellTexts emptied;
@@ -362,9 +362,9 @@ void TestClipboard::copyThenPasteMovesABlock()
         grid.setCell(cell.col, cell.row, cell.text);
     grid.setSelection(block(1, 1, 2, 2));
 
-    GridCut(grid);
+    GridClipboard::cut(grid);
     grid.setSelection(block(8, 20, 8, 20));
-    GridPaste(grid);
+    GridClipboard::paste(grid);
 
     CellTexts expected;
     for (const CellText& cell : source) {
@@ -394,12 +394,12 @@ void TestClipboard::draggedBlockCopiesWholeButPastesAtPress()
     QCOMPARE(grid->selection(), block(3, 5, 5, 7));
     QCOMPARE(QPoint(grid->col(), grid->row()), QPoint(5, 7));
 
-    GridCopy(*grid);
+    GridClipboard::copy(*grid);
     QCOMPARE(clipboardText(),
              QStringLiteral("3,5\t4,5\t5,5\r\n3,6\t4,6\t5,6\r\n3,7\t4,7\t5,7\r\n"));
 
     putOnClipboard(QStringLiteral("p\tq\r\n"));
-    GridPaste(*grid);
+    GridClipboard::paste(*grid);
     QCOMPARE(grid->cell(5, 7), QStringLiteral("p"));
     QCOMPARE(grid->cell(6, 7), QStringLiteral("q"));
     QCOMPARE(grid->cell(3, 5), QStringLiteral("3,5")); // the block's top left is not the start

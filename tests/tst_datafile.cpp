@@ -116,44 +116,44 @@ void TestDataFile::resetGivesDefaults()
 {
     Workbook workbook = workbookWithPages({});
     QCOMPARE(workbook.pageCount(), 0);
-    QCOMPARE(workbook.ColWidths[0], 35);
-    QCOMPARE(workbook.ColWidths[1], 100);
+    QCOMPARE(workbook.columnWidths[0], 35);
+    QCOMPARE(workbook.columnWidths[1], 100);
     for (int column = 2; column < RosterColumns; ++column)
-        QCOMPARE(workbook.ColWidths[column], 50);
+        QCOMPARE(workbook.columnWidths[column], 50);
 
-    workbook.TabNames = QStringList{QStringLiteral("1組")};
+    workbook.tabNames = QStringList{QStringLiteral("1組")};
     workbook.resetTables();
-    const TStudent& student = workbook.Students[0][49];
-    QCOMPARE(student.Number, -1);
-    QCOMPARE(student.Name, QString());
-    QCOMPARE(student.Total, 0.0f);
+    const Student& student = workbook.students[0][49];
+    QCOMPARE(student.number, -1);
+    QCOMPARE(student.name, QString());
+    QCOMPARE(student.total, 0.0f);
     for (int k = 1; k <= ValueCount; ++k) {
-        QCOMPARE(student.Values[k], -1);
-        QCOMPARE(student.Weights[k], 1.0f);
+        QCOMPARE(student.values[k], -1);
+        QCOMPARE(student.weights[k], 1.0f);
     }
-    QCOMPARE(workbook.Headers[0], Workbook::defaultHeaders());
-    QCOMPARE(workbook.Headers[0][1], QStringLiteral("氏　　名"));
-    QCOMPARE(workbook.Headers[0][11], QString());
-    QCOMPARE(workbook.Headers[0][12], QStringLiteral("重み"));
+    QCOMPARE(workbook.headers[0], Workbook::defaultHeaders());
+    QCOMPARE(workbook.headers[0][1], QStringLiteral("氏　　名"));
+    QCOMPARE(workbook.headers[0][11], QString());
+    QCOMPARE(workbook.headers[0][12], QStringLiteral("重み"));
 }
 
 void TestDataFile::resetDiscardsEveryOldRoster()
 {
     Workbook workbook = workbookWithPages({QStringLiteral("1組"), QStringLiteral("2組")});
-    workbook.Students[0][0].Name = QStringLiteral("生徒A");
-    workbook.Students[0][0].Number = 3;
-    workbook.Headers[0][3] = QStringLiteral("発表");
-    workbook.ColWidths[1] = 140;
-    workbook.TextCells[0] = QStringLiteral("問題");
+    workbook.students[0][0].name = QStringLiteral("生徒A");
+    workbook.students[0][0].number = 3;
+    workbook.headers[0][3] = QStringLiteral("発表");
+    workbook.columnWidths[1] = 140;
+    workbook.texts[0] = QStringLiteral("問題");
 
-    workbook.TabNames =
+    workbook.tabNames =
         QStringList{QStringLiteral("1組"), QStringLiteral("3組"), QStringLiteral("4組")};
     workbook.resetTables();
     QCOMPARE(workbook.pageCount(), 3);
-    QCOMPARE(workbook.Students[0][0], TStudent());
-    QCOMPARE(workbook.Headers[0][3], QString());
-    QCOMPARE(workbook.ColWidths[1], 100);
-    QCOMPARE(workbook.TextCells[0], QStringLiteral("問題"));
+    QCOMPARE(workbook.students[0][0], Student());
+    QCOMPARE(workbook.headers[0][3], QString());
+    QCOMPARE(workbook.columnWidths[1], 100);
+    QCOMPARE(workbook.texts[0], QStringLiteral("問題"));
 }
 
 void TestDataFile::tablesStartEmpty()
@@ -161,10 +161,10 @@ void TestDataFile::tablesStartEmpty()
     const Workbook workbook;
     QCOMPARE(workbook.pageCount(), 0);
     for (int column = 0; column < RosterColumns; ++column)
-        QCOMPARE(workbook.ColWidths[column], 0);
-    QVERIFY_THROWS_EXCEPTION(AppError, workbook.Students[0]);
-    QVERIFY_THROWS_EXCEPTION(AppError, workbook.ColWidths[13]);
-    QVERIFY_THROWS_EXCEPTION(AppError, workbook.TextCells[50]);
+        QCOMPARE(workbook.columnWidths[column], 0);
+    QVERIFY_THROWS_EXCEPTION(AppError, workbook.students[0]);
+    QVERIFY_THROWS_EXCEPTION(AppError, workbook.columnWidths[13]);
+    QVERIFY_THROWS_EXCEPTION(AppError, workbook.texts[50]);
 }
 
 void TestDataFile::splitting_data()
@@ -199,14 +199,14 @@ void TestDataFile::splitting()
 void TestDataFile::examplesWrittenByteForByte()
 {
     Workbook workbook = workbookWithPages({QStringLiteral("1組"), QStringLiteral("2組")});
-    TStudent& student = workbook.Students[0][0];
-    student.Number = 3;
-    student.Name = QStringLiteral("生徒A");
-    student.Total = 12.5f;
-    student.Values[1] = 10;
-    student.Values[2] = 5;
-    student.Weights[2] = 0.5f;
-    workbook.Students[0][1].Total = -1.0f;
+    Student& student = workbook.students[0][0];
+    student.number = 3;
+    student.name = QStringLiteral("生徒A");
+    student.total = 12.5f;
+    student.values[1] = 10;
+    student.values[2] = 5;
+    student.weights[2] = 0.5f;
+    workbook.students[0][1].total = -1.0f;
 
     QByteArray bytes;
     QVERIFY(DataFile::encode(workbook, bytes).ok);
@@ -236,22 +236,22 @@ void TestDataFile::roundTripOfSeveralPages()
 {
     Workbook workbook = workbookWithPages(
         {QStringLiteral("1年1組"), QStringLiteral("2組"), QStringLiteral("選択A")});
-    workbook.ColWidths[1] = 120;
-    workbook.ColWidths[12] = 64;
-    workbook.TextCells[0] = QStringLiteral("今日のめあて");
-    workbook.TextCells[49] = QStringLiteral("最後");
-    workbook.Headers[1][3] = QStringLiteral("発表");
-    workbook.Headers[2][0] = QStringLiteral("No.");
+    workbook.columnWidths[1] = 120;
+    workbook.columnWidths[12] = 64;
+    workbook.texts[0] = QStringLiteral("今日のめあて");
+    workbook.texts[49] = QStringLiteral("最後");
+    workbook.headers[1][3] = QStringLiteral("発表");
+    workbook.headers[2][0] = QStringLiteral("No.");
     const float weights[] = {0.3f, 1.0f, 0.5f, 2.25f, 1e-5f};
     for (int page = 0; page < 3; ++page) {
         for (int row = 0; row < RosterRows; row += 7) {
-            TStudent& student = workbook.Students[page][row];
-            student.Number = row + 1;
-            student.Name = QStringLiteral("山田　太郎%1").arg(row);
-            student.Total = 1234.5678f / float(row + 1);
+            Student& student = workbook.students[page][row];
+            student.number = row + 1;
+            student.name = QStringLiteral("山田　太郎%1").arg(row);
+            student.total = 1234.5678f / float(row + 1);
             for (int k = 1; k <= ValueCount; ++k) {
-                student.Values[k] = row * k - 3;
-                student.Weights[k] = weights[k - 1] * float(page + 1);
+                student.values[k] = row * k - 3;
+                student.weights[k] = weights[k - 1] * float(page + 1);
             }
         }
     }
@@ -262,39 +262,39 @@ void TestDataFile::roundTripOfSeveralPages()
     QCOMPARE(readFile(path).count('\n'), 52 + 51 * 3);
 
     Workbook read;
-    read.TextCells[10] = QStringLiteral("前の文書");
+    read.texts[10] = QStringLiteral("前の文書");
     QCOMPARE(DataFile::read(path, read).outcome, DataFile::ReadResult::Outcome::Ok);
-    QCOMPARE(read.TabNames, workbook.TabNames);
-    QCOMPARE(read.ColWidths, workbook.ColWidths);
-    QCOMPARE(read.Headers, workbook.Headers);
-    QCOMPARE(read.Students, workbook.Students);
-    QCOMPARE(read.TextCells, workbook.TextCells);
+    QCOMPARE(read.tabNames, workbook.tabNames);
+    QCOMPARE(read.columnWidths, workbook.columnWidths);
+    QCOMPARE(read.headers, workbook.headers);
+    QCOMPARE(read.students, workbook.students);
+    QCOMPARE(read.texts, workbook.texts);
 }
 
 void TestDataFile::textsWithBlanksAndCommasReadBack()
 {
     Workbook workbook = workbookWithPages({});
-    workbook.TextCells[0] = QStringLiteral("教科書 12 ページ, 問 3");
-    workbook.TextCells[1] = QStringLiteral("a,b,c,d,e,f,g,h,i,j,k,l,m,n");
-    workbook.TextCells[2] = QStringLiteral("ひとこと");
+    workbook.texts[0] = QStringLiteral("教科書 12 ページ, 問 3");
+    workbook.texts[1] = QStringLiteral("a,b,c,d,e,f,g,h,i,j,k,l,m,n");
+    workbook.texts[2] = QStringLiteral("ひとこと");
     QByteArray bytes;
     QVERIFY(DataFile::encode(workbook, bytes).ok);
 
     Workbook read;
-    read.TextCells[3] = QStringLiteral("前の文書の文");
+    read.texts[3] = QStringLiteral("前の文書の文");
     QCOMPARE(DataFile::parse(bytes, read).outcome, DataFile::ReadResult::Outcome::Ok);
-    QCOMPARE(read.TextCells, workbook.TextCells);
+    QCOMPARE(read.texts, workbook.texts);
 }
 
 void TestDataFile::quotesAndLineBreaksDoNotBreakTheFile()
 {
     Workbook workbook = workbookWithPages({QStringLiteral("\"特別\"組")});
-    workbook.Students[0][0].Name = QStringLiteral("名前\"あだ名\"");
-    workbook.Students[0][1].Name = QStringLiteral("二行\r\nの名前");
-    workbook.Students[0][2].Number = 7;
-    workbook.Students[0][3].Name = QStringLiteral("a\rb\r\r\nc\n\"");
-    workbook.Headers[0][3] = QStringLiteral("\"A\"");
-    workbook.TextCells[0] = QStringLiteral("一行目\n二行目");
+    workbook.students[0][0].name = QStringLiteral("名前\"あだ名\"");
+    workbook.students[0][1].name = QStringLiteral("二行\r\nの名前");
+    workbook.students[0][2].number = 7;
+    workbook.students[0][3].name = QStringLiteral("a\rb\r\r\nc\n\"");
+    workbook.headers[0][3] = QStringLiteral("\"A\"");
+    workbook.texts[0] = QStringLiteral("一行目\n二行目");
 
     QByteArray bytes;
     QVERIFY(DataFile::encode(workbook, bytes).ok);
@@ -302,13 +302,13 @@ void TestDataFile::quotesAndLineBreaksDoNotBreakTheFile()
 
     Workbook read;
     QCOMPARE(DataFile::parse(bytes, read).outcome, DataFile::ReadResult::Outcome::Ok);
-    QCOMPARE(read.TabNames, workbook.TabNames);
-    QCOMPARE(read.Students[0][0].Name, QStringLiteral("名前\"あだ名\""));
-    QCOMPARE(read.Students[0][1].Name, QStringLiteral("二行 の名前"));
-    QCOMPARE(read.Students[0][2].Number, 7);
-    QCOMPARE(read.Students[0][3].Name, QStringLiteral("a b  c \""));
-    QCOMPARE(read.Headers[0][3], QStringLiteral("\"A\""));
-    QCOMPARE(read.TextCells[0], QStringLiteral("一行目 二行目"));
+    QCOMPARE(read.tabNames, workbook.tabNames);
+    QCOMPARE(read.students[0][0].name, QStringLiteral("名前\"あだ名\""));
+    QCOMPARE(read.students[0][1].name, QStringLiteral("二行 の名前"));
+    QCOMPARE(read.students[0][2].number, 7);
+    QCOMPARE(read.students[0][3].name, QStringLiteral("a b  c \""));
+    QCOMPARE(read.headers[0][3], QStringLiteral("\"A\""));
+    QCOMPARE(read.texts[0], QStringLiteral("一行目 二行目"));
 }
 
 void TestDataFile::lineEndings()
@@ -321,16 +321,16 @@ void TestDataFile::lineEndings()
     text += QStringLiteral("5,\"生徒\",2,2,-1,-1,-1,-1,1,1,1,1,1\r\n");
     Workbook read;
     QCOMPARE(DataFile::parse(sjis(text), read).outcome, DataFile::ReadResult::Outcome::Ok);
-    QCOMPARE(read.TextCells[0], QStringLiteral("ab"));
-    QCOMPARE(read.Students[0][0].Number, 5);
-    QCOMPARE(read.Students[0][0].Name, QStringLiteral("生徒"));
+    QCOMPARE(read.texts[0], QStringLiteral("ab"));
+    QCOMPARE(read.students[0][0].number, 5);
+    QCOMPARE(read.students[0][0].name, QStringLiteral("生徒"));
 
     // A line far longer than any buffer reads whole.
     const QString longText(100000, u'あ');
     Workbook longRead;
     QCOMPARE(DataFile::parse(sjis(QStringLiteral("\n\n") + longText + u'\n'), longRead).outcome,
              DataFile::ReadResult::Outcome::Ok);
-    QCOMPARE(longRead.TextCells[0], longText);
+    QCOMPARE(longRead.texts[0], longText);
 }
 
 void TestDataFile::tolerantReading_data()
@@ -383,14 +383,14 @@ void TestDataFile::tolerantReading()
     const DataFile::ReadResult result = DataFile::parse(file, read);
     QCOMPARE(result.outcome, DataFile::ReadResult::Outcome::Ok);
     QCOMPARE(read.pageCount(), pages);
-    QCOMPARE(read.ColWidths[0], firstWidth);
-    QCOMPARE(read.ColWidths[12], 50);
+    QCOMPARE(read.columnWidths[0], firstWidth);
+    QCOMPARE(read.columnWidths[12], 50);
     if (pages > 0) {
-        QCOMPARE(read.Headers[0][4], heading4);
-        QCOMPARE(read.Headers[0][5], QString());
-        QCOMPARE(read.Students[0][0].Number, firstNumber);
-        QCOMPARE(read.Students[pages - 1][49].Number, -1);
-        QCOMPARE(read.Students[pages - 1][49].Name, QString());
+        QCOMPARE(read.headers[0][4], heading4);
+        QCOMPARE(read.headers[0][5], QString());
+        QCOMPARE(read.students[0][0].number, firstNumber);
+        QCOMPARE(read.students[pages - 1][49].number, -1);
+        QCOMPARE(read.students[pages - 1][49].name, QString());
     }
 }
 
@@ -452,14 +452,14 @@ void TestDataFile::failedReadKeepsWhatWasReadBefore()
         QStringList{defaultHeadingLine, QStringLiteral("4,\"先の生徒\",1,-1,-1,-1,-1,-1,1,1,1,1,1"),
                     QStringLiteral("5,\"途中\",1,bad,-1,-1,-1,-1,1,1,1,1,1")};
     Workbook read = workbookWithPages({QStringLiteral("古い組")});
-    read.Students[0][0].Name = QStringLiteral("古い生徒");
+    read.students[0][0].name = QStringLiteral("古い生徒");
     QCOMPARE(DataFile::parse(fileOf(lines), read).outcome, DataFile::ReadResult::Outcome::Failed);
-    QCOMPARE(read.TabNames, (QStringList{QStringLiteral("1組"), QStringLiteral("2組")}));
-    QCOMPARE(read.ColWidths[0], 36);
-    QCOMPARE(read.ColWidths[2], 50);
-    QCOMPARE(read.Students[0][0].Name, QStringLiteral("先の生徒"));
-    QCOMPARE(read.Students[0][1].Number, 5); // the failing row is partly stored
-    QCOMPARE(read.Students[1][0], TStudent());
+    QCOMPARE(read.tabNames, (QStringList{QStringLiteral("1組"), QStringLiteral("2組")}));
+    QCOMPARE(read.columnWidths[0], 36);
+    QCOMPARE(read.columnWidths[2], 50);
+    QCOMPARE(read.students[0][0].name, QStringLiteral("先の生徒"));
+    QCOMPARE(read.students[0][1].number, 5); // the failing row is partly stored
+    QCOMPARE(read.students[1][0], Student());
 }
 
 void TestDataFile::garbageNeverBreaksTheWorkbook()
@@ -479,20 +479,20 @@ void TestDataFile::garbageNeverBreaksTheWorkbook()
         Workbook workbook;
         const DataFile::ReadResult result = DataFile::parse(bytes, workbook);
         QVERIFY(result.outcome != DataFile::ReadResult::Outcome::NotFound);
-        QCOMPARE(workbook.pageCount(), workbook.TabNames.size());
-        QCOMPARE(workbook.Headers.size(), workbook.TabNames.size());
+        QCOMPARE(workbook.pageCount(), workbook.tabNames.size());
+        QCOMPARE(workbook.headers.size(), workbook.tabNames.size());
     }
 }
 
 void TestDataFile::missingFileChangesNothing()
 {
     Workbook workbook = workbookWithPages({QStringLiteral("1組")});
-    workbook.Students[0][0].Name = QStringLiteral("残る");
+    workbook.students[0][0].name = QStringLiteral("残る");
     const QString path = dir.filePath(QStringLiteral("none.dat"));
     const DataFile::ReadResult result = DataFile::read(path, workbook);
     QCOMPARE(result.outcome, DataFile::ReadResult::Outcome::NotFound);
     QVERIFY(!result.workbookReset);
-    QCOMPARE(workbook.Students[0][0].Name, QStringLiteral("残る"));
+    QCOMPARE(workbook.students[0][0].name, QStringLiteral("残る"));
     QCOMPARE(DataFile::notFoundMessage(path), path + QStringLiteral(" が見つかりません。"));
 }
 
@@ -506,7 +506,7 @@ void TestDataFile::unreadableFileFailsBeforeAnyStage()
     QCOMPARE(result.outcome, DataFile::ReadResult::Outcome::Failed);
     QCOMPARE(DataFile::failureMessage(path, result.stage),
              path + QStringLiteral(" の読み込みでエラーを起こしました。"));
-    QCOMPARE(workbook.TabNames, QStringList{QStringLiteral("1組")});
+    QCOMPARE(workbook.tabNames, QStringList{QStringLiteral("1組")});
 }
 
 void TestDataFile::unencodableTextRefusesTheSave()
@@ -516,7 +516,7 @@ void TestDataFile::unencodableTextRefusesTheSave()
     QVERIFY(writeFile(path, old));
 
     Workbook workbook = workbookWithPages({QStringLiteral("1組"), QStringLiteral("2組")});
-    workbook.Students[1][4].Name = QStringLiteral("えがお😀さん");
+    workbook.students[1][4].name = QStringLiteral("えがお😀さん");
     const DataFile::WriteResult result = DataFile::write(path, workbook);
     QVERIFY(!result.ok);
     QVERIFY2(result.message.contains(QStringLiteral("「2組」ページの5行目")),
@@ -524,8 +524,8 @@ void TestDataFile::unencodableTextRefusesTheSave()
     QVERIFY(result.message.contains(QStringLiteral("😀")));
     QCOMPARE(readFile(path), old);
 
-    workbook.Students[1][4].Name.clear();
-    workbook.TextCells[2] = QStringLiteral("🎉");
+    workbook.students[1][4].name.clear();
+    workbook.texts[2] = QStringLiteral("🎉");
     const DataFile::WriteResult text = DataFile::write(path, workbook);
     QVERIFY(!text.ok);
     QVERIFY(text.message.contains(QStringLiteral("テキストページの3行目")));
@@ -584,7 +584,7 @@ void TestDataFile::onlyRegularFilesAreRead()
     QCOMPARE(result.outcome, DataFile::ReadResult::Outcome::Failed);
     QCOMPARE(DataFile::failureMessage(path, result.stage),
              path + QStringLiteral(" の読み込みでエラーを起こしました。"));
-    QCOMPARE(workbook.TabNames, QStringList{QStringLiteral("1組")});
+    QCOMPARE(workbook.tabNames, QStringList{QStringLiteral("1組")});
 }
 
 // A file is read whole: one larger than the memory could hold is refused before it is opened.
@@ -602,7 +602,7 @@ void TestDataFile::fileBeyondTheMemoryIsRefusedUnread()
     QFile::remove(path);
     QCOMPARE(result.outcome, DataFile::ReadResult::Outcome::TooLarge);
     QVERIFY(!result.workbookReset);
-    QCOMPARE(workbook.TabNames, QStringList{QStringLiteral("1組")});
+    QCOMPARE(workbook.tabNames, QStringList{QStringLiteral("1組")});
     QVERIFY(DataFile::tooLargeMessage(path).contains(path));
 }
 
@@ -622,7 +622,7 @@ void TestDataFile::pageCountBeyondTheMemoryIsRefused()
     QCOMPARE(DataFile::failureMessage(QString(), result.stage),
              QStringLiteral("タブ名の読み込みでエラーを起こしました。"));
     QVERIFY(!result.workbookReset);
-    QCOMPARE(workbook.TabNames, QStringList{QStringLiteral("1組")});
+    QCOMPARE(workbook.tabNames, QStringList{QStringLiteral("1組")});
 
     // With the memory there, ten thousand pages are read.
     QCOMPARE(DataFile::parse(file, workbook).outcome, DataFile::ReadResult::Outcome::Ok);
@@ -637,8 +637,8 @@ void TestDataFile::nulInsideARowIsABlank()
     file.replace(sjis(QStringLiteral("X")), QByteArray(1, '\0'));
     Workbook read;
     QCOMPARE(DataFile::parse(file, read).outcome, DataFile::ReadResult::Outcome::Ok);
-    QCOMPARE(read.Students[0][0].Number, 3);
-    QCOMPARE(read.Students[0][0].Name, QStringLiteral("生徒 "));
+    QCOMPARE(read.students[0][0].number, 3);
+    QCOMPARE(read.students[0][0].name, QStringLiteral("生徒 "));
 }
 
 // A byte that does not decode (here a lone first byte before the line end) is written back as
@@ -646,16 +646,16 @@ void TestDataFile::nulInsideARowIsABlank()
 void TestDataFile::undecodableBytesSurviveASave()
 {
     Workbook book = workbookWithPages({QStringLiteral("1組")});
-    book.Students[0][0].Number = 3;
-    book.Students[0][0].Name = QStringLiteral("NAME");
-    book.TextCells[0] = QStringLiteral("TEXT");
+    book.students[0][0].number = 3;
+    book.students[0][0].name = QStringLiteral("NAME");
+    book.texts[0] = QStringLiteral("TEXT");
     QByteArray bytes;
     QVERIFY(DataFile::encode(book, bytes).ok);
     bytes.replace("NAME", "abc\x81");
     bytes.replace("TEXT", "\x82");
     Workbook read;
     QCOMPARE(DataFile::parse(bytes, read).outcome, DataFile::ReadResult::Outcome::Ok);
-    QCOMPARE(read.Students[0][0].Number, 3);
+    QCOMPARE(read.students[0][0].number, 3);
     QByteArray written;
     QVERIFY(DataFile::encode(read, written).ok);
     QCOMPARE(written, bytes);
@@ -669,13 +669,13 @@ void TestDataFile::textCellsReadBackExactly()
                             QStringLiteral("末尾\x1a"), QStringLiteral("\t字下げ")};
     Workbook book = workbookWithPages({QStringLiteral("1組")});
     for (int i = 0; i < texts.size(); ++i)
-        book.TextCells[i] = texts[i];
+        book.texts[i] = texts[i];
     QByteArray bytes;
     QVERIFY(DataFile::encode(book, bytes).ok);
     Workbook read;
     QCOMPARE(DataFile::parse(bytes, read).outcome, DataFile::ReadResult::Outcome::Ok);
     for (int i = 0; i < texts.size(); ++i)
-        QCOMPARE(read.TextCells[i], texts[i]);
+        QCOMPARE(read.texts[i], texts[i]);
 }
 
 void TestDataFile::fullDiskIsToldInPlainWords()
@@ -718,12 +718,12 @@ void TestDataFile::largeFileWrittenInPieces()
     for (int page = 0; page < 100; ++page)
         names << QStringLiteral("%1組").arg(page + 1);
     Workbook workbook = workbookWithPages(names);
-    for (RosterPage& page : workbook.Students) {
+    for (RosterPage& page : workbook.students) {
         for (int row = 0; row < RosterRows; ++row)
-            page[row].Name = QStringLiteral("生徒の名前%1").arg(row);
+            page[row].name = QStringLiteral("生徒の名前%1").arg(row);
     }
     if (!holdable)
-        workbook.Students[99][49].Name = QStringLiteral("えがお😀さん");
+        workbook.students[99][49].name = QStringLiteral("えがお😀さん");
 
     const DataFile::WriteResult result = DataFile::write(path, workbook);
     QCOMPARE(result.ok, holdable);
@@ -757,16 +757,16 @@ void TestDataFile::readingAsBytesMatchesTheGeneralRule_data()
     };
 
     Workbook written = workbookWithPages({QStringLiteral("1組"), QStringLiteral("ｶﾀｶﾅ\"組\"")});
-    written.Headers[1][3] = QStringLiteral("発表, \"回数\"");
-    written.TextCells[4] = QStringLiteral("  今日の問題, \"その1\"  ");
+    written.headers[1][3] = QStringLiteral("発表, \"回数\"");
+    written.texts[4] = QStringLiteral("  今日の問題, \"その1\"  ");
     for (int row = 0; row < RosterRows; ++row) {
-        TStudent& student = written.Students[row % 2][row];
-        student.Number = row + 1;
-        student.Name =
+        Student& student = written.students[row % 2][row];
+        student.number = row + 1;
+        student.name =
             row % 3 ? QStringLiteral("生徒 %1").arg(row) : QStringLiteral("\"%1\"").arg(row);
-        student.Values[row % 5 + 1] = row * 1000 - 7;
-        student.Weights[row % 5 + 1] = float(row) / 7.0f;
-        student.Total = float(row) * 0.3f;
+        student.values[row % 5 + 1] = row * 1000 - 7;
+        student.weights[row % 5 + 1] = float(row) / 7.0f;
+        student.total = float(row) * 0.3f;
     }
     QByteArray writtenFile;
     QVERIFY(DataFile::encode(written, writtenFile).ok);
@@ -837,18 +837,18 @@ void TestDataFile::readingAsBytesMatchesTheGeneralRule()
     QCOMPARE(fast.outcome, exact.outcome);
     QCOMPARE(fast.stage, exact.stage);
     QCOMPARE(fast.workbookReset, exact.workbookReset);
-    QCOMPARE(asBytes.TabNames, general.TabNames);
-    QCOMPARE(asBytes.ColWidths, general.ColWidths);
-    QCOMPARE(asBytes.TextCells, general.TextCells);
-    QCOMPARE(asBytes.Headers, general.Headers);
+    QCOMPARE(asBytes.tabNames, general.tabNames);
+    QCOMPARE(asBytes.columnWidths, general.columnWidths);
+    QCOMPARE(asBytes.texts, general.texts);
+    QCOMPARE(asBytes.headers, general.headers);
     for (qsizetype page = 0; page < general.pageCount(); ++page) {
         for (int row = 0; row < RosterRows; ++row) {
-            const TStudent& a = asBytes.Students[page][row];
-            const TStudent& b = general.Students[page][row];
+            const Student& a = asBytes.students[page][row];
+            const Student& b = general.students[page][row];
             QVERIFY2(a == b, qPrintable(QStringLiteral("page %1 row %2: %3 / %4")
                                             .arg(page)
                                             .arg(row)
-                                            .arg(a.Name, b.Name)));
+                                            .arg(a.name, b.name)));
         }
     }
 }
@@ -872,10 +872,10 @@ void TestDataFile::everyDecimalWrittenInItsOwnForm()
     Workbook book = workbookWithPages(names);
     qsizetype next = 0;
     for (int page = 0; page < pages; ++page) {
-        for (TStudent& student : book.Students[page]) {
-            student.Total = values[next++ % values.size()];
+        for (Student& student : book.students[page]) {
+            student.total = values[next++ % values.size()];
             for (int k = 1; k <= ValueCount; ++k)
-                student.Weights[k] = values[next++ % values.size()];
+                student.weights[k] = values[next++ % values.size()];
         }
     }
     QByteArray bytes;
@@ -884,18 +884,18 @@ void TestDataFile::everyDecimalWrittenInItsOwnForm()
     const QList<QByteArray> lines = bytes.split('\n');
     for (int page = 0; page < pages; ++page) {
         for (int row = 0; row < RosterRows; ++row) {
-            const TStudent& student = book.Students[page][row];
+            const Student& student = book.students[page][row];
             const QList<QByteArray> fields =
                 lines[2 + TextRows + page * (RosterRows + 1) + 1 + row].trimmed().split(',');
-            QCOMPARE(QString::fromLatin1(fields[2]), NumberFormat::file(student.Total));
+            QCOMPARE(QString::fromLatin1(fields[2]), NumberFormat::file(student.total));
             for (int k = 1; k <= ValueCount; ++k)
                 QCOMPARE(QString::fromLatin1(fields[7 + k]),
-                         NumberFormat::file(student.Weights[k]));
+                         NumberFormat::file(student.weights[k]));
         }
     }
     Workbook read;
     QCOMPARE(DataFile::parse(bytes, read).outcome, DataFile::ReadResult::Outcome::Ok);
-    QVERIFY(read.Students == book.Students);
+    QVERIFY(read.students == book.students);
 }
 
 QTEST_MAIN(TestDataFile)

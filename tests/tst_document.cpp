@@ -60,7 +60,7 @@ void TestDocument::openKeepsEverythingUnlessTheFileReads()
 {
     Document document;
     document.workbook() = workbookWithPages({QStringLiteral("1組")});
-    document.workbook().Students[0][0].Name = QStringLiteral("残る生徒");
+    document.workbook().students[0][0].name = QStringLiteral("残る生徒");
     document.rename(file(QStringLiteral("a.dat")));
     const Workbook before = document.workbook();
 
@@ -68,8 +68,8 @@ void TestDocument::openKeepsEverythingUnlessTheFileReads()
     for (const QString& name : {QStringLiteral("missing.dat"), QStringLiteral("broken.dat")}) {
         const DataFile::ReadResult result = document.open(file(name));
         QVERIFY(result.outcome != DataFile::ReadResult::Outcome::Ok);
-        QVERIFY(document.workbook().Students == before.Students);
-        QCOMPARE(document.workbook().TabNames, before.TabNames);
+        QVERIFY(document.workbook().students == before.students);
+        QCOMPARE(document.workbook().tabNames, before.tabNames);
         QCOMPARE(document.fileName(), file(QStringLiteral("a.dat")));
     }
 
@@ -77,7 +77,7 @@ void TestDocument::openKeepsEverythingUnlessTheFileReads()
     QVERIFY(DataFile::write(file(QStringLiteral("other.dat")), other).ok);
     QCOMPARE(document.open(file(QStringLiteral("other.dat"))).outcome,
              DataFile::ReadResult::Outcome::Ok);
-    QCOMPARE(document.workbook().TabNames, other.TabNames);
+    QCOMPARE(document.workbook().tabNames, other.tabNames);
     QCOMPARE(document.fileName(), file(QStringLiteral("other.dat")));
     QCOMPARE(document.folder(), folder());
 }
@@ -90,7 +90,7 @@ void TestDocument::startUpKeepsWhatAFailedReadLeft()
     document.setRecordedName(file(QStringLiteral("half.dat")), folder());
     const DataFile::ReadResult result = document.load(document.fileName());
     QCOMPARE(result.outcome, DataFile::ReadResult::Outcome::Failed);
-    QCOMPARE(document.workbook().TabNames, QStringList{QStringLiteral("x")});
+    QCOMPARE(document.workbook().tabNames, QStringList{QStringLiteral("x")});
     QVERIFY(document.saveNeedsDialog());
     QVERIFY(document.saveAs(file(QStringLiteral("whole.dat"))).ok);
     QVERIFY(!document.saveNeedsDialog());

@@ -1,13 +1,13 @@
 #include "testsupport.h"
 
-#include "ui/nomination/BoardWindow.h"
+#include "core/settings/SettingsFile.h"
 #include "core/system/Memory.h"
 #include "core/text/ShiftJis.h"
-#include "ui/widgets/StringGrid.h"
-#include "ui/widgets/TabStrip.h"
-#include "core/settings/SettingsFile.h"
+#include "ui/nomination/BoardWindow.h"
 #include "ui/shell/DataFileDialog.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/widgets/StringGrid.h"
+#include "ui/widgets/TabStrip.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -65,7 +65,7 @@ struct Program : ScriptedMain
     // Starts the program as the teacher does: start-up, then the window on screen.
     bool startShown()
     {
-        main.FormCreate();
+        main.start();
         main.show();
         return QTest::qWaitForWindowExposed(&main);
     }
@@ -131,7 +131,7 @@ void TestDocuments::firstStartAsksForTabNames()
     UserFeedback feedback;
     Program program(folder());
     program.tabNames = {"1組", "2組"};
-    program.main.FormCreate();
+    program.main.start();
     QCOMPARE(program.asked, QStringList{"tab names"});
     QVERIFY(program.main.document().isUntitled());
     QCOMPARE(program.main.document().fileName(), folder() + QStringLiteral("/新規.dat"));
@@ -142,9 +142,9 @@ void TestDocuments::firstStartAsksForTabNames()
 
     // Cancelled, the program still starts, with the default widths.
     Program cancelled(folder());
-    cancelled.main.FormCreate();
+    cancelled.main.start();
     QCOMPARE(cancelled.tabs().count(), 1);
-    QCOMPARE(cancelled.book().ColWidths[1], 100);
+    QCOMPARE(cancelled.book().columnWidths[1], 100);
     QCOMPARE(cancelled.grid().colWidth(1), 100 + 11 * 50 + 11);
     QVERIFY(feedback.events().isEmpty());
 }
@@ -161,7 +161,7 @@ void TestDocuments::fullCycleComesBackWhereItWasLeft()
         program.grid().setCell(0, 3, QStringLiteral("3"));
         program.grid().setCell(1, 3, QStringLiteral("生徒C"));
         program.grid().setCell(5, 3, QStringLiteral("4"));
-        program.main.boardLook().BoardColor = QColor(0, 0, 255);
+        program.main.boardLook().boardColor = QColor(0, 0, 255);
         program.main.move(120, 80);
         program.savePath = path;
         QVERIFY(program.main.close());
@@ -178,7 +178,7 @@ void TestDocuments::fullCycleComesBackWhereItWasLeft()
         QCOMPARE(program.tabs().currentIndex(), 2);
         QCOMPARE(program.grid().cell(1, 3), QStringLiteral("生徒C"));
         QCOMPARE(program.grid().cell(5, 3), QStringLiteral("4"));
-        QCOMPARE(program.main.boardLook().BoardColor, QColor(0, 0, 255));
+        QCOMPARE(program.main.boardLook().boardColor, QColor(0, 0, 255));
         QCOMPARE(program.main.frameGeometry().topLeft(), QPoint(120, 80));
 
         // Closing a titled document asks; No closes without writing.
@@ -197,7 +197,7 @@ void TestDocuments::closingUntitledOpensTheSaveDialog()
 {
     Program program(folder());
     program.tabNames = {"1組"};
-    program.main.FormCreate();
+    program.main.start();
     program.main.show();
     program.main.pageView().showPage(-1);
     program.grid().setCell(1, 1, QStringLiteral("黒板の文"));
@@ -210,11 +210,11 @@ void TestDocuments::closingUntitledOpensTheSaveDialog()
 
     // New and open, asked the same way, are abandoned the same way.
     program.asked.clear();
-    program.main.newfile1Execute();
-    program.main.fileopen1Execute();
+    program.main.newDocument();
+    program.main.openDocument();
     QCOMPARE(program.asked,
              (QStringList{"ask to save 新規.dat", saveAs, "ask to save 新規.dat", saveAs}));
-    QCOMPARE(program.book().TextCells[0], QStringLiteral("黒板の文"));
+    QCOMPARE(program.book().texts[0], QStringLiteral("黒板の文"));
 
     // いいえ closes without writing.
     program.asked.clear();
@@ -230,25 +230,25 @@ void TestDocuments::saveOnTitledAlwaysAsks()
     UserFeedback feedback;
     Program program(folder());
     program.tabNames = {"1組"};
-    program.main.FormCreate();
+    program.main.start();
     program.savePath = file(QStringLiteral("a.dat"));
-    program.main.save2Execute(); // untitled: the save dialog, no question
+    program.main.save(); // untitled: the save dialog, no question
     QCOMPARE(program.main.document().fileName(), program.savePath);
     QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -a.dat-"));
     program.asked.clear();
     const QByteArray saved = readFile(program.savePath);
 
-    program.main.save2Execute(); // nothing changed, still asked
-    program.main.save2Execute();
+    program.main.save(); // nothing changed, still asked
+    program.main.save();
     QCOMPARE(program.asked, (QStringList{"ask a.dat", "ask a.dat"}));
     QCOMPARE(readFile(program.savePath), saved);
 
     // A document saved as 新規.dat in its own folder is untitled again.
     program.savePath = file(QStringLiteral("新規.dat"));
-    program.main.saveas2Execute();
+    program.main.saveAs();
     QVERIFY(program.main.document().isUntitled());
     program.asked.clear();
-    program.main.save2Execute();
+    program.main.save();
     QVERIFY(program.asked.first().startsWith(QStringLiteral("save as")));
     QVERIFY(feedback.events().isEmpty());
 }
@@ -257,17 +257,17 @@ void TestDocuments::cancelInTheQuestionKeepsTheDocument()
 {
     Program program(folder());
     program.tabNames = {"1組"};
-    program.main.FormCreate();
+    program.main.start();
     program.savePath = file(QStringLiteral("a.dat"));
-    program.main.saveas2Execute();
+    program.main.saveAs();
     program.answer = Answer::Cancel;
     program.main.show();
     QVERIFY(!program.main.close());
     QVERIFY(program.main.isVisible());
-    program.main.newfile1Execute();
+    program.main.newDocument();
     QCOMPARE(program.main.document().fileName(), program.savePath);
     program.openPath = file(QStringLiteral("other.dat"));
-    program.main.fileopen1Execute();
+    program.main.openDocument();
     QCOMPARE(program.main.document().fileName(), program.savePath);
     QVERIFY(!program.asked.contains(QStringLiteral("open")));
 }
@@ -276,8 +276,8 @@ void TestDocuments::openShowsTheSamePageOrTheTextPage()
 {
     UserFeedback feedback;
     Workbook small = workbookWithPages(QStringList{"A組"});
-    small.Students[0][0].Name = QStringLiteral("新しい生徒");
-    small.Students[0][0].Number = 1;
+    small.students[0][0].name = QStringLiteral("新しい生徒");
+    small.students[0][0].number = 1;
     QVERIFY(DataFile::write(file(QStringLiteral("small.dat")), small).ok);
 
     Program program(folder());
@@ -287,7 +287,7 @@ void TestDocuments::openShowsTheSamePageOrTheTextPage()
     program.grid().setCell(1, 1, QStringLiteral("古い生徒"));
     program.answer = Answer::No; // untitled: not saved
     program.openPath = file(QStringLiteral("small.dat"));
-    program.main.fileopen1Execute();
+    program.main.openDocument();
     QCOMPARE(program.currentPage(), -1);
     QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -small.dat-"));
     QCOMPARE(program.main.document().folder(), folder() + u'/');
@@ -312,18 +312,18 @@ void TestDocuments::failedOpenKeepsThePreviousDocument()
 
     program.answer = Answer::No;
     program.openPath = brokenPath;
-    program.main.fileopen1Execute();
+    program.main.openDocument();
     QCOMPARE(feedback.events(),
              (QStringList{"beep", "message: セル幅の読み込みでエラーを起こしました。"}));
     QCOMPARE(program.main.document().fileName(), before);
-    QCOMPARE(program.book().TabNames, (QStringList{"1組", "2組"}));
+    QCOMPARE(program.book().tabNames, (QStringList{"1組", "2組"}));
     QCOMPARE(program.currentPage(), 1);
     QCOMPARE(program.grid().cell(1, 1), QStringLiteral("残る生徒"));
     QCOMPARE(readFile(brokenPath), QByteArray("\"X\",\"Y\"\r\n35,wide\r\n"));
 
     feedback.events().clear();
     program.openPath = file(QStringLiteral("nowhere.dat"));
-    program.main.fileopen1Execute();
+    program.main.openDocument();
     QCOMPARE(feedback.events(), QStringList{QStringLiteral("message: ") + program.openPath +
                                             QStringLiteral(" が見つかりません。")});
     QCOMPARE(program.main.document().fileName(), before);
@@ -335,9 +335,9 @@ void TestDocuments::failedSaveKeepsFileAndEdits()
     UserFeedback feedback;
     Program program(folder());
     program.tabNames = {"1組"};
-    program.main.FormCreate();
+    program.main.start();
     program.savePath = file(QStringLiteral("kept.dat"));
-    program.main.save2Execute();
+    program.main.save();
     const QByteArray saved = readFile(program.savePath);
     program.main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&program.main));
@@ -357,7 +357,7 @@ void TestDocuments::failedSaveKeepsFileAndEdits()
     // Save as into a failing place keeps the old name and title.
     feedback.events().clear();
     program.savePath = file(QStringLiteral("no/such/folder.dat"));
-    program.main.saveas2Execute();
+    program.main.saveAs();
     QCOMPARE(feedback.events().size(), 1);
     QCOMPARE(program.main.document().fileName(), file(QStringLiteral("kept.dat")));
     QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -kept.dat-"));
@@ -398,21 +398,21 @@ void TestDocuments::failedReadAtStartUpSavesOnlyThroughTheDialog()
         QVERIFY(huge.resize(qint64(4) << 30)); // sparse: takes no disk
     }
     Settings settings;
-    settings.DataFileName = path;
-    settings.CurrentPage = 0;
+    settings.rosterFile = path;
+    settings.shownPage = 0;
     QVERIFY(writeSettings(folder() + QStringLiteral("/tobirako.ini"), settings));
 
     Program program(folder());
     Memory::setProbe([] { return std::optional<qint64>(qint64(1) << 30); });
-    program.main.FormCreate();
+    program.main.start();
     Memory::setProbe(nullptr);
     QCOMPARE(feedback.events().size(), kind == QLatin1String("missing") ? 1 : 2);
     QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -half.dat-"));
     if (kind == QLatin1String("broken")) {
-        QCOMPARE(program.book().TabNames, QStringList{"A"}); // what could be read is shown
+        QCOMPARE(program.book().tabNames, QStringList{"A"}); // what could be read is shown
         QCOMPARE(program.currentPage(), 0);
     }
-    program.main.save2Execute();
+    program.main.save();
     QCOMPARE(program.asked, QStringList{QStringLiteral("save as half.dat in %1/").arg(folder())});
     program.asked.clear();
     program.answer = Answer::Yes;
@@ -440,7 +440,7 @@ void TestDocuments::saveDialogAsksBeforeReplacing()
     QVERIFY(writeFile(existing, "\"X\"\r\n"));
     Program program(folder());
     program.tabNames = {"1組"};
-    program.main.FormCreate();
+    program.main.start();
     program.asked.clear();
     QStringList offered{existing, existing, QString()};
     program.dialogs.runSaveDialog = [&](const QString& dir, const QString& proposed) {
@@ -450,7 +450,7 @@ void TestDocuments::saveDialogAsksBeforeReplacing()
     program.dialogs.confirmAnswer = [](const QString&) {
         return false;
     };
-    program.main.save2Execute();
+    program.main.save();
     QCOMPARE(program.asked,
              (QStringList{QStringLiteral("save as 新規.dat in %1/").arg(folder()),
                           QStringLiteral("save as 別のクラス.dat in %1/").arg(folder()),
@@ -465,7 +465,7 @@ void TestDocuments::saveDialogAsksBeforeReplacing()
         return true;
     };
     offered = {existing};
-    program.main.saveas2Execute();
+    program.main.saveAs();
     QCOMPARE(program.main.document().fileName(), existing);
     QVERIFY(readFile(existing).startsWith(ShiftJis::encode(QStringLiteral("\"1組\""))));
     QVERIFY(feedback.events().isEmpty());
@@ -479,22 +479,22 @@ void TestDocuments::fileChangedByAnotherCopyIsNotOverwrittenUnasked()
     const QString path = file(QStringLiteral("クラス.dat"));
     QVERIFY(DataFile::write(path, workbookWithPages({"1組"})).ok);
     Settings settings;
-    settings.DataFileName = path;
-    settings.CurrentPage = 0;
+    settings.rosterFile = path;
+    settings.shownPage = 0;
     QVERIFY(writeSettings(folder() + QStringLiteral("/tobirako.ini"), settings));
     Program first(folder());
     Program second(folder());
-    first.main.FormCreate();
-    second.main.FormCreate();
+    first.main.start();
+    second.main.start();
 
     first.grid().setCell(3, 1, QStringLiteral("11"));
-    first.main.save2Execute();
+    first.main.save();
     QCOMPARE(first.asked, QStringList{"ask クラス.dat"});
     const QByteArray firstSaved = readFile(path);
 
     // The second copy's save is stopped by the question; cancelled, nothing is written.
     second.grid().setCell(3, 1, QStringLiteral("22"));
-    second.main.save2Execute();
+    second.main.save();
     QCOMPARE(second.asked, (QStringList{"ask クラス.dat", "changed on disk クラス.dat"}));
     QCOMPARE(readFile(path), firstSaved);
     QCOMPARE(second.grid().cell(3, 1), QStringLiteral("22"));
@@ -507,16 +507,16 @@ void TestDocuments::fileChangedByAnotherCopyIsNotOverwrittenUnasked()
     second.asked.clear();
     second.changedAnswer = Dialogs::ChangedFileAnswer::SaveElsewhere;
     second.savePath = file(QStringLiteral("クラス2.dat"));
-    second.main.save2Execute();
+    second.main.save();
     QCOMPARE(second.main.document().fileName(), second.savePath);
     QCOMPARE(readFile(path), firstSaved);
     Workbook elsewhere;
     QCOMPARE(DataFile::read(second.savePath, elsewhere).outcome, DataFile::ReadResult::Outcome::Ok);
-    QCOMPARE(elsewhere.Students[0][0].Values[1], 22);
+    QCOMPARE(elsewhere.students[0][0].values[1], 22);
 
     // The first copy's own file, unchanged since its save: no question, as with one copy.
     first.asked.clear();
-    first.main.save2Execute();
+    first.main.save();
     QCOMPARE(first.asked, QStringList{"ask クラス.dat"});
 
     // A change that keeps the size and the time is still seen; overwriting is the teacher's
@@ -532,7 +532,7 @@ void TestDocuments::fileChangedByAnotherCopyIsNotOverwrittenUnasked()
     }
     first.asked.clear();
     first.changedAnswer = Dialogs::ChangedFileAnswer::Overwrite;
-    first.main.save2Execute();
+    first.main.save();
     QCOMPARE(first.asked, (QStringList{"ask クラス.dat", "changed on disk クラス.dat"}));
     QCOMPARE(readFile(path), firstSaved);
     QVERIFY(feedback.events().isEmpty());
@@ -580,8 +580,8 @@ void TestDocuments::teacherAddsAClassAndDrawsAtOnce()
     const QString path = file(QStringLiteral("名簿.dat"));
     Workbook roster = workbookWithPages({"1年1組"});
     for (int row = 0; row < 30; ++row) {
-        roster.Students[0][row].Number = row + 1;
-        roster.Students[0][row].Name = QStringLiteral("一組%1").arg(row + 1);
+        roster.students[0][row].number = row + 1;
+        roster.students[0][row].name = QStringLiteral("一組%1").arg(row + 1);
     }
     QVERIFY(DataFile::write(path, roster).ok);
     Program program(folder());
@@ -589,43 +589,43 @@ void TestDocuments::teacherAddsAClassAndDrawsAtOnce()
     QVERIFY(program.startShown());
     program.openPath = path;
     program.answer = Answer::No;
-    program.main.fileopen1Execute();
+    program.main.openDocument();
     program.clickTab(1);
     QCOMPARE(program.grid().cell(1, 30), QStringLiteral("一組30"));
 
     program.tabNames = {"1年1組", "1年2組"};
-    QVERIFY(program.main.aInitExecute());
+    QVERIFY(program.main.editTabNames());
     program.clickTab(2);
-    program.main.command("hyodai1")->trigger();
+    program.main.command("toggleTitleFixing")->trigger();
     StringGrid& plain = *program.main.pageView().plainGrid();
     plain.setSelection(QRect(1, 1, 1, 1));
     QStringList names;
     for (int student = 1; student <= 45; ++student)
         names << QStringLiteral("二組の生徒%1").arg(student);
     QGuiApplication::clipboard()->setText(names.join(u'\n'));
-    program.main.command("paste2")->trigger();
+    program.main.command("paste")->trigger();
     program.dialogs.numbering = [](bool& continuous, NumberingRules::NumberRuns& runs) {
         continuous = true;
         runs = {1, 45, 0, -1};
         return true;
     };
-    program.main.command("numbering1")->trigger();
+    program.main.command("fillNumbers")->trigger();
     int tickets = 0;
-    program.dialogs.boardRun = [&](TfBoard&) {
+    program.dialogs.boardRun = [&](BoardWindow&) {
         tickets = int(program.main.nomination().tickets().size()) - 1;
     };
-    program.main.command("start1")->trigger();
+    program.main.command("startDraw")->trigger();
     QCOMPARE(tickets, 450);
 
     program.answer = Answer::Yes;
-    program.main.save2Execute();
+    program.main.save();
     Workbook saved;
     QCOMPARE(DataFile::read(path, saved).outcome, DataFile::ReadResult::Outcome::Ok);
-    QCOMPARE(saved.TabNames, (QStringList{"1年1組", "1年2組"}));
-    QCOMPARE(saved.Students[0][29].Name, QStringLiteral("一組30"));
-    QCOMPARE(saved.Students[1][44].Name, QStringLiteral("二組の生徒45"));
-    QCOMPARE(saved.Students[1][44].Number, 45);
-    QCOMPARE(saved.Students[1][45].Number, -1);
+    QCOMPARE(saved.tabNames, (QStringList{"1年1組", "1年2組"}));
+    QCOMPARE(saved.students[0][29].name, QStringLiteral("一組30"));
+    QCOMPARE(saved.students[1][44].name, QStringLiteral("二組の生徒45"));
+    QCOMPARE(saved.students[1][44].number, 45);
+    QCOMPARE(saved.students[1][45].number, -1);
     QVERIFY(feedback.events().isEmpty());
 }
 
@@ -633,48 +633,48 @@ void TestDocuments::missingRecordedFileStartsWithDefaults()
 {
     UserFeedback feedback;
     Settings settings;
-    settings.DataFileName = file(QStringLiteral("gone.dat"));
-    settings.CurrentPage = 2;
+    settings.rosterFile = file(QStringLiteral("gone.dat"));
+    settings.shownPage = 2;
     QVERIFY(writeSettings(folder() + QStringLiteral("/tobirako.ini"), settings));
 
     Program program(folder());
-    program.main.FormCreate();
-    QCOMPARE(feedback.events(), QStringList{QStringLiteral("message: ") + settings.DataFileName +
+    program.main.start();
+    QCOMPARE(feedback.events(), QStringList{QStringLiteral("message: ") + settings.rosterFile +
                                             QStringLiteral(" が見つかりません。")});
     QCOMPARE(program.tabs().count(), 1);
     QCOMPARE(program.currentPage(), -1);
     QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -gone.dat-"));
     QCOMPARE(program.grid().colWidth(1), 100 + 11 * 50 + 11);
-    program.main.FormClose();
-    QCOMPARE(readSettings(folder() + QStringLiteral("/tobirako.ini"), folder()).CurrentPage, -1);
+    program.main.finishClosing();
+    QCOMPARE(readSettings(folder() + QStringLiteral("/tobirako.ini"), folder()).shownPage, -1);
 }
 
 void TestDocuments::newDocumentIsUntitled()
 {
     Program program(folder());
     program.tabNames = {"1組"};
-    program.main.FormCreate();
+    program.main.start();
     program.savePath = file(QStringLiteral("a.dat"));
-    program.main.save2Execute();
+    program.main.save();
     program.asked.clear();
     program.answer = Answer::No;
     program.tabNames.clear(); // the tab-name dialog is cancelled
-    program.main.newfile1Execute();
+    program.main.newDocument();
     QCOMPARE(program.asked, (QStringList{"ask a.dat", "tab names"}));
     QVERIFY(program.main.document().isUntitled());
-    QCOMPARE(program.book().TabNames, QStringList{"1組"});
+    QCOMPARE(program.book().tabNames, QStringList{"1組"});
     QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -新規.dat-"));
 }
 
 void TestDocuments::windowOutsideEveryScreenOpensOnThePrimaryOne()
 {
     Settings settings;
-    settings.WindowLeft = -30000;
-    settings.WindowTop = 30000;
-    settings.WindowHeight = 500;
+    settings.windowLeft = -30000;
+    settings.windowTop = 30000;
+    settings.windowHeight = 500;
     QVERIFY(writeSettings(folder() + QStringLiteral("/tobirako.ini"), settings));
     Program program(folder());
-    program.main.FormCreate();
+    program.main.start();
     QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(program.main.pos()));
 }
 
@@ -683,7 +683,7 @@ void TestDocuments::unconvertibleCellAbandonsTheCommand()
     UserFeedback feedback;
     Program program(folder());
     program.tabNames = {"1組"};
-    program.main.FormCreate();
+    program.main.start();
     program.main.pageView().showPage(0);
     program.grid().setCell(4, 2, QStringLiteral("重い"));
     program.main.show();
@@ -695,8 +695,8 @@ void TestDocuments::unconvertibleCellAbandonsTheCommand()
             "error: '重い' は浮動小数点数ではありません.\n「1組」の 2 行目、「重み」(5 列目)"});
     QCOMPARE(QPoint(program.grid().col(), program.grid().row()), QPoint(4, 2));
     QCOMPARE(program.asked, QStringList{"tab names"});
-    program.main.saveas2Execute();
-    program.main.save2Execute();
+    program.main.saveAs();
+    program.main.save();
     QCOMPARE(program.asked, QStringList{"tab names"});
     QCOMPARE(feedback.events().size(), 3);
 }
@@ -716,8 +716,8 @@ void TestDocuments::openEndsEditing()
     QFETCH(int, col);
     UserFeedback feedback;
     Workbook other = workbookWithPages(QStringList{"A組"});
-    other.TextCells[0] = QStringLiteral("新しい文");
-    other.Students[0][0].Values[1] = 3;
+    other.texts[0] = QStringLiteral("新しい文");
+    other.students[0][0].values[1] = 3;
     QVERIFY(DataFile::write(file(QStringLiteral("other.dat")), other).ok);
     const QString expected = page < 0 ? QStringLiteral("新しい文") : QStringLiteral("3");
 
@@ -735,7 +735,7 @@ void TestDocuments::openEndsEditing()
 
     program.answer = Answer::No;
     program.openPath = file(QStringLiteral("other.dat"));
-    program.main.fileopen1Execute();
+    program.main.openDocument();
     QCOMPARE(program.currentPage(), page);
     QVERIFY(!program.grid().isEditing());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -760,24 +760,24 @@ void TestDocuments::recordedPageWithoutATabShowsTheTextPage()
     const QString path = file(QStringLiteral("book.dat"));
     QVERIFY(DataFile::write(path, book).ok);
     Settings settings;
-    settings.DataFileName = path;
-    settings.CurrentPage = recorded;
+    settings.rosterFile = path;
+    settings.shownPage = recorded;
     QVERIFY(writeSettings(folder() + QStringLiteral("/tobirako.ini"), settings));
 
     Program program(folder());
-    program.main.FormCreate();
+    program.main.start();
     QCOMPARE(program.currentPage(), -1);
     QCOMPARE(program.tabs().currentIndex(), 0);
     bool textBoard = false;
-    program.dialogs.boardRun = [&textBoard](TfBoard& board) {
-        textBoard = board.Mode == TfBoard::BoardMode::Text;
+    program.dialogs.boardRun = [&textBoard](BoardWindow& board) {
+        textBoard = board.mode == BoardWindow::BoardMode::Text;
     };
-    program.main.start1Execute(); // the text board, not a range error
+    program.main.startDraw(); // the text board, not a range error
     QVERIFY(textBoard);
-    program.main.FormClose();
+    program.main.finishClosing();
     Settings written;
     readSettings(folder() + QStringLiteral("/tobirako.ini"), folder() + u'/', written);
-    QCOMPARE(written.CurrentPage, -1);
+    QCOMPARE(written.shownPage, -1);
     QVERIFY(feedback.events().isEmpty());
 }
 
@@ -785,29 +785,29 @@ void TestDocuments::readerAndWriterTellTheUser()
 {
     UserFeedback feedback;
     Program program(folder());
-    TfMain& window = program.main;
+    MainWindow& window = program.main;
     const QString missing = file(QStringLiteral("missing.dat"));
-    QVERIFY(!window.LoadData(missing));
+    QVERIFY(!window.loadFile(missing));
     QCOMPARE(feedback.events(), QStringList{QStringLiteral("message: ") + missing +
                                             QStringLiteral(" が見つかりません。")});
 
     feedback.events().clear();
     const QString broken = file(QStringLiteral("broken.dat"));
     QVERIFY(writeFile(broken, ShiftJis::encode(QStringLiteral("\"1組\"\r\nwide\r\n"))));
-    QVERIFY(!window.LoadData(broken));
+    QVERIFY(!window.loadFile(broken));
     QCOMPARE(feedback.events(),
              (QStringList{QStringLiteral("beep"),
                           QStringLiteral("message: セル幅の読み込みでエラーを起こしました。")}));
-    QCOMPARE(window.document().workbook().TabNames, QStringList{QStringLiteral("1組")});
+    QCOMPARE(window.document().workbook().tabNames, QStringList{QStringLiteral("1組")});
 
     feedback.events().clear();
     const QString good = file(QStringLiteral("good.dat"));
-    QVERIFY(window.SaveData(good));
-    QVERIFY(window.LoadData(good));
+    QVERIFY(window.saveFile(good));
+    QVERIFY(window.loadFile(good));
     QVERIFY(feedback.events().isEmpty());
 
-    window.document().workbook().Students[0][0].Name = QStringLiteral("😀");
-    QVERIFY(!window.SaveData(good));
+    window.document().workbook().students[0][0].name = QStringLiteral("😀");
+    QVERIFY(!window.saveFile(good));
     QCOMPARE(feedback.events().size(), 1);
     QVERIFY(feedback.events().first().startsWith(QStringLiteral("message: ")));
 }
@@ -819,24 +819,24 @@ void TestDocuments::folderRemovedMeanwhile()
     UserFeedback feedback;
     Program program(folder());
     program.tabNames = {"1組"};
-    program.main.FormCreate();
+    program.main.start();
     QVERIFY(QDir().mkpath(file(QStringLiteral("stick"))));
     program.savePath = file(QStringLiteral("stick/組.dat"));
-    program.main.save2Execute();
+    program.main.save();
     QVERIFY(QFile::exists(program.savePath));
     program.main.pageView().showPage(0);
     program.grid().setCell(1, 1, QStringLiteral("未保存の生徒"));
     QVERIFY(QDir(file(QStringLiteral("stick"))).removeRecursively());
 
     program.answer = Answer::Yes;
-    program.main.save2Execute();
+    program.main.save();
     QCOMPARE(feedback.events().size(), 1);
     QVERIFY(feedback.events().first().contains(QStringLiteral("組.dat")));
     QCOMPARE(program.grid().cell(1, 1), QStringLiteral("未保存の生徒"));
     QCOMPARE(program.main.document().fileName(), file(QStringLiteral("stick/組.dat")));
 
     program.savePath = file(QStringLiteral("救出.dat"));
-    program.main.saveas2Execute();
+    program.main.saveAs();
     QVERIFY(readFile(program.savePath).contains(ShiftJis::encode(QStringLiteral("未保存の生徒"))));
 }
 

@@ -1,8 +1,8 @@
 #include "testsupport.h"
 
+#include "core/settings/SettingsFile.h"
 #include "core/system/Memory.h"
 #include "ui/widgets/StringGrid.h"
-#include "core/settings/SettingsFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,10 +17,10 @@ namespace {
 struct Window : ScriptedMain
 {
     explicit Window(const QStringList& pages, int page = 0,
-                    TfMain::Places places = TfMain::Places::standard())
+                    MainWindow::Places places = MainWindow::Places::standard())
         : ScriptedMain(std::move(places))
     {
-        book().TabNames = pages;
+        book().tabNames = pages;
         book().resetTables();
         main.pageView().rebuildTabs();
         main.pageView().showPage(page);
@@ -119,9 +119,9 @@ void TestEditing::releaseEditFixCycle()
         return cells;
     }();
 
-    window.action("hyodai1").trigger();
+    window.action("toggleTitleFixing").trigger();
     QVERIFY(window.released());
-    QVERIFY(window.action("hyodai1").isChecked());
+    QVERIFY(window.action("toggleTitleFixing").isChecked());
     QVERIFY(window.plain().isVisibleTo(&window.main));
     QVERIFY(!window.grid().isVisibleTo(&window.main));
     QCOMPARE(window.plain().fixedCols(), 0);
@@ -131,9 +131,9 @@ void TestEditing::releaseEditFixCycle()
     QCOMPARE(window.plain().cell(1, 3), QStringLiteral("元の名前"));
 
     // Toggling twice without editing leaves the roster grid as it was.
-    window.action("hyodai1").trigger();
+    window.action("toggleTitleFixing").trigger();
     QVERIFY(!window.released());
-    QVERIFY(!window.action("hyodai1").isChecked());
+    QVERIFY(!window.action("toggleTitleFixing").isChecked());
     QStringList after;
     for (int row = 0; row < window.grid().rowCount(); ++row)
         for (int col = 0; col < window.grid().colCount(); ++col)
@@ -141,10 +141,10 @@ void TestEditing::releaseEditFixCycle()
     QCOMPARE(after, before);
 
     // A name typed into the released title shows in the fixed name column.
-    window.action("hyodai1").trigger();
+    window.action("toggleTitleFixing").trigger();
     window.plain().setCell(1, 3, QStringLiteral("新しい名前"));
     window.plain().setCell(0, 3, QStringLiteral("3"));
-    window.action("hyodai1").trigger();
+    window.action("toggleTitleFixing").trigger();
     QVERIFY(window.grid().isVisibleTo(&window.main));
     QVERIFY(!window.plain().isVisibleTo(&window.main));
     QCOMPARE(window.grid().cell(1, 3), QStringLiteral("新しい名前"));
@@ -157,17 +157,17 @@ void TestEditing::tabChangeWhileReleased()
 {
     UserFeedback feedback;
     Window window({QStringLiteral("1組"), QStringLiteral("2組")});
-    window.action("hyodai1").trigger();
+    window.action("toggleTitleFixing").trigger();
     window.plain().setCell(3, 0, QStringLiteral("発表"));
     window.plain().setCell(1, 1, QStringLiteral("生徒A"));
     window.clickTab(2);
     QCOMPARE(window.currentPage(), 1);
-    QCOMPARE(window.book().Headers[0][3], QStringLiteral("発表"));
-    QCOMPARE(window.book().Students[0][0].Name, QStringLiteral("生徒A"));
+    QCOMPARE(window.book().headers[0][3], QStringLiteral("発表"));
+    QCOMPARE(window.book().students[0][0].name, QStringLiteral("生徒A"));
     QVERIFY(window.released());
     QVERIFY(window.plain().isVisibleTo(&window.main));
     QCOMPARE(window.plain().cell(1, 1), QString());
-    QCOMPARE(window.plain().cell(3, 0), window.book().Headers[1][3]);
+    QCOMPARE(window.plain().cell(3, 0), window.book().headers[1][3]);
     window.clickTab(1);
     QCOMPARE(window.plain().cell(3, 0), QStringLiteral("発表"));
     QVERIFY(feedback.events().isEmpty());
@@ -180,23 +180,23 @@ void TestEditing::textPageWhileReleasedIsLeftAlone()
     Window window({QStringLiteral("1組")}, -1);
     window.grid().setCell(1, 1, QStringLiteral("きょうのめあて"));
     window.clickTab(1);
-    QVERIFY(window.action("hyodai1").isEnabled());
-    window.action("hyodai1").trigger();
+    QVERIFY(window.action("toggleTitleFixing").isEnabled());
+    window.action("toggleTitleFixing").trigger();
     window.plain().setCell(1, 1, QStringLiteral("生徒A"));
     window.clickTab(0);
-    QVERIFY(!window.action("hyodai1").isEnabled());
-    QVERIFY(window.action("hyodai1").isChecked());
+    QVERIFY(!window.action("toggleTitleFixing").isEnabled());
+    QVERIFY(window.action("toggleTitleFixing").isChecked());
     QVERIFY(window.grid().isVisibleTo(&window.main));
     QVERIFY(!window.plain().isVisibleTo(&window.main));
     QCOMPARE(window.grid().cell(1, 1), QStringLiteral("きょうのめあて"));
     QVERIFY(window.main.pageView().storePage());
-    QCOMPARE(window.book().TextCells[0], QStringLiteral("きょうのめあて"));
+    QCOMPARE(window.book().texts[0], QStringLiteral("きょうのめあて"));
     QCOMPARE(&window.main.pageView().visibleGrid(), &window.grid());
 
     // Numbering and the clipboard act on the roster grid there.
     setClipboard(QStringLiteral("貼った文\r\n"));
     window.grid().setRow(2);
-    window.action("paste2").trigger();
+    window.action("paste").trigger();
     QCOMPARE(window.grid().cell(1, 2), QStringLiteral("貼った文"));
 }
 
@@ -209,13 +209,13 @@ void TestEditing::readersCopyThePlainGridBack()
     window.dialogs.runSaveDialog = [&](const QString&, const QString&) {
         return path;
     };
-    window.action("hyodai1").trigger();
+    window.action("toggleTitleFixing").trigger();
     window.plain().setCell(0, 1, QStringLiteral("1"));
     window.plain().setCell(1, 1, QStringLiteral("貼った生徒"));
-    window.main.saveas2Execute();
+    window.main.saveAs();
     Workbook saved;
     QCOMPARE(DataFile::read(path, saved).outcome, DataFile::ReadResult::Outcome::Ok);
-    QCOMPARE(saved.Students[0][0].Name, QStringLiteral("貼った生徒"));
+    QCOMPARE(saved.students[0][0].name, QStringLiteral("貼った生徒"));
     QVERIFY(window.released());
     QVERIFY(window.plain().isVisibleTo(&window.main));
 
@@ -223,9 +223,9 @@ void TestEditing::readersCopyThePlainGridBack()
     window.dialogs.askOverwriteAnswer = [](const QString&) {
         return Dialogs::Answer::Yes;
     };
-    window.main.save2Execute();
+    window.main.save();
     QCOMPARE(DataFile::read(path, saved).outcome, DataFile::ReadResult::Outcome::Ok);
-    QCOMPARE(saved.Students[0][0].Name, QStringLiteral("書き換えた生徒"));
+    QCOMPARE(saved.students[0][0].name, QStringLiteral("書き換えた生徒"));
 }
 
 // A paste fills the page's rows and no more, on every kind of page: the lines below row 50 are
@@ -248,14 +248,14 @@ void TestEditing::pasteStopsAtTheLastRow()
     UserFeedback feedback;
     Window window({QStringLiteral("1組"), QStringLiteral("2組")}, page);
     if (release)
-        window.action("hyodai1").trigger();
+        window.action("toggleTitleFixing").trigger();
     StringGrid& shown = window.main.pageView().visibleGrid();
     shown.setSelection(QRect(from, from));
     QString text;
     for (int line = 1; line <= 60; ++line)
         text += QStringLiteral("%1\r\n").arg(line);
     setClipboard(text);
-    window.action("paste2").trigger();
+    window.action("paste").trigger();
 
     QCOMPARE(feedback.events(),
              QStringList{"message: 10 行は 50 行目より後なので貼り付けませんでした。"});
@@ -275,7 +275,7 @@ void TestEditing::plainGridEditingOptions()
     Window window({QStringLiteral("1組")});
     window.main.show();
     QVERIFY(QTest::qWaitForWindowActive(&window.main));
-    window.action("hyodai1").trigger();
+    window.action("toggleTitleFixing").trigger();
     StringGrid& plain = window.plain();
     plain.setFocus();
     plain.setCol(2);
@@ -320,7 +320,7 @@ void TestEditing::numberingWritesTheGridOnScreen()
         runs = {1, 20, 31, 48};
         return true;
     };
-    window.action("numbering1").trigger();
+    window.action("fillNumbers").trigger();
     QCOMPARE(window.grid().cell(0, 1), QStringLiteral("1"));
     QCOMPARE(window.grid().cell(0, 20), QStringLiteral("20"));
     QCOMPARE(window.grid().cell(0, 21), QStringLiteral("31"));
@@ -329,13 +329,13 @@ void TestEditing::numberingWritesTheGridOnScreen()
     QCOMPARE(window.grid().cell(0, 0), QStringLiteral("番号"));
 
     // Released, the numbers go into the plain grid only.
-    window.action("hyodai1").trigger();
+    window.action("toggleTitleFixing").trigger();
     window.dialogs.numbering = [](bool& continuous, NumberingRules::NumberRuns& runs) {
         continuous = true;
         runs = {5, 44, 0, -1};
         return true;
     };
-    window.action("numbering1").trigger();
+    window.action("fillNumbers").trigger();
     QCOMPARE(window.plain().cell(0, 1), QStringLiteral("5"));
     QCOMPARE(window.plain().cell(0, 41), QString());
     QCOMPARE(window.grid().cell(0, 1), QStringLiteral("1"));
@@ -361,7 +361,7 @@ void TestEditing::numberingModeIsRemembered()
         continuous = true;
         return confirm;
     };
-    window.action("numbering1").trigger();
+    window.action("fillNumbers").trigger();
     QVERIFY(window.main.continuousNumbering());
     confirm = false;
     window.dialogs.numbering = [&](bool& continuous, NumberingRules::NumberRuns&) {
@@ -369,11 +369,11 @@ void TestEditing::numberingModeIsRemembered()
         continuous = false;
         return false;
     };
-    window.action("numbering1").trigger();
+    window.action("fillNumbers").trigger();
     QCOMPARE(openedIn, (QList<bool>{false, true}));
     QVERIFY(window.main.continuousNumbering());
-    window.main.FormClose();
-    QVERIFY(readSettings(dir.filePath("tobirako.ini"), dir.path() + u'/').ContinuousNumbering);
+    window.main.finishClosing();
+    QVERIFY(readSettings(dir.filePath("tobirako.ini"), dir.path() + u'/').continuousNumbering);
 }
 
 // On the text page the numbers replace the running numbers on display, and are not kept.
@@ -385,7 +385,7 @@ void TestEditing::numberingOnTheTextPage()
         runs = {1, 50, 0, -1};
         return true;
     };
-    window.action("numbering1").trigger();
+    window.action("fillNumbers").trigger();
     QCOMPARE(window.grid().cell(0, 7), QStringLiteral("7"));
     window.grid().setCell(1, 7, QStringLiteral("文"));
     window.clickTab(1);
@@ -400,18 +400,18 @@ void TestEditing::teacherFillsARosterFromASpreadsheet()
 {
     UserFeedback feedback;
     Window window({QStringLiteral("1組")});
-    window.action("hyodai1").trigger();
+    window.action("toggleTitleFixing").trigger();
     window.plain().setCol(1);
     window.plain().setRow(1);
     setClipboard(QStringLiteral("青木\t\t2\t1\n伊藤\t\t3\t2\n"));
-    window.action("paste2").trigger();
+    window.action("paste").trigger();
     window.dialogs.numbering = [](bool& continuous, NumberingRules::NumberRuns& runs) {
         continuous = true;
         runs = {1, 2, 0, -1};
         return true;
     };
-    window.action("numbering1").trigger();
-    window.action("hyodai1").trigger();
+    window.action("fillNumbers").trigger();
+    window.action("toggleTitleFixing").trigger();
     QCOMPARE(window.grid().cell(1, 2), QStringLiteral("伊藤"));
     QCOMPARE(window.grid().cell(0, 2), QStringLiteral("2"));
 
@@ -424,10 +424,10 @@ void TestEditing::teacherFillsARosterFromASpreadsheet()
     QCOMPARE(window.grid().cell(2, 1), QStringLiteral("2"));
 
     int boards = 0;
-    window.dialogs.boardRun = [&](TfBoard&) {
+    window.dialogs.boardRun = [&](BoardWindow&) {
         ++boards;
     };
-    window.action("start1").trigger();
+    window.action("startDraw").trigger();
     QCOMPARE(boards, 1);
     QCOMPARE(window.main.nomination().tickets().size(), 20 + 60 + 1);
     QVERIFY(feedback.events().isEmpty());
@@ -439,7 +439,7 @@ void TestEditing::pasteOfAMillionLines()
 {
     UserFeedback feedback;
     Window window({QStringLiteral("1組")});
-    window.action("hyodai1").trigger();
+    window.action("toggleTitleFixing").trigger();
     window.plain().setCol(0);
     window.plain().setRow(1);
     QString text;
@@ -447,12 +447,12 @@ void TestEditing::pasteOfAMillionLines()
     for (int line = 1; line <= 1000000; ++line)
         text += QStringLiteral("%1\t名前\r\n").arg(line);
     setClipboard(text);
-    window.action("paste2").trigger();
+    window.action("paste").trigger();
     QCOMPARE(window.plain().rowCount(), 51);
     QCOMPARE(window.plain().cell(0, 50), QStringLiteral("50"));
     QCOMPARE(feedback.events(),
              QStringList{"message: 999950 行は 50 行目より後なので貼り付けませんでした。"});
-    window.action("hyodai1").trigger();
+    window.action("toggleTitleFixing").trigger();
     QCOMPARE(window.grid().cell(0, 50), QStringLiteral("50"));
 }
 
@@ -468,7 +468,7 @@ void TestEditing::pasteNeedsNoMemoryBeyondThePage()
         text += QStringLiteral("1\r\n");
     setClipboard(text);
     Memory::setProbe([] { return std::optional<qint64>(4096); });
-    window.main.paste2Execute();
+    window.main.pasteCells();
     Memory::setProbe(nullptr);
     QCOMPARE(window.grid().rowCount(), 51);
     QCOMPARE(window.grid().cell(3, 50), QStringLiteral("1"));
@@ -482,9 +482,9 @@ void TestEditing::editingCommandsCloseTheEditorFirst_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QStringList>("cells"); // (3, 1), (4, 1), (3, 2), (4, 2) afterwards
-    QTest::newRow("paste") << "paste2" << QStringList{"10", "1.5", "20", "2"};
-    QTest::newRow("cut") << "cut2" << QStringList{"", "1.5", "8", "1"};
-    QTest::newRow("delete") << "del2" << QStringList{"", "1.5", "8", "1"};
+    QTest::newRow("paste") << "paste" << QStringList{"10", "1.5", "20", "2"};
+    QTest::newRow("cut") << "cut" << QStringList{"", "1.5", "8", "1"};
+    QTest::newRow("delete") << "delete" << QStringList{"", "1.5", "8", "1"};
 }
 
 void TestEditing::editingCommandsCloseTheEditorFirst()
@@ -508,7 +508,7 @@ void TestEditing::editingCommandsCloseTheEditorFirst()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QCOMPARE((QStringList{grid.cell(3, 1), grid.cell(4, 1), grid.cell(3, 2), grid.cell(4, 2)}),
              cells);
-    if (command == QLatin1String("cut2"))
+    if (command == QLatin1String("cut"))
         QCOMPARE(clipboard(), QStringLiteral("7\r\n"));
     QVERIFY(feedback.events().isEmpty());
 }
@@ -524,7 +524,7 @@ void TestEditing::totalsFollowEveryChange()
     QVERIFY(QTest::qWaitForWindowActive(&window.main));
     StringGrid& grid = window.grid();
     QList<qint32> drawn;
-    window.dialogs.boardRun = [&](TfBoard&) {
+    window.dialogs.boardRun = [&](BoardWindow&) {
         drawn = ticketsDrawn(window.main.nomination().tickets());
     };
 
@@ -534,11 +534,11 @@ void TestEditing::totalsFollowEveryChange()
         runs = {1, 2, 0, -1};
         return true;
     };
-    window.action("numbering1").trigger();
-    window.action("hyodai1").trigger();
+    window.action("fillNumbers").trigger();
+    window.action("toggleTitleFixing").trigger();
     window.plain().setCell(1, 1, QStringLiteral("青木"));
     window.plain().setCell(1, 2, QStringLiteral("伊藤"));
-    window.action("hyodai1").trigger();
+    window.action("toggleTitleFixing").trigger();
     QCOMPARE(grid.cell(2, 1), QStringLiteral("1"));
     grid.setFocus();
     grid.setSelection(QRect(3, 1, 1, 1));
@@ -552,15 +552,15 @@ void TestEditing::totalsFollowEveryChange()
     // A paste of values and weights.
     grid.setSelection(QRect(3, 2, 1, 1));
     setClipboard(QStringLiteral("4\t2.5\n"));
-    window.action("paste2").trigger();
+    window.action("paste").trigger();
     QCOMPARE(grid.cell(2, 2), QStringLiteral("10"));
 
     // Deleting a value, and cutting one.
     grid.setSelection(QRect(3, 1, 1, 1));
-    window.action("del2").trigger();
+    window.action("delete").trigger();
     QCOMPARE(grid.cell(2, 1), QStringLiteral("1"));
     grid.setSelection(QRect(3, 2, 1, 1));
-    window.action("cut2").trigger();
+    window.action("cut").trigger();
     QCOMPARE(grid.cell(2, 2), QStringLiteral("1"));
 
     // A number taken away takes the total with it: no tickets for a row without a number.
@@ -569,9 +569,9 @@ void TestEditing::totalsFollowEveryChange()
         runs = {1, 1, 0, -1};
         return true;
     };
-    window.action("numbering1").trigger();
+    window.action("fillNumbers").trigger();
     QCOMPARE(grid.cell(2, 2), QString());
-    window.action("start1").trigger();
+    window.action("startDraw").trigger();
     QCOMPARE(drawn, QList<qint32>(10, 1));
 
     // The saved file holds the totals shown.
@@ -579,11 +579,11 @@ void TestEditing::totalsFollowEveryChange()
     window.dialogs.runSaveDialog = [&](const QString&, const QString&) {
         return path;
     };
-    window.main.saveas2Execute();
+    window.main.saveAs();
     Workbook saved;
     QCOMPARE(DataFile::read(path, saved).outcome, DataFile::ReadResult::Outcome::Ok);
-    QCOMPARE(saved.Students[0][0].Total, 1.0f);
-    QCOMPARE(saved.Students[0][1].Total, -1.0f);
+    QCOMPARE(saved.students[0][0].total, 1.0f);
+    QCOMPARE(saved.students[0][1].total, -1.0f);
     QVERIFY(feedback.events().isEmpty());
 }
 
@@ -595,14 +595,14 @@ void TestEditing::drawWhileReleasedTakesThePlainGrid()
     window.grid().setCell(1, 1, QStringLiteral("青木"));
     window.grid().setCell(0, 2, QStringLiteral("2"));
     window.grid().setCell(1, 2, QStringLiteral("伊藤"));
-    window.action("hyodai1").trigger();
+    window.action("toggleTitleFixing").trigger();
     window.plain().setCell(0, 1, QString());           // a number deleted there
     window.plain().setCell(3, 2, QStringLiteral("5")); // a value typed there
     QList<qint32> drawn;
-    window.dialogs.boardRun = [&](TfBoard&) {
+    window.dialogs.boardRun = [&](BoardWindow&) {
         drawn = ticketsDrawn(window.main.nomination().tickets());
     };
-    window.action("start1").trigger();
+    window.action("startDraw").trigger();
     QCOMPARE(drawn, QList<qint32>(50, 2));
     QVERIFY(window.released()); // the plain grid stays on screen
 }
@@ -611,13 +611,13 @@ void TestEditing::drawWhileReleasedTakesThePlainGrid()
 void TestEditing::plainGridStartsEachPageAtItsFirstCell()
 {
     Window window({QStringLiteral("1組"), QStringLiteral("2組")});
-    window.action("hyodai1").trigger();
+    window.action("toggleTitleFixing").trigger();
     window.plain().setSelection(QRect(QPoint(2, 3), QPoint(12, 50)));
     window.clickTab(2);
     QCOMPARE(window.plain().selection(), QRect(0, 0, 1, 1));
     QCOMPARE(window.plain().verticalScrollBar()->value(), 0);
     setClipboard(QStringLiteral("見出し\r\n"));
-    window.action("paste2").trigger();
+    window.action("paste").trigger();
     QCOMPARE(window.plain().cell(0, 0), QStringLiteral("見出し"));
 }
 
@@ -628,16 +628,16 @@ void TestEditing::refusedSaveShowsTheBadCell()
     QTemporaryDir dir;
     UserFeedback feedback;
     Window window({QStringLiteral("1組")}, 0, {dir.filePath("tobirako.ini"), dir.path() + u'/'});
-    window.action("hyodai1").trigger();
+    window.action("toggleTitleFixing").trigger();
     window.plain().setCell(0, 7, QStringLiteral("七"));
     window.plain().setCell(1, 7, QStringLiteral("生徒G"));
-    window.action("hyodai1").trigger();
+    window.action("toggleTitleFixing").trigger();
     QVERIFY(!window.released());
-    window.main.save2Execute();
+    window.main.save();
     QCOMPARE(feedback.events(),
              QStringList{"error: '七' は整数ではありません.\n「1組」の 7 行目、「番号」(1 列目)"});
     QVERIFY(window.released());
-    QVERIFY(window.action("hyodai1").isChecked());
+    QVERIFY(window.action("toggleTitleFixing").isChecked());
     QCOMPARE(window.plain().selection(), QRect(0, 7, 1, 1));
 }
 

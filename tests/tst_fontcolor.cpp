@@ -1,6 +1,6 @@
 #include "core/system/Fonts.h"
-#include "ui/settings/BoardAppearanceDialog.h"
 #include "testsupport.h"
+#include "ui/settings/BoardAppearanceDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,7 +27,7 @@ BoardFontObject unusualFont()
 
 ColorList* colorBoxOf(const QDialog& dialog)
 {
-    return dialog.findChild<ColorList*>(QStringLiteral("ColorBox1"));
+    return dialog.findChild<ColorList*>(QStringLiteral("backgroundList"));
 }
 
 QPushButton* buttonOf(const QDialog& dialog, const char* name)
@@ -118,7 +118,7 @@ void TestFontColor::initTestCase()
 
 void TestFontColor::cleanup()
 {
-    TfFontColor::setFontChooser(nullptr);
+    BoardAppearanceDialog::setFontChooser(nullptr);
     ColorList::setColorChooser(nullptr);
 }
 
@@ -155,7 +155,7 @@ void TestFontColor::colourListOffersTheNamedColours()
     QFETCH(int, value);
     BoardFontObject font = BoardFontObject::defaults();
     QColor color = Qt::white;
-    TfFontColor dialog(font, color);
+    BoardAppearanceDialog dialog(font, color);
     const ColorList* box = colorBoxOf(dialog);
     QCOMPARE(box->count(), 21);
     QCOMPARE(box->itemText(0), "カスタム...");
@@ -182,7 +182,7 @@ void TestFontColor::opensOnTheBoardColour()
     QFETCH(QString, shown);
     BoardFontObject font = unusualFont();
     QColor color = colorFromRgbInteger(boardColor);
-    TfFontColor dialog(font, color);
+    BoardAppearanceDialog dialog(font, color);
     QCOMPARE(colorBoxOf(dialog)->currentText(), shown);
     QCOMPARE(rgbIntegerFromColor(colorBoxOf(dialog)->color()), boardColor);
     QCOMPARE(dialog.workFont(), font);
@@ -205,22 +205,23 @@ void TestFontColor::onlyOkChangesTheBoard()
     QFETCH(QString, closing);
     QFETCH(bool, changes);
     const BoardFontObject chosenFont = unusualFont();
-    TfFontColor::setFontChooser([&](QWidget*, const BoardFontObject&) { return chosenFont; });
+    BoardAppearanceDialog::setFontChooser(
+        [&](QWidget*, const BoardFontObject&) { return chosenFont; });
 
     BoardFontObject font = BoardFontObject::defaults();
     QColor color = Qt::white;
     const BoardFontObject fontBefore = font;
-    TfFontColor dialog(font, color);
+    BoardAppearanceDialog dialog(font, color);
     dialog.show();
-    buttonOf(dialog, "BitBtn1")->click();
+    buttonOf(dialog, "fontButton")->click();
     chooseEntry(colorBoxOf(dialog), indexOfName(colorBoxOf(dialog), "clRed"));
     QCOMPARE(dialog.workFont(), chosenFont);
     QCOMPARE(dialog.workColor(), QColor(Qt::red));
 
     if (closing == "ok")
-        buttonOf(dialog, "BitBtn3")->click();
+        buttonOf(dialog, "okButton")->click();
     else if (closing == "cancel")
-        buttonOf(dialog, "BitBtn4")->click();
+        buttonOf(dialog, "cancelButton")->click();
     else if (closing == "escape")
         QTest::keyClick(&dialog, Qt::Key_Escape);
     else
@@ -237,7 +238,7 @@ void TestFontColor::okWithoutChangesKeepsEverything()
     BoardFontObject font = unusualFont();
     QColor color = colorFromRgbInteger(0x123456);
     const BoardFontObject fontBefore = font;
-    TfFontColor dialog(font, color);
+    BoardAppearanceDialog dialog(font, color);
     dialog.show();
     QTest::keyClick(&dialog, Qt::Key_Return);
     QCOMPARE(dialog.result(), QDialog::Accepted);
@@ -249,14 +250,14 @@ void TestFontColor::fontDialogStartsFromTheWorkingCopy()
 {
     QList<BoardFontObject> offered;
     std::optional<BoardFontObject> answer = unusualFont();
-    TfFontColor::setFontChooser([&](QWidget*, const BoardFontObject& initial) {
+    BoardAppearanceDialog::setFontChooser([&](QWidget*, const BoardFontObject& initial) {
         offered.append(initial);
         return answer;
     });
     BoardFontObject font = BoardFontObject::defaults();
     QColor color = Qt::white;
-    TfFontColor dialog(font, color);
-    QPushButton* fontButton = buttonOf(dialog, "BitBtn1");
+    BoardAppearanceDialog dialog(font, color);
+    QPushButton* fontButton = buttonOf(dialog, "fontButton");
 
     fontButton->click();
     answer = std::nullopt; // the font dialog cancelled
@@ -280,13 +281,13 @@ void TestFontColor::customColourComesFromTheColourDialog()
     });
     BoardFontObject font = BoardFontObject::defaults();
     QColor color = QColor(0, 0, 128);
-    TfFontColor dialog(font, color);
+    BoardAppearanceDialog dialog(font, color);
     chooseEntry(colorBoxOf(dialog), 0);
 
     QCOMPARE(offered, QColor(0, 0, 128)); // starts from the colour shown
     QCOMPARE(colorBoxOf(dialog)->currentIndex(), 0);
     QCOMPARE(dialog.workColor(), QColor(0x12, 0x34, 0x56));
-    buttonOf(dialog, "BitBtn3")->click();
+    buttonOf(dialog, "okButton")->click();
     QCOMPARE(color, QColor(0x12, 0x34, 0x56));
 }
 
@@ -295,7 +296,7 @@ void TestFontColor::cancelledColourDialogKeepsTheColourShown()
     ColorList::setColorChooser([](QWidget*, const QColor&) { return std::optional<QColor>(); });
     BoardFontObject font = BoardFontObject::defaults();
     QColor color = QColor(0, 0, 128);
-    TfFontColor dialog(font, color);
+    BoardAppearanceDialog dialog(font, color);
     ColorList* box = colorBoxOf(dialog);
     chooseEntry(box, indexOfName(box, "clYellow"));
     chooseEntry(box, 0);
@@ -365,12 +366,12 @@ void TestFontColor::styleSurvivesTheFontDialogUnchanged()
     font.color = QColor(0, 0, 128);
     QColor color = Qt::white;
     const BoardFontObject fontBefore = font;
-    TfFontColor dialog(font, color);
+    BoardAppearanceDialog dialog(font, color);
     dialog.show();
 
     confirmFontDialogWhenOpen();
-    buttonOf(dialog, "BitBtn1")->click();
-    buttonOf(dialog, "BitBtn3")->click();
+    buttonOf(dialog, "fontButton")->click();
+    buttonOf(dialog, "okButton")->click();
 
     QCOMPARE(dialog.result(), QDialog::Accepted);
     QCOMPARE(font.font.bold(), bold);
@@ -541,8 +542,8 @@ void TestFontColor::commandReportsHowTheDialogClosed_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("accepted");
 
-    QTest::newRow("OK") << "BitBtn3" << true;
-    QTest::newRow("Cancel") << "BitBtn4" << false;
+    QTest::newRow("OK") << "okButton" << true;
+    QTest::newRow("Cancel") << "cancelButton" << false;
 }
 
 void TestFontColor::commandReportsHowTheDialogClosed()
@@ -553,13 +554,13 @@ void TestFontColor::commandReportsHowTheDialogClosed()
     QColor color = Qt::white;
     QString caption;
     QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<TfFontColor*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<BoardAppearanceDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         caption = dialog->windowTitle();
         chooseEntry(colorBoxOf(*dialog), indexOfName(colorBoxOf(*dialog), "clBlue"));
         dialog->findChild<QPushButton*>(button)->click();
     });
-    QCOMPARE(runFontColorDialog(nullptr, font, color), accepted);
+    QCOMPARE(runBoardAppearanceDialog(nullptr, font, color), accepted);
     QCOMPARE(caption, "表示フォントと背景色の変更");
     QCOMPARE(color, accepted ? QColor(Qt::blue) : QColor(Qt::white));
 }

@@ -1,10 +1,10 @@
 #include "testsupport.h"
 
 #include "ui/nomination/BoardWindow.h"
-#include "ui/widgets/StringGrid.h"
-#include "ui/widgets/TabStrip.h"
 #include "ui/settings/TabNamesDialog.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/widgets/StringGrid.h"
+#include "ui/widgets/TabStrip.h"
 
 #include <QAction>
 #include <QApplication>
@@ -76,7 +76,7 @@ private slots:
 void TestMainWindow::commandsStandInMenusAndToolBar()
 {
     ScriptedMain program;
-    TfMain& main = program.main;
+    MainWindow& main = program.main;
     QCOMPARE(main.windowTitle(), QStringLiteral("トビラコ"));
     const QList<QAction*> menus = main.menuBar()->actions();
     QStringList titles;
@@ -102,20 +102,21 @@ void TestMainWindow::commandsStandInMenusAndToolBar()
     QCOMPARE(captions(menus[3]->menu()), (QStringList{"初期設定(&I)", "文字・背景(&C)"}));
     QCOMPARE(captions(menus[4]->menu()), (QStringList{"目次(&H)", "バージョン情報(&A)"}));
 
-    auto* toolBar = main.findChild<QToolBar*>(QStringLiteral("ToolBar1"));
+    auto* toolBar = main.findChild<QToolBar*>(QStringLiteral("toolBar"));
     QVERIFY(toolBar);
     QStringList buttons;
     for (QAction* action : toolBar->actions())
         buttons << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
-    QCOMPARE(buttons, (QStringList{"end1", "start1", "-", "newfile1", "fileopen1", "save2",
-                                   "saveas2", "-", "cut2", "copy2", "paste2", "del2", "-",
-                                   "hyodai1", "numbering1", "-", "fontcolor"}));
+    QCOMPARE(buttons,
+             (QStringList{"exit", "startDraw", "-", "newDocument", "openDocument", "save", "saveAs",
+                          "-", "cut", "copy", "paste", "delete", "-", "toggleTitleFixing",
+                          "fillNumbers", "-", "chooseBoardAppearance"}));
 
-    QCOMPARE(main.command("start1")->shortcut(), QKeySequence(Qt::Key_F10));
-    QCOMPARE(main.command("del2")->shortcut(), QKeySequence(Qt::Key_Delete));
-    QCOMPARE(main.command("save2")->statusTip(), QStringLiteral("ファイルを上書き保存"));
-    QCOMPARE(main.command("start1")->toolTip(), QStringLiteral("トビラコスタート！！"));
-    QCOMPARE(main.command("fontcolor")->property("category").toString(),
+    QCOMPARE(main.command("startDraw")->shortcut(), QKeySequence(Qt::Key_F10));
+    QCOMPARE(main.command("delete")->shortcut(), QKeySequence(Qt::Key_Delete));
+    QCOMPARE(main.command("save")->statusTip(), QStringLiteral("ファイルを上書き保存"));
+    QCOMPARE(main.command("startDraw")->toolTip(), QStringLiteral("トビラコスタート！！"));
+    QCOMPARE(main.command("chooseBoardAppearance")->property("category").toString(),
              QStringLiteral("オプション"));
     // Every command has a picture that draws, whether the icon theme gave it or the style.
     for (QAction* action : main.actions()) {
@@ -229,31 +230,31 @@ void TestMainWindow::numberWithoutNameHasNoTotal()
     grid.setRow(2);
     QCOMPARE(grid.cell(2, 1), QString());
 
-    window.main.pageView().GridToPage();
-    QCOMPARE(window.book().Students[0][0].Total, -1.0f);
-    window.main.pageView().PageToGrid();
-    QCOMPARE(window.book().Students[0][0].Total, 1.0f);
+    window.main.pageView().copyGridToWorkbook();
+    QCOMPARE(window.book().students[0][0].total, -1.0f);
+    window.main.pageView().copyWorkbookToGrid();
+    QCOMPARE(window.book().students[0][0].total, 1.0f);
     QCOMPARE(grid.cell(2, 1), QString());
 }
 
 void TestMainWindow::storedTotalsFollowTheWorkbook()
 {
     Window window({QStringLiteral("1組")}, -1);
-    TStudent& student = window.book().Students[0][0];
-    student.Number = 3;
-    student.Name = QStringLiteral("生徒A");
-    student.Values[1] = 10;
-    student.Values[2] = 5;
-    student.Weights[2] = 0.5f;
-    student.Values[3] = -7; // negative values add nothing
+    Student& student = window.book().students[0][0];
+    student.number = 3;
+    student.name = QStringLiteral("生徒A");
+    student.values[1] = 10;
+    student.values[2] = 5;
+    student.weights[2] = 0.5f;
+    student.values[3] = -7; // negative values add nothing
     window.main.pageView().showPage(0);
     QCOMPARE(window.grid().cell(0, 1), QStringLiteral("3"));
     QCOMPARE(window.grid().cell(2, 1), QStringLiteral("12.5"));
     QCOMPARE(window.grid().cell(7, 1), QStringLiteral("-7"));
     QCOMPARE(window.grid().cell(6, 1), QStringLiteral("0.5"));
     QCOMPARE(window.grid().cell(2, 2), QString());
-    QCOMPARE(student.Total, 12.5f);
-    QCOMPARE(window.main.pageView().StudentTotal(2), 1.0f);
+    QCOMPARE(student.total, 12.5f);
+    QCOMPARE(window.main.pageView().storedTotal(2), 1.0f);
 }
 
 void TestMainWindow::unconvertibleCellRefusesTheTabChange()
@@ -281,8 +282,8 @@ void TestMainWindow::unconvertibleCellRefusesTheTabChange()
     window.clickTab(2);
     QVERIFY(feedback.events().isEmpty());
     QCOMPARE(window.currentPage(), 1);
-    QCOMPARE(window.book().Students[0][0].Values[1], 8);
-    QCOMPARE(window.book().Students[0][4].Weights[3], 2.0f);
+    QCOMPARE(window.book().students[0][0].values[1], 8);
+    QCOMPARE(window.book().students[0][4].weights[3], 2.0f);
 }
 
 void TestMainWindow::hugeTotalIsReportedNotLost()
@@ -306,7 +307,7 @@ void TestMainWindow::hugeTotalIsReportedNotLost()
     QCOMPARE(window.grid().cell(4, 1), QStringLiteral("1E30"));
 
     feedback.events().clear();
-    window.main.command("start1")->trigger();
+    window.main.command("startDraw")->trigger();
     QCOMPARE(feedback.events(), QStringList{"error: 'INF' は浮動小数点数ではありません."});
 }
 
@@ -332,24 +333,24 @@ void TestMainWindow::gridAndWorkbookStayInStep()
     QCOMPARE(window.grid().cell(2, 2), QStringLiteral("1"));
     window.clickTab(0);
     QCOMPARE(window.grid().cell(1, 3), QStringLiteral("きょうのめあて"));
-    QCOMPARE(window.book().Students[1][0].Name, QStringLiteral("生徒Z"));
+    QCOMPARE(window.book().students[1][0].name, QStringLiteral("生徒Z"));
     QVERIFY(feedback.events().isEmpty());
 }
 
 void TestMainWindow::textPageLayout()
 {
     Window window({QStringLiteral("1組")});
-    window.book().ColWidths[5] = 80;
+    window.book().columnWidths[5] = 80;
     window.fillRow(4, QStringLiteral("4"), QStringLiteral("生徒D"));
-    window.main.pageView().GridToPage();
+    window.main.pageView().copyGridToWorkbook();
     window.tabs().setCurrentIndex(0);
-    window.main.pageView().TabControl1Change();
+    window.main.pageView().tabChanged();
 
     StringGrid& grid = window.grid();
     QCOMPARE(window.currentPage(), -1);
     QCOMPARE(grid.colCount(), 2);
     QCOMPARE(grid.fixedCols(), 1);
-    QVERIFY(grid.fixAutoNum());
+    QVERIFY(grid.autoNumbering());
     QCOMPARE(grid.cell(0, 0), QStringLiteral("番号"));
     QCOMPARE(grid.cell(1, 0), QStringLiteral("表　示　文　字"));
     for (int row = 1; row <= TextRows; ++row)
@@ -357,7 +358,7 @@ void TestMainWindow::textPageLayout()
     QCOMPARE(grid.model()->index(4, 0).data().toString(), QStringLiteral("4")); // drawn, not stored
     QCOMPARE(grid.colWidth(0), 35);
     QCOMPARE(grid.colWidth(1), 100 + 10 * 50 + 80 + 11);
-    QVERIFY(!window.main.command("hyodai1")->isEnabled());
+    QVERIFY(!window.main.command("toggleTitleFixing")->isEnabled());
 }
 
 void TestMainWindow::widthFitsTheGrid()
@@ -378,7 +379,7 @@ void TestMainWindow::widthFitsTheGrid()
 
     // The text page is exactly as wide as a roster page.
     window.tabs().setCurrentIndex(0);
-    window.main.pageView().TabControl1Change();
+    window.main.pageView().tabChanged();
     QCOMPARE(window.main.fittedWidth(), expected);
 }
 
@@ -393,13 +394,13 @@ void TestMainWindow::drawFromTheRosterGrid()
     window.grid().setCell(4, 4, QStringLiteral("0.5")); // no value: the total is 1
     QList<qint32> drawn;
     int boards = 0;
-    window.dialogs.boardRun = [&](TfBoard& board) {
+    window.dialogs.boardRun = [&](BoardWindow& board) {
         ++boards;
-        QCOMPARE(board.Mode, TfBoard::BoardMode::Tickets);
+        QCOMPARE(board.mode, BoardWindow::BoardMode::Numbers);
         for (qint32 i = 1; i < window.main.nomination().tickets().size(); ++i)
             drawn << window.main.nomination().tickets()[i];
     };
-    window.main.command("start1")->trigger();
+    window.main.command("startDraw")->trigger();
     QCOMPARE(boards, 1);
     QCOMPARE(window.main.nomination().tickets()[0], 0);
     QCOMPARE(drawn.count(3), 23);
@@ -414,18 +415,18 @@ void TestMainWindow::drawOnTheTextPage()
     window.fillRow(1, QStringLiteral("9"), QStringLiteral("生徒A"));
     window.grid().setCell(3, 1, QStringLiteral("1"));
     window.grid().setCell(4, 1, QStringLiteral("0.2"));
-    window.main.command("start1")->trigger();
+    window.main.command("startDraw")->trigger();
     QCOMPARE(window.main.nomination().tickets().size(), 3);
     window.main.pageView().showPage(-1);
     window.grid().setCell(1, 2, QStringLiteral("きょうの問題"));
     window.grid().setRow(2);
     QString shown;
-    window.dialogs.boardRun = [&](TfBoard& board) {
-        QCOMPARE(board.Mode, TfBoard::BoardMode::Text);
-        QCOMPARE(board.TextRow, 2);
-        shown = board.ShownText;
+    window.dialogs.boardRun = [&](BoardWindow& board) {
+        QCOMPARE(board.mode, BoardWindow::BoardMode::Text);
+        QCOMPARE(board.textRow, 2);
+        shown = board.shownText;
     };
-    window.main.command("start1")->trigger();
+    window.main.command("startDraw")->trigger();
     QCOMPARE(shown, QStringLiteral("きょうの問題"));
     QCOMPARE(window.main.nomination().tickets().size(), 3); // the text page leaves the list alone
 }
@@ -435,10 +436,10 @@ void TestMainWindow::drawRefusedWithoutStudentsOrWithBadTotals()
     UserFeedback feedback;
     Window window({QStringLiteral("1組")});
     int boards = 0;
-    window.dialogs.boardRun = [&](TfBoard&) {
+    window.dialogs.boardRun = [&](BoardWindow&) {
         ++boards;
     };
-    window.main.command("start1")->trigger();
+    window.main.command("startDraw")->trigger();
     QCOMPARE(feedback.events(),
              (QStringList{"beep", "message: 名簿に１人以上の生徒を登録してください。"}));
 
@@ -446,58 +447,58 @@ void TestMainWindow::drawRefusedWithoutStudentsOrWithBadTotals()
     window.fillRow(1, QStringLiteral("1"), QStringLiteral("生徒A"));
     window.grid().setCell(3, 1, QStringLiteral("2000000000"));
     window.grid().setCell(4, 1, QStringLiteral("1e30")); // a total beyond a single's range
-    window.main.command("start1")->trigger();
+    window.main.command("startDraw")->trigger();
     QCOMPARE(feedback.events(), QStringList{"error: 'INF' は浮動小数点数ではありません."});
     QCOMPARE(boards, 0);
 }
 
 void TestMainWindow::tabNameDialogEditsTheList()
 {
-    TfInit dialog(numberedPages({"A", "B", "C"}));
+    TabNamesDialog dialog(numberedPages({"A", "B", "C"}));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("初期設定"));
-    QVERIFY(dialog.ListBox1->selectedItems().isEmpty());
+    QVERIFY(dialog.nameList->selectedItems().isEmpty());
 
-    dialog.Edit1->setText(QStringLiteral("D"));
-    dialog.Button1Click();
+    dialog.nameEdit->setText(QStringLiteral("D"));
+    dialog.addName();
     QCOMPARE(dialog.names(), (QStringList{"A", "B", "C", "D"}));
 
-    dialog.ListBox1->item(1)->setSelected(true);
-    dialog.ListBox1->item(2)->setSelected(true);
-    dialog.Edit1->setText(QStringLiteral("X"));
-    dialog.Button1Click();
+    dialog.nameList->item(1)->setSelected(true);
+    dialog.nameList->item(2)->setSelected(true);
+    dialog.nameEdit->setText(QStringLiteral("X"));
+    dialog.addName();
     QCOMPARE(dialog.names(), (QStringList{"A", "X", "B", "C", "D"}));
-    dialog.Button1Click(); // the edit keeps its text
+    dialog.addName(); // the edit keeps its text
     QCOMPARE(dialog.names(), (QStringList{"A", "X", "X", "B", "C", "D"}));
 
-    dialog.ListBox1->clearSelection();
-    dialog.Edit1->clear();
-    dialog.Button1Click();
+    dialog.nameList->clearSelection();
+    dialog.nameEdit->clear();
+    dialog.addName();
     QCOMPARE(dialog.names().last(), QString());
 
-    TfInit second(numberedPages({"A", "B", "C"}));
-    second.ListBox1->item(0)->setSelected(true);
-    second.ListBox1->item(2)->setSelected(true);
-    second.BitBtn3Click();
+    TabNamesDialog second(numberedPages({"A", "B", "C"}));
+    second.nameList->item(0)->setSelected(true);
+    second.nameList->item(2)->setSelected(true);
+    second.deleteSelectedNames();
     QCOMPARE(second.names(), QStringList{"B"});
-    second.ListBox1->clearSelection();
-    second.BitBtn3Click();
+    second.nameList->clearSelection();
+    second.deleteSelectedNames();
     QCOMPARE(second.names(), QStringList{"B"});
 
     // Enter in the edit box is OK, and adds the name typed when the list does not hold it.
     // The name box has the cursor when the dialog opens.
-    TfInit third(numberedPages({"A"}));
+    TabNamesDialog third(numberedPages({"A"}));
     third.show();
     QVERIFY(QTest::qWaitForWindowActive(&third));
-    QVERIFY(third.Edit1->hasFocus());
-    third.Edit1->setText(QStringLiteral("Z"));
-    QTest::keyClick(third.Edit1, Qt::Key_Return);
+    QVERIFY(third.nameEdit->hasFocus());
+    third.nameEdit->setText(QStringLiteral("Z"));
+    QTest::keyClick(third.nameEdit, Qt::Key_Return);
     QCOMPARE(third.result(), int(QDialog::Accepted));
     QCOMPARE(third.names(), (QStringList{"A", "Z"}));
     QCOMPARE(third.pages(), (QList<NamedPage>{{"A", 0}, {"Z", -1}}));
 
-    TfInit fourth(numberedPages({"A", "Z"}));
-    fourth.Edit1->setText(QStringLiteral("Z"));
-    fourth.BitBtn1Click(); // already there: not added twice
+    TabNamesDialog fourth(numberedPages({"A", "Z"}));
+    fourth.nameEdit->setText(QStringLiteral("Z"));
+    fourth.acceptNames(); // already there: not added twice
     QCOMPARE(fourth.names(), (QStringList{"A", "Z"}));
 }
 
@@ -508,25 +509,25 @@ void TestMainWindow::tabNameSetupKeepsRosters()
 {
     UserFeedback feedback;
     Window window({"1組", "2組", "3組", "4組"}, 3);
-    window.book().Students[0][0].Name = QStringLiteral("一組の生徒");
-    window.book().Students[1][4].Number = 5;
-    window.book().Headers[2][3] = QStringLiteral("発表");
-    window.book().ColWidths[1] = 140;
+    window.book().students[0][0].name = QStringLiteral("一組の生徒");
+    window.book().students[1][4].number = 5;
+    window.book().headers[2][3] = QStringLiteral("発表");
+    window.book().columnWidths[1] = 140;
     window.fillRow(1, QStringLiteral("1"), QStringLiteral("四組の生徒")); // not yet stored
     window.dialogs.runTabNameDialog = [](QStringList& names) {
         names = QStringList{"4組", "3組", "新しい組", "1組"}; // 2組 dropped
         return true;
     };
-    window.main.aInitExecute();
+    window.main.editTabNames();
     QCOMPARE(window.dialogs.questions.size(), 1);
     QVERIFY(window.dialogs.questions[0].contains(QStringLiteral("「2組」 1 人")));
-    QCOMPARE(window.book().TabNames, (QStringList{"4組", "3組", "新しい組", "1組"}));
-    QCOMPARE(window.book().Students[0][0].Name, QStringLiteral("四組の生徒"));
-    QCOMPARE(window.book().Headers[1][3], QStringLiteral("発表"));
-    QCOMPARE(window.book().Students[2][0], TStudent());
-    QCOMPARE(window.book().Headers[2][3], Workbook::defaultHeaders()[3]);
-    QCOMPARE(window.book().Students[3][0].Name, QStringLiteral("一組の生徒"));
-    QCOMPARE(window.book().ColWidths[1], 140);
+    QCOMPARE(window.book().tabNames, (QStringList{"4組", "3組", "新しい組", "1組"}));
+    QCOMPARE(window.book().students[0][0].name, QStringLiteral("四組の生徒"));
+    QCOMPARE(window.book().headers[1][3], QStringLiteral("発表"));
+    QCOMPARE(window.book().students[2][0], Student());
+    QCOMPARE(window.book().headers[2][3], Workbook::defaultHeaders()[3]);
+    QCOMPARE(window.book().students[3][0].name, QStringLiteral("一組の生徒"));
+    QCOMPARE(window.book().columnWidths[1], 140);
     // The page shown stays shown where it went.
     QCOMPARE(window.currentPage(), 0);
     QCOMPARE(window.tabs().tabText(1), QStringLiteral("4組"));
@@ -543,13 +544,13 @@ void TestMainWindow::tabNameSetupKeepsRosters()
     // (Compared as stored: showing a page sets the stored totals of its empty rows.)
     QVERIFY(window.main.pageView().storePage());
     const Workbook before = window.book();
-    QVERIFY(!window.main.aInitExecute());
+    QVERIFY(!window.main.editTabNames());
     QVERIFY(window.main.pageView().storePage());
     QCOMPARE(window.book(), before);
     window.dialogs.runTabNameDialog = [](QStringList&) {
         return true;
     };
-    QVERIFY(window.main.aInitExecute());
+    QVERIFY(window.main.editTabNames());
     QVERIFY(window.main.pageView().storePage());
     QCOMPARE(window.book(), before);
     QCOMPARE(window.dialogs.questions.size(), 2); // none asked when nothing is dropped
@@ -561,16 +562,16 @@ void TestMainWindow::tabNameSetupKeepsRosters()
 void TestMainWindow::tabNameSetupFollowsEachPage()
 {
     Window window({"A", "A", "B"}, 0);
-    window.book().Students[1][0].Name = QStringLiteral("二番目のA");
+    window.book().students[1][0].name = QStringLiteral("二番目のA");
     window.dialogs.runTabPagesDialog = [](QList<NamedPage>& pages,
                                           const Dialogs::PageListCheck& check) {
         pages = {{"B", 2}, {"A", 1}}; // the first A deleted
         return !check || check(pages);
     };
-    QVERIFY(window.main.aInitExecute());
+    QVERIFY(window.main.editTabNames());
     QVERIFY(window.dialogs.questions.isEmpty());
-    QCOMPARE(window.book().TabNames, (QStringList{"B", "A"}));
-    QCOMPARE(window.book().Students[1][0].Name, QStringLiteral("二番目のA"));
+    QCOMPARE(window.book().tabNames, (QStringList{"B", "A"}));
+    QCOMPARE(window.book().students[1][0].name, QStringLiteral("二番目のA"));
     // The page shown was deleted: the tab at its place is shown, as after any reset.
     QCOMPARE(window.currentPage(), 0);
     QCOMPARE(window.tabs().tabText(1), QStringLiteral("B"));
@@ -579,7 +580,7 @@ void TestMainWindow::tabNameSetupFollowsEachPage()
 // The question in the dialog itself: いいえ returns to the list as it was edited.
 void TestMainWindow::tabNameDialogAsksBeforeDroppingStudents()
 {
-    TfInit dialog(numberedPages({"1組", "2組"}));
+    TabNamesDialog dialog(numberedPages({"1組", "2組"}));
     int asked = 0;
     bool answer = false;
     dialog.setConfirmation([&](const QList<NamedPage>& pages) {
@@ -588,15 +589,15 @@ void TestMainWindow::tabNameDialogAsksBeforeDroppingStudents()
     });
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    dialog.ListBox1->item(0)->setSelected(true);
-    dialog.BitBtn3Click();
-    dialog.Edit1->setFocus();
-    QTest::keyClick(dialog.Edit1, Qt::Key_Return);
+    dialog.nameList->item(0)->setSelected(true);
+    dialog.deleteSelectedNames();
+    dialog.nameEdit->setFocus();
+    QTest::keyClick(dialog.nameEdit, Qt::Key_Return);
     QCOMPARE(asked, 1);
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.pages(), (QList<NamedPage>{{"2組", 1}}));
     answer = true;
-    QTest::keyClick(dialog.Edit1, Qt::Key_Return);
+    QTest::keyClick(dialog.nameEdit, Qt::Key_Return);
     QCOMPARE(asked, 2);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }
@@ -612,10 +613,10 @@ void TestMainWindow::tabNameSetupOnTheTextPageKeepsTheGrid()
         names = QStringList{"1組", "2組"};
         return true;
     };
-    window.main.aInitExecute();
+    window.main.editTabNames();
     QCOMPARE(window.grid().cell(1, 1), QStringLiteral("まだ移していない文"));
     window.clickTab(2);
-    QCOMPARE(window.book().TextCells[0], QStringLiteral("まだ移していない文"));
+    QCOMPARE(window.book().texts[0], QStringLiteral("まだ移していない文"));
     QCOMPARE(window.grid().cell(1, 1), QString());
 }
 
@@ -623,14 +624,14 @@ void TestMainWindow::tabNameSetupCancelledChangesNothing()
 {
     Window window({"1組"}, 0);
     window.fillRow(1, QStringLiteral("1"), QStringLiteral("残る生徒"));
-    window.main.pageView().GridToPage();
+    window.main.pageView().copyGridToWorkbook();
     window.dialogs.runTabNameDialog = [](QStringList& names) {
         names.clear();
         return false;
     };
-    window.main.aInitExecute();
-    QCOMPARE(window.book().TabNames, QStringList{"1組"});
-    QCOMPARE(window.book().Students[0][0].Name, QStringLiteral("残る生徒"));
+    window.main.editTabNames();
+    QCOMPARE(window.book().tabNames, QStringList{"1組"});
+    QCOMPARE(window.book().students[0][0].name, QStringLiteral("残る生徒"));
     QCOMPARE(window.grid().cell(1, 1), QStringLiteral("残る生徒"));
 }
 
@@ -642,8 +643,8 @@ void TestMainWindow::enterInTheTabNameDialog_data()
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QStringList>("names");
 
-    QTest::newRow("name field") << "Edit1" << true << QStringList{"A", "B", "Z"};
-    QTest::newRow("list") << "ListBox1" << true << QStringList{"A", "B", "Z"};
+    QTest::newRow("name field") << "nameEdit" << true << QStringList{"A", "B", "Z"};
+    QTest::newRow("list") << "nameList" << true << QStringList{"A", "B", "Z"};
     QTest::newRow("OK") << "OK" << true << QStringList{"A", "B", "Z"};
     QTest::newRow("cancel") << "キャンセル" << false << QStringList{"A", "B"};
     QTest::newRow("add") << "<<" << false << QStringList{"A", "B", "Z"};
@@ -656,16 +657,16 @@ void TestMainWindow::enterInTheTabNameDialog()
     QFETCH(bool, accepted);
     QFETCH(QStringList, names);
 
-    TfInit dialog(numberedPages({"A", "B"}));
-    dialog.Edit1->setText(QStringLiteral("Z"));
-    dialog.ListBox1->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    TabNamesDialog dialog(numberedPages({"A", "B"}));
+    dialog.nameEdit->setText(QStringLiteral("Z"));
+    dialog.nameList->setCurrentRow(0, QItemSelectionModel::NoUpdate);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QWidget* target = nullptr;
-    if (focused == QLatin1String("Edit1"))
-        target = dialog.Edit1;
-    else if (focused == QLatin1String("ListBox1"))
-        target = dialog.ListBox1;
+    if (focused == QLatin1String("nameEdit"))
+        target = dialog.nameEdit;
+    else if (focused == QLatin1String("nameList"))
+        target = dialog.nameList;
     for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
         if (button->text() == focused)
             target = button;
@@ -673,7 +674,7 @@ void TestMainWindow::enterInTheTabNameDialog()
     QVERIFY(target);
     target->setFocus();
     if (focused == QStringLiteral("削除"))
-        dialog.ListBox1->item(0)->setSelected(true);
+        dialog.nameList->item(0)->setSelected(true);
     QTest::keyClick(target, Qt::Key_Return);
     QCOMPARE(dialog.isVisible(), !accepted && focused != QStringLiteral("キャンセル"));
     QCOMPARE(dialog.result(), int(accepted ? QDialog::Accepted : QDialog::Rejected));
@@ -694,7 +695,7 @@ void TestMainWindow::refillEndsEditing()
     QFETCH(int, how);
     UserFeedback feedback;
     Window window({QStringLiteral("1組"), QStringLiteral("2組")}, 0);
-    window.book().Students[1][0].Values[1] = 3;
+    window.book().students[1][0].values[1] = 3;
     window.main.show();
     QVERIFY(QTest::qWaitForWindowActive(&window.main));
     window.grid().setCell(3, 1, QStringLiteral("10"));
@@ -711,14 +712,14 @@ void TestMainWindow::refillEndsEditing()
         window.dialogs.runTabNameDialog = [](QStringList&) {
             return true;
         };
-        window.main.aInitExecute();
+        window.main.editTabNames();
         expected = QStringLiteral("10"); // what was typed is kept with its page
     }
     QVERIFY(!window.grid().isEditing());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QCOMPARE(window.grid().cell(3, 1), expected);
-    window.main.pageView().GridToPage();
-    QCOMPARE(window.book().Students[window.currentPage()][0].Values[1],
+    window.main.pageView().copyGridToWorkbook();
+    QCOMPARE(window.book().students[window.currentPage()][0].values[1],
              expected.isEmpty() ? -1 : expected.toInt());
     QVERIFY(feedback.events().isEmpty());
 }

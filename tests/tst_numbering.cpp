@@ -1,5 +1,5 @@
-#include "ui/editing/NumberingDialog.h"
 #include "core/editing/NumberingRules.h"
+#include "ui/editing/NumberingDialog.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -72,7 +72,7 @@ char* toString(const ShownFields& shown)
 // The dialog's controls, found by their names as the user sees them.
 struct Controls
 {
-    explicit Controls(TfNumbering& dialog)
+    explicit Controls(NumberingDialog& dialog)
     {
         for (QRadioButton* button : dialog.findChildren<QRadioButton*>()) {
             if (button->text() == QStringLiteral("連続"))
@@ -80,14 +80,14 @@ struct Controls
             else if (button->text() == QStringLiteral("不連続(男女別等)"))
                 discontinuous = button;
         }
-        radioGroup = dialog.findChild<QGroupBox*>(QStringLiteral("RadioGroup1"));
-        fields = {dialog.findChild<QSpinBox*>(QStringLiteral("S1")),
-                  dialog.findChild<QSpinBox*>(QStringLiteral("S2")),
-                  dialog.findChild<QSpinBox*>(QStringLiteral("S3")),
-                  dialog.findChild<QSpinBox*>(QStringLiteral("S4"))};
-        secondMark = dialog.findChild<QLabel*>(QStringLiteral("StaticText2"));
-        ok = dialog.findChild<QPushButton*>(QStringLiteral("BitBtn1"));
-        cancel = dialog.findChild<QPushButton*>(QStringLiteral("BitBtn2"));
+        radioGroup = dialog.findChild<QGroupBox*>(QStringLiteral("modeGroup"));
+        fields = {dialog.findChild<QSpinBox*>(QStringLiteral("firstStartField")),
+                  dialog.findChild<QSpinBox*>(QStringLiteral("firstEndField")),
+                  dialog.findChild<QSpinBox*>(QStringLiteral("secondStartField")),
+                  dialog.findChild<QSpinBox*>(QStringLiteral("secondEndField"))};
+        secondMark = dialog.findChild<QLabel*>(QStringLiteral("secondRunMark"));
+        ok = dialog.findChild<QPushButton*>(QStringLiteral("okButton"));
+        cancel = dialog.findChild<QPushButton*>(QStringLiteral("cancelButton"));
     }
 
     bool complete() const
@@ -220,26 +220,28 @@ void TestNumbering::changeRules_data()
     QTest::addColumn<int>("corrected");
 
     using F = NumberField;
-    QTest::newRow("S2 raised onto S3 stops below it")
-        << NumberRuns{1, 31, 31, 55} << F::S2 << false << 30;
-    QTest::newRow("S3 lowered into the first run starts after it")
-        << NumberRuns{1, 25, 20, 55} << F::S3 << false << 26;
-    QTest::newRow("S3 raised past S4 stops at it")
-        << NumberRuns{1, 25, 60, 55} << F::S3 << false << 55;
-    QTest::newRow("S4 lowered below S3 takes its value")
-        << NumberRuns{1, 25, 31, 20} << F::S4 << false << 31;
-    QTest::newRow("S1 raised past S2 stops at it")
-        << NumberRuns{30, 25, 31, 55} << F::S1 << false << 25;
-    QTest::newRow("S2 lowered below S1 takes its value")
-        << NumberRuns{10, 5, 31, 55} << F::S2 << false << 10;
-    QTest::newRow("fitting S2 stays") << NumberRuns{1, 30, 31, 55} << F::S2 << false << 30;
-    QTest::newRow("S3 may equal S4") << NumberRuns{1, 25, 55, 55} << F::S3 << false << 55;
-    QTest::newRow("continuous S2 may pass the second run")
-        << NumberRuns{1, 99, 1, 1} << F::S2 << true << 99;
-    QTest::newRow("continuous S2 still not below S1")
-        << NumberRuns{20, 10, 1, 1} << F::S2 << true << 20;
-    QTest::newRow("continuous S3 starts after S2 without an upper bound")
-        << NumberRuns{1, 50, 1, 1} << F::S3 << true << 51;
+    QTest::newRow("firstEndField raised onto secondStartField stops below it")
+        << NumberRuns{1, 31, 31, 55} << F::FirstEnd << false << 30;
+    QTest::newRow("secondStartField lowered into the first run starts after it")
+        << NumberRuns{1, 25, 20, 55} << F::SecondStart << false << 26;
+    QTest::newRow("secondStartField raised past secondEndField stops at it")
+        << NumberRuns{1, 25, 60, 55} << F::SecondStart << false << 55;
+    QTest::newRow("secondEndField lowered below secondStartField takes its value")
+        << NumberRuns{1, 25, 31, 20} << F::SecondEnd << false << 31;
+    QTest::newRow("firstStartField raised past firstEndField stops at it")
+        << NumberRuns{30, 25, 31, 55} << F::FirstStart << false << 25;
+    QTest::newRow("firstEndField lowered below firstStartField takes its value")
+        << NumberRuns{10, 5, 31, 55} << F::FirstEnd << false << 10;
+    QTest::newRow("fitting firstEndField stays")
+        << NumberRuns{1, 30, 31, 55} << F::FirstEnd << false << 30;
+    QTest::newRow("secondStartField may equal secondEndField")
+        << NumberRuns{1, 25, 55, 55} << F::SecondStart << false << 55;
+    QTest::newRow("continuous firstEndField may pass the second run")
+        << NumberRuns{1, 99, 1, 1} << F::FirstEnd << true << 99;
+    QTest::newRow("continuous firstEndField still not below firstStartField")
+        << NumberRuns{20, 10, 1, 1} << F::FirstEnd << true << 20;
+    QTest::newRow("continuous secondStartField starts after firstEndField without an upper bound")
+        << NumberRuns{1, 50, 1, 1} << F::SecondStart << true << 51;
 }
 
 void TestNumbering::changeRules()
@@ -268,7 +270,7 @@ void TestNumbering::opensInTheLastConfirmedMode()
     QFETCH(ShownFields, shown);
 
     const QPoint topLeft(137, 211);
-    TfNumbering dialog(continuous, topLeft);
+    NumberingDialog dialog(continuous, topLeft);
     Controls controls(dialog);
     QVERIFY(controls.complete());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("番号　埋め込み"));
@@ -290,14 +292,14 @@ void TestNumbering::opensInTheLastConfirmedMode()
 
 void TestNumbering::switchingModeRestoresItsDefaults()
 {
-    TfNumbering dialog(false, {});
+    NumberingDialog dialog(false, {});
     Controls controls(dialog);
-    controls.field(NumberField::S2)->setValue(10);
-    controls.field(NumberField::S4)->setValue(40);
+    controls.field(NumberField::FirstEnd)->setValue(10);
+    controls.field(NumberField::SecondEnd)->setValue(40);
 
     controls.continuous->click();
     QCOMPARE(controls.shown(), (ShownFields{1, 50, 1, 1, false}));
-    controls.field(NumberField::S2)->setValue(99);
+    controls.field(NumberField::FirstEnd)->setValue(99);
     QCOMPARE(controls.shown(), (ShownFields{1, 99, 1, 1, false}));
 
     controls.discontinuous->click();
@@ -312,17 +314,22 @@ void TestNumbering::fieldChangesAreCorrected_data()
     QTest::addColumn<ShownFields>("shown");
 
     using F = NumberField;
-    QTest::newRow("S2 raised to 31") << false << F::S2 << 31 << ShownFields{1, 30, 31, 55, true};
-    QTest::newRow("S3 lowered to 20") << false << F::S3 << 20 << ShownFields{1, 25, 26, 55, true};
-    QTest::newRow("S3 raised to 60") << false << F::S3 << 60 << ShownFields{1, 25, 55, 55, true};
-    QTest::newRow("S4 lowered to 20") << false << F::S4 << 20 << ShownFields{1, 25, 31, 31, true};
-    QTest::newRow("S1 raised to 30") << false << F::S1 << 30 << ShownFields{25, 25, 31, 55, true};
-    QTest::newRow("S2 lowered to 1 stays")
-        << false << F::S2 << 1 << ShownFields{1, 1, 31, 55, true};
-    QTest::newRow("continuous S2 raised to 99")
-        << true << F::S2 << 99 << ShownFields{1, 99, 1, 1, false};
-    QTest::newRow("continuous S1 raised to 70")
-        << true << F::S1 << 70 << ShownFields{50, 50, 1, 1, false};
+    QTest::newRow("firstEndField raised to 31")
+        << false << F::FirstEnd << 31 << ShownFields{1, 30, 31, 55, true};
+    QTest::newRow("secondStartField lowered to 20")
+        << false << F::SecondStart << 20 << ShownFields{1, 25, 26, 55, true};
+    QTest::newRow("secondStartField raised to 60")
+        << false << F::SecondStart << 60 << ShownFields{1, 25, 55, 55, true};
+    QTest::newRow("secondEndField lowered to 20")
+        << false << F::SecondEnd << 20 << ShownFields{1, 25, 31, 31, true};
+    QTest::newRow("firstStartField raised to 30")
+        << false << F::FirstStart << 30 << ShownFields{25, 25, 31, 55, true};
+    QTest::newRow("firstEndField lowered to 1 stays")
+        << false << F::FirstEnd << 1 << ShownFields{1, 1, 31, 55, true};
+    QTest::newRow("continuous firstEndField raised to 99")
+        << true << F::FirstEnd << 99 << ShownFields{1, 99, 1, 1, false};
+    QTest::newRow("continuous firstStartField raised to 70")
+        << true << F::FirstStart << 70 << ShownFields{50, 50, 1, 1, false};
 }
 
 void TestNumbering::fieldChangesAreCorrected()
@@ -332,7 +339,7 @@ void TestNumbering::fieldChangesAreCorrected()
     QFETCH(int, value);
     QFETCH(ShownFields, shown);
 
-    TfNumbering dialog(continuous, {});
+    NumberingDialog dialog(continuous, {});
     Controls controls(dialog);
     controls.field(changed)->setValue(value);
     QCOMPARE(controls.shown(), shown);
@@ -340,13 +347,13 @@ void TestNumbering::fieldChangesAreCorrected()
 
 void TestNumbering::typedNumbersAreCorrected()
 {
-    TfNumbering dialog(false, {});
+    NumberingDialog dialog(false, {});
     Controls controls(dialog);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    QSpinBox* const s1 = controls.field(NumberField::S1);
-    QSpinBox* const s2 = controls.field(NumberField::S2);
-    QSpinBox* const s3 = controls.field(NumberField::S3);
+    QSpinBox* const s1 = controls.field(NumberField::FirstStart);
+    QSpinBox* const s2 = controls.field(NumberField::FirstEnd);
+    QSpinBox* const s3 = controls.field(NumberField::SecondStart);
 
     // Nothing is corrected while a number is typed: the "1" of 18 would have become 19.
     typeInto(s2, QStringLiteral("18"));
@@ -364,16 +371,16 @@ void TestNumbering::typedNumbersAreCorrected()
     s2->setFocus();
     QCOMPARE(controls.shown(), (ShownFields{35, 35, 36, 55, true}));
 
-    // The arrows correct at once: S3 cannot step down onto S2.
+    // The arrows correct at once: secondStartField cannot step down onto firstEndField.
     s3->setFocus();
     QTest::keyClick(s3, Qt::Key_Down);
     QCOMPARE(s3->text(), QStringLiteral("36"));
     QCOMPARE(controls.shown(), (ShownFields{35, 35, 36, 55, true}));
 
     // Below the range: shown as typed until the field is left, then the lowest number, which
-    // S4's rule raises to S3 (the number held before, 55, would stay).
-    typeInto(controls.field(NumberField::S4), QStringLiteral("0"));
-    QCOMPARE(controls.field(NumberField::S4)->text(), QStringLiteral("0"));
+    // secondEndField's rule raises to secondStartField (the number held before, 55, would stay).
+    typeInto(controls.field(NumberField::SecondEnd), QStringLiteral("0"));
+    QCOMPARE(controls.field(NumberField::SecondEnd)->text(), QStringLiteral("0"));
     s1->setFocus();
     QCOMPARE(controls.shown().s4, 36);
 }
@@ -382,21 +389,21 @@ void TestNumbering::typedNumbersAreCorrected()
 // the numbering written is never one the rules would refuse.
 void TestNumbering::okCorrectsWhatIsStillTyped()
 {
-    TfNumbering dialog(false, {});
+    NumberingDialog dialog(false, {});
     Controls controls(dialog);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    typeInto(controls.field(NumberField::S2), QStringLiteral("40"));
+    typeInto(controls.field(NumberField::FirstEnd), QStringLiteral("40"));
     controls.ok->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.runs(), (NumberRuns{1, 30, 31, 55}));
 
-    TfNumbering typedThenEnter(false, {});
+    NumberingDialog typedThenEnter(false, {});
     Controls second(typedThenEnter);
     typedThenEnter.show();
     QVERIFY(QTest::qWaitForWindowActive(&typedThenEnter));
-    typeInto(second.field(NumberField::S3), QStringLiteral("20"));
-    QTest::keyClick(second.field(NumberField::S3), Qt::Key_Return);
+    typeInto(second.field(NumberField::SecondStart), QStringLiteral("20"));
+    QTest::keyClick(second.field(NumberField::SecondStart), Qt::Key_Return);
     QCOMPARE(typedThenEnter.result(), int(QDialog::Accepted));
     QCOMPARE(typedThenEnter.runs(), (NumberRuns{1, 25, 26, 55}));
 }
@@ -414,23 +421,23 @@ void TestNumbering::okTakesTheFields_data()
         << true << DialogAction([](Controls&) {}) << NumberRuns{1, 50, 0, -1} << true;
     QTest::newRow("switched to continuous") << false << DialogAction([](Controls& c) {
         c.continuous->click();
-        c.field(NumberField::S2)->setValue(40);
+        c.field(NumberField::FirstEnd)->setValue(40);
     }) << NumberRuns{1, 40, 0, -1} << true;
     QTest::newRow("switched to discontinuous") << true << DialogAction([](Controls& c) {
         c.discontinuous->click();
-        c.field(NumberField::S2)->setValue(20);
-        c.field(NumberField::S4)->setValue(48);
+        c.field(NumberField::FirstEnd)->setValue(20);
+        c.field(NumberField::SecondEnd)->setValue(48);
     }) << NumberRuns{1, 20, 31, 48} << false;
     QTest::newRow("half-typed number confirmed with Enter")
         << false << DialogAction([](Controls& c) {
-               typeInto(c.field(NumberField::S1), QStringLiteral("0"));
-               QTest::keyClick(c.field(NumberField::S1), Qt::Key_Return);
+               typeInto(c.field(NumberField::FirstStart), QStringLiteral("0"));
+               QTest::keyClick(c.field(NumberField::FirstStart), Qt::Key_Return);
            })
         << NumberRuns{1, 25, 31, 55} << false;
-    QTest::newRow("emptied S3 reads as 1 and is corrected")
+    QTest::newRow("emptied secondStartField reads as 1 and is corrected")
         << false << DialogAction([](Controls& c) {
-               typeInto(c.field(NumberField::S3), QString());
-               QTest::keyClick(c.field(NumberField::S3), Qt::Key_Return);
+               typeInto(c.field(NumberField::SecondStart), QString());
+               QTest::keyClick(c.field(NumberField::SecondStart), Qt::Key_Return);
            })
         << NumberRuns{1, 25, 26, 55} << false;
 }
@@ -442,7 +449,7 @@ void TestNumbering::okTakesTheFields()
     QFETCH(NumberRuns, runs);
     QFETCH(bool, continuousChosen);
 
-    TfNumbering dialog(continuous, {});
+    NumberingDialog dialog(continuous, {});
     Controls controls(dialog);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -469,7 +476,7 @@ void TestNumbering::acceptedDefaultsNumberTheWholePage()
     QFETCH(bool, continuous);
     QFETCH(NumberedBlocks, numbered);
 
-    TfNumbering dialog(continuous, {});
+    NumberingDialog dialog(continuous, {});
     Controls(dialog).ok->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     const auto plan = fillNumbersPlan(dialog.runs(), dialog.continuousChosen());
@@ -478,7 +485,7 @@ void TestNumbering::acceptedDefaultsNumberTheWholePage()
 
 void TestNumbering::cancelKeepsTheMode()
 {
-    TfNumbering dialog(true, {});
+    NumberingDialog dialog(true, {});
     Controls controls(dialog);
     controls.discontinuous->click();
     controls.cancel->click();
@@ -492,16 +499,21 @@ void TestNumbering::enterAndEscOnEachControl_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("result");
 
-    const QStringList controls{"不連続(男女別等)", "連続", "S1", "S2", "S3", "S4", "BitBtn1"};
+    const QStringList controls{
+        "不連続(男女別等)", "連続",           "firstStartField", "firstEndField",
+        "secondStartField", "secondEndField", "okButton"};
     for (const QString& control : controls) {
         QTest::addRow("Enter on %s", qPrintable(control))
             << control << int(Qt::Key_Return) << int(QDialog::Accepted);
         QTest::addRow("Esc on %s", qPrintable(control))
             << control << int(Qt::Key_Escape) << int(QDialog::Rejected);
     }
-    QTest::newRow("Enter on BitBtn2") << "BitBtn2" << int(Qt::Key_Return) << int(QDialog::Rejected);
-    QTest::newRow("keypad Enter on S2") << "S2" << int(Qt::Key_Enter) << int(QDialog::Accepted);
-    QTest::newRow("Esc on BitBtn2") << "BitBtn2" << int(Qt::Key_Escape) << int(QDialog::Rejected);
+    QTest::newRow("Enter on cancelButton")
+        << "cancelButton" << int(Qt::Key_Return) << int(QDialog::Rejected);
+    QTest::newRow("keypad Enter on firstEndField")
+        << "firstEndField" << int(Qt::Key_Enter) << int(QDialog::Accepted);
+    QTest::newRow("Esc on cancelButton")
+        << "cancelButton" << int(Qt::Key_Escape) << int(QDialog::Rejected);
 }
 
 void TestNumbering::enterAndEscOnEachControl()
@@ -510,7 +522,7 @@ void TestNumbering::enterAndEscOnEachControl()
     QFETCH(int, key);
     QFETCH(int, result);
 
-    TfNumbering dialog(false, {});
+    NumberingDialog dialog(false, {});
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QWidget* target = dialog.findChild<QWidget*>(control);

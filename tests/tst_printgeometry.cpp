@@ -1,6 +1,6 @@
-#include "core/system/Fonts.h"
-#include "core/printing/PrintText.h"
 #include "core/printing/PrintGeometry.h"
+#include "core/printing/PrintText.h"
+#include "core/system/Fonts.h"
 #include "recordingdevice.h"
 
 #include <QTest>
@@ -103,11 +103,11 @@ void TestPrintGeometry::metrics()
     QFETCH(int, leftMargin);
     QFETCH(int, topMargin);
     const PrintMetrics metrics = PrintMetrics::forResolution(dpiX, dpiY);
-    QCOMPARE(metrics.DotsPerMmX, dpiX / 25.4);
-    QCOMPARE(metrics.DotsPerMmY, dpiY / 25.4);
-    QCOMPARE(metrics.PrintScale, 1.0);
-    QCOMPARE(metrics.PrintLeftMargin, leftMargin);
-    QCOMPARE(metrics.PrintTopMargin, topMargin);
+    QCOMPARE(metrics.dotsPerMmX, dpiX / 25.4);
+    QCOMPARE(metrics.dotsPerMmY, dpiY / 25.4);
+    QCOMPARE(metrics.scale, 1.0);
+    QCOMPARE(metrics.leftMargin, leftMargin);
+    QCOMPARE(metrics.topMargin, topMargin);
 }
 
 void TestPrintGeometry::rosterTableAt600Dpi()
@@ -295,8 +295,8 @@ void TestPrintGeometry::cellTextLiesWithinItsRow()
     }
     for (int col = 0; col < 13; ++col) {
         const CellTextBox box = table.cellText(col, 1, 2, 8);
-        QCOMPARE(Round(box.left * metrics.DotsPerMmX) + 354, table.verticalRule(col));
-        QCOMPARE(Round((double(box.right) - box.left) * metrics.DotsPerMmX),
+        QCOMPARE(Round(box.left * metrics.dotsPerMmX) + 354, table.verticalRule(col));
+        QCOMPARE(Round((double(box.right) - box.left) * metrics.dotsPerMmX),
                  table.columnWidth(col) + table.lineWidth());
     }
 }
@@ -415,9 +415,9 @@ void TestPrintGeometry::routinesDrawWhereTheyPlace()
     QPainter painter(&device);
     PrintCanvas canvas{painter, PrintMetrics::forResolution(600, 600)};
     const QString face = QStringLiteral("ＭＳ Ｐゴシック");
-    PrintTitle(QStringLiteral("ＤＦ中楷書体"), QStringLiteral("トビラコ(1組)"), canvas, 0, 8);
-    PrintTextRight(face, QStringLiteral("12.5"), canvas, 20, 30, 5, 4);
-    PrintTextLeft(face, QStringLiteral("あいう"), canvas, 20, 10, 4);
+    printTitle(QStringLiteral("ＤＦ中楷書体"), QStringLiteral("トビラコ(1組)"), canvas, 0, 8);
+    printRightAligned(face, QStringLiteral("12.5"), canvas, 20, 30, 5, 4);
+    printLeftAligned(face, QStringLiteral("あいう"), canvas, 20, 10, 4);
     painter.end();
 
     QCOMPARE(device.texts.size(), 3);
@@ -445,7 +445,7 @@ void TestPrintGeometry::headingWiderThanTheSheetShrinks()
     QPainter painter(&device);
     PrintCanvas canvas{painter, PrintMetrics::forResolution(600, 600)};
     const QString heading = printHeading(QString(100, QChar(u'組')));
-    PrintTitle(QStringLiteral("ＤＦ中楷書体"), heading, canvas, 0, 8);
+    printTitle(QStringLiteral("ＤＦ中楷書体"), heading, canvas, 0, 8);
     painter.end();
 
     QCOMPARE(device.texts.size(), 1);

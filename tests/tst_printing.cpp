@@ -1,8 +1,8 @@
 #include "testsupport.h"
 
 #include "core/system/Fonts.h"
-#include "ui/widgets/StringGrid.h"
 #include "recordingdevice.h"
+#include "ui/widgets/StringGrid.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -26,7 +26,7 @@ struct Window : ScriptedMain
 {
     explicit Window(int page = 0)
     {
-        book().TabNames = QStringList{QStringLiteral("1組")};
+        book().tabNames = QStringList{QStringLiteral("1組")};
         book().resetTables();
         main.pageView().rebuildTabs();
         main.pageView().showPage(page);
@@ -261,7 +261,7 @@ void TestPrinting::wideSheetKeepsEveryStudent()
 void TestPrinting::releasedTitleIsCopiedBackFirst()
 {
     Window window;
-    window.main.hyodai1Execute();
+    window.main.toggleTitleFixing();
     QVERIFY(window.main.pageView().titleReleased());
     window.main.pageView().plainGrid()->setCell(1, 3, QStringLiteral("新しい名前"));
     window.main.pageView().plainGrid()->setCell(2, 0, QStringLiteral("得点"));
@@ -273,7 +273,7 @@ void TestPrinting::releasedTitleIsCopiedBackFirst()
     QVERIFY(window.main.pageView().titleReleased());
     // The plain grid stays the one on screen.
     QCOMPARE(&window.main.pageView().visibleGrid(), window.main.pageView().plainGrid());
-    QCOMPARE(window.book().Students[0][2].Name, QString());
+    QCOMPARE(window.book().students[0][2].name, QString());
 }
 
 // Released on the roster page, then the text page: its plain grid still holds the roster, and
@@ -282,7 +282,7 @@ void TestPrinting::textPageAfterReleasingCopiesNothing()
 {
     Window window;
     window.grid().setCell(1, 1, QStringLiteral("青木"));
-    window.main.hyodai1Execute();
+    window.main.toggleTitleFixing();
     window.clickTab(0);
     QCOMPARE(window.currentPage(), -1);
     window.grid().setCell(1, 1, QStringLiteral("おはよう"));
@@ -301,7 +301,7 @@ void TestPrinting::printWithoutPrinterOnlyTells()
     QPrinter& printer = window.main.printer();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString());
-    window.main.print2Execute();
+    window.main.print();
     QCOMPARE(feedback.events().size(), 1);
     QVERIFY(feedback.events().first().startsWith(
         QStringLiteral("message: 印刷に使えるプリンタがありません。")));
@@ -323,13 +323,13 @@ void TestPrinting::setUpChoiceLastsForTheRun()
             printer.setOutputFileName(pdf);
         }
     };
-    window.main.PageSet1Execute();
-    window.main.PageSet1Execute(); // the second set-up sees the first one's choice
+    window.main.pageSetup();
+    window.main.pageSetup(); // the second set-up sees the first one's choice
     QCOMPARE(setUp.size(), 2);
     QCOMPARE(setUp.at(0), setUp.at(1));
     QCOMPARE(setUp.at(1)->outputFileName(), pdf);
 
-    window.main.print2Execute();
+    window.main.print();
     QVERIFY(feedback.events().isEmpty());
     QVERIFY(startsAPdf(pdf));
     QCOMPARE(window.main.printer().docName(), QStringLiteral("トビラコ"));
@@ -376,7 +376,7 @@ void TestPrinting::previewPaintsAndPrintsLikeThePrintCommand()
         printer.setOutputFileName(pdf);
         paint(printer); // the preview's print button
     };
-    window.main.preview1Execute();
+    window.main.printPreview();
     QVERIFY(previewed);
     QVERIFY(startsAPdf(pdf));
     QVERIFY(feedback.events().isEmpty());
@@ -400,7 +400,7 @@ void TestPrinting::previewOfAPdfPrinterWritesNoFile()
         preview.updatePreview();
         pages = preview.pageCount();
     };
-    window.main.preview1Execute();
+    window.main.printPreview();
     QCOMPARE(pages, 1);
     QVERIFY(!QFileInfo::exists(pdf));
     QVERIFY(feedback.events().isEmpty());
@@ -414,7 +414,7 @@ void TestPrinting::unwritableFileIsReported()
     printer.setOutputFormat(QPrinter::PdfFormat);
     const QString pdf = QStringLiteral("/nonexistent-folder/名簿.pdf");
     printer.setOutputFileName(pdf);
-    window.main.print2Execute();
+    window.main.print();
     QCOMPARE(feedback.events().size(), 1);
     QVERIFY2(feedback.events().first().startsWith(
                  QStringLiteral("message: ファイル「%1」に印刷できませんでした。\n").arg(pdf)),
@@ -434,7 +434,7 @@ void TestPrinting::pdfOnAFullDiskLeavesNoFile()
     printer.setOutputFileName(pdf);
     {
         FileSizeLimit fullDisk(1000);
-        window.main.print2Execute();
+        window.main.print();
     }
     QCOMPARE(feedback.events().size(), 1);
     const QString told = feedback.events().first();
@@ -448,14 +448,14 @@ void TestPrinting::pdfOnAFullDiskLeavesNoFile()
     QVERIFY(writeFile(pdf, earlier));
     {
         FileSizeLimit fullDisk(1000);
-        window.main.print2Execute();
+        window.main.print();
     }
     QCOMPARE(feedback.events().size(), 2);
     QCOMPARE(readFile(pdf), earlier);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("名簿.pdf")});
 
-    window.main.print2Execute(); // with room again
+    window.main.print(); // with room again
     QCOMPARE(feedback.events().size(), 2);
     QVERIFY(startsAPdf(pdf));
 }
@@ -477,7 +477,7 @@ void TestPrinting::pdfTextReadsBackAsPrinted()
     QPrinter& printer = window.main.printer();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    window.main.print2Execute();
+    window.main.print();
     QVERIFY(feedback.events().isEmpty());
 
     const QString text = pdfText(pdf);

@@ -1,7 +1,7 @@
 #include "testfiles.h"
 
-#include "core/text/ShiftJis.h"
 #include "core/settings/SettingsFile.h"
+#include "core/text/ShiftJis.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,8 +30,8 @@ QByteArray sjis(const QString& text)
 Settings startDefaults()
 {
     Settings settings;
-    settings.DataFileName = defaultFolder + QStringLiteral("新規.dat");
-    settings.DataDir = defaultFolder;
+    settings.rosterFile = defaultFolder + QStringLiteral("新規.dat");
+    settings.rosterFolder = defaultFolder;
     return settings;
 }
 
@@ -44,17 +44,17 @@ Settings startDefaultsWith(const std::function<void(Settings&)>& change)
 
 QString describe(const Settings& s)
 {
-    const QFont& font = s.BoardFont.font;
+    const QFont& font = s.boardFont.font;
     return QStringLiteral("left %1 top %2 height %3 file '%4' dir '%5' page %6 back %7 "
                           "continuous %8 colour %9 face '%10' size %11 b%12 i%13 u%14 s%15")
-        .arg(s.WindowLeft)
-        .arg(s.WindowTop)
-        .arg(s.WindowHeight)
-        .arg(s.DataFileName.left(60), s.DataDir)
-        .arg(s.CurrentPage)
-        .arg(s.BoardColor.name())
-        .arg(s.ContinuousNumbering)
-        .arg(s.BoardFont.color.name(), font.family())
+        .arg(s.windowLeft)
+        .arg(s.windowTop)
+        .arg(s.windowHeight)
+        .arg(s.rosterFile.left(60), s.rosterFolder)
+        .arg(s.shownPage)
+        .arg(s.boardColor.name())
+        .arg(s.continuousNumbering)
+        .arg(s.boardFont.color.name(), font.family())
         .arg(font.pointSize())
         .arg(font.bold())
         .arg(font.italic())
@@ -133,41 +133,41 @@ void TestSettings::readsSettings_data()
                                       "Name=IPAGothic\r\nSize=36\r\nBold=1\r\n"
                                       "Italic=1\r\nUnder=1\r\nStrike=1\r\n")
                                << startDefaultsWith([](Settings& s) {
-                                      s.WindowLeft = 10;
-                                      s.WindowTop = -20;
-                                      s.WindowHeight = 500;
-                                      s.DataFileName = QStringLiteral("/home/先生/組.dat");
-                                      s.DataDir = QStringLiteral("/home/先生/");
-                                      s.ContinuousNumbering = true;
-                                      s.CurrentPage = 2;
-                                      s.BoardColor = Qt::red;
-                                      s.BoardFont.color = Qt::blue;
-                                      s.BoardFont.font.setFamily(QStringLiteral("IPAGothic"));
-                                      s.BoardFont.font.setPointSize(36);
-                                      s.BoardFont.font.setBold(true);
-                                      s.BoardFont.font.setItalic(true);
-                                      s.BoardFont.font.setUnderline(true);
-                                      s.BoardFont.font.setStrikeOut(true);
+                                      s.windowLeft = 10;
+                                      s.windowTop = -20;
+                                      s.windowHeight = 500;
+                                      s.rosterFile = QStringLiteral("/home/先生/組.dat");
+                                      s.rosterFolder = QStringLiteral("/home/先生/");
+                                      s.continuousNumbering = true;
+                                      s.shownPage = 2;
+                                      s.boardColor = Qt::red;
+                                      s.boardFont.color = Qt::blue;
+                                      s.boardFont.font.setFamily(QStringLiteral("IPAGothic"));
+                                      s.boardFont.font.setPointSize(36);
+                                      s.boardFont.font.setBold(true);
+                                      s.boardFont.font.setItalic(true);
+                                      s.boardFont.font.setUnderline(true);
+                                      s.boardFont.font.setStrikeOut(true);
                                   });
     QTest::newRow("LF line ends") << true << QStringLiteral("[Window]\nLeft=10\n[Tab]\nPage=3\n")
                                   << startDefaultsWith([](Settings& s) {
-                                         s.WindowLeft = 10;
-                                         s.CurrentPage = 3;
+                                         s.windowLeft = 10;
+                                         s.shownPage = 3;
                                      });
     QTest::newRow("hexadecimal 0x") << true << QStringLiteral("[Window]\r\nHeight=0x190\r\n")
-                                    << startDefaultsWith([](Settings& s) { s.WindowHeight = 400; });
+                                    << startDefaultsWith([](Settings& s) { s.windowHeight = 400; });
     QTest::newRow("hexadecimal 0X and $")
         << true << QStringLiteral("[Window]\r\nLeft=0X1f\r\nTop=$1A\r\nHeight=$190\r\n")
         << startDefaultsWith([](Settings& s) {
-               s.WindowLeft = 31;
-               s.WindowTop = 26;
+               s.windowLeft = 31;
+               s.windowTop = 26;
            });
     QTest::newRow("hexadecimal with leading zeros")
         << true << QStringLiteral("[Window]\r\nLeft=$0000000010\r\n")
-        << startDefaultsWith([](Settings& s) { s.WindowLeft = 16; });
+        << startDefaultsWith([](Settings& s) { s.windowLeft = 16; });
     QTest::newRow("hexadecimal all ones is -1")
         << true << QStringLiteral("[Window]\r\nLeft=$FFFFFFFF\r\n")
-        << startDefaultsWith([](Settings& s) { s.WindowLeft = -1; });
+        << startDefaultsWith([](Settings& s) { s.windowLeft = -1; });
     QTest::newRow("0x alone") << true << QStringLiteral("[Window]\r\nHeight=0x\r\n")
                               << startDefaults();
     QTest::newRow("$ alone") << true << QStringLiteral("[Window]\r\nHeight=$\r\n")
@@ -186,14 +186,14 @@ void TestSettings::readsSettings_data()
                                   << startDefaults();
     QTest::newRow("signs") << true << QStringLiteral("[Window]\r\nLeft=+7\r\nTop=-5\r\n")
                            << startDefaultsWith([](Settings& s) {
-                                  s.WindowLeft = 7;
-                                  s.WindowTop = -5;
+                                  s.windowLeft = 7;
+                                  s.windowTop = -5;
                               });
     QTest::newRow("32-bit limits")
         << true << QStringLiteral("[Window]\r\nLeft=-2147483648\r\nTop=2147483647\r\n")
         << startDefaultsWith([](Settings& s) {
-               s.WindowLeft = -2147483648;
-               s.WindowTop = 2147483647;
+               s.windowLeft = -2147483648;
+               s.windowTop = 2147483647;
            });
     QTest::newRow("beyond 32 bits")
         << true
@@ -201,7 +201,7 @@ void TestSettings::readsSettings_data()
         << startDefaults();
     QTest::newRow("Bold 2 is true")
         << true << QStringLiteral("[Font]\r\nBold=2\r\n")
-        << startDefaultsWith([](Settings& s) { s.BoardFont.font.setBold(true); });
+        << startDefaultsWith([](Settings& s) { s.boardFont.font.setBold(true); });
     QTest::newRow("Bold yes is the default")
         << true << QStringLiteral("[Font]\r\nBold=yes\r\n[Data]\r\n連続=true\r\n")
         << startDefaults();
@@ -209,40 +209,40 @@ void TestSettings::readsSettings_data()
         << true
         << QStringLiteral("[window]\r\nleft=5\r\nHEIGHT=500\r\n[FONT]\r\nnAmE=IPAGothic\r\n")
         << startDefaultsWith([](Settings& s) {
-               s.WindowLeft = 5;
-               s.WindowHeight = 500;
-               s.BoardFont.font.setFamily(QStringLiteral("IPAGothic"));
+               s.windowLeft = 5;
+               s.windowHeight = 500;
+               s.boardFont.font.setFamily(QStringLiteral("IPAGothic"));
            });
     QTest::newRow("blanks around names and values")
         << true
         << QStringLiteral("[ Window ]\r\n  Left =  5 \t\r\n[Data]\r\nFileName = /a b/c d.dat  \r\n")
         << startDefaultsWith([](Settings& s) {
-               s.WindowLeft = 5;
-               s.DataFileName = QStringLiteral("/a b/c d.dat");
-               s.DataDir = QStringLiteral("/a b/");
+               s.windowLeft = 5;
+               s.rosterFile = QStringLiteral("/a b/c d.dat");
+               s.rosterFolder = QStringLiteral("/a b/");
            });
     QTest::newRow("value after the first =")
         << true << QStringLiteral("[Font]\r\nName=a=b\r\n") << startDefaultsWith([](Settings& s) {
-               s.BoardFont.font.setFamily(QStringLiteral("a=b"));
+               s.boardFont.font.setFamily(QStringLiteral("a=b"));
            });
     QTest::newRow("empty file name")
         << true << QStringLiteral("[Data]\r\nFileName=\r\n") << startDefaults();
     QTest::newRow("file name without a folder")
         << true << QStringLiteral("[Data]\r\nFileName=組.dat\r\n")
         << startDefaultsWith([](Settings& s) {
-               s.DataFileName = QStringLiteral("組.dat");
-               s.DataDir = QStringLiteral("/");
+               s.rosterFile = QStringLiteral("組.dat");
+               s.rosterFolder = QStringLiteral("/");
            });
     QTest::newRow("value cut after 2047 characters")
         << true << QStringLiteral("[Data]\r\nFileName=") + longName + QStringLiteral("\r\n")
         << startDefaultsWith([&](Settings& s) {
-               s.DataFileName = longName.left(2047);
-               s.DataDir = QStringLiteral("/d/");
+               s.rosterFile = longName.left(2047);
+               s.rosterFolder = QStringLiteral("/d/");
            });
     auto fileNamed = [](const QString& name, const QString& folder) {
         return startDefaultsWith([=](Settings& s) {
-            s.DataFileName = name;
-            s.DataDir = folder;
+            s.rosterFile = name;
+            s.rosterFolder = folder;
         });
     };
     QTest::newRow("file URL")
@@ -260,7 +260,7 @@ void TestSettings::readsSettings_data()
         << fileNamed(QStringLiteral("file:///home/t/%FF.dat"), QStringLiteral("file:///home/t/"));
     QTest::newRow("first of two sections and keys")
         << true << QStringLiteral("[Window]\r\nLeft=1\r\nLeft=2\r\n[Window]\r\nLeft=3\r\nTop=4\r\n")
-        << startDefaultsWith([](Settings& s) { s.WindowLeft = 1; });
+        << startDefaultsWith([](Settings& s) { s.windowLeft = 1; });
     QTest::newRow("keys outside their section")
         << true << QStringLiteral("Left=9\r\n[Tab]\r\nTop=9\r\nHeight=9\r\n") << startDefaults();
     QTest::newRow("point size not above zero")
@@ -289,15 +289,15 @@ void TestSettings::readsStylesAsAWhole()
     QVERIFY(writeFile(path, "[Font]\r\nItalic=1\r\n"));
 
     Settings settings;
-    settings.BoardFont.font.setBold(true);
-    settings.BoardFont.font.setUnderline(true);
-    settings.WindowLeft = 77;
+    settings.boardFont.font.setBold(true);
+    settings.boardFont.font.setUnderline(true);
+    settings.windowLeft = 77;
     readSettings(path, defaultFolder, settings);
 
-    QVERIFY(settings.BoardFont.font.italic());
-    QVERIFY(!settings.BoardFont.font.bold());
-    QVERIFY(!settings.BoardFont.font.underline());
-    QCOMPARE(settings.WindowLeft, 0); // a missing key gives its default, not what was there
+    QVERIFY(settings.boardFont.font.italic());
+    QVERIFY(!settings.boardFont.font.bold());
+    QVERIFY(!settings.boardFont.font.underline());
+    QCOMPARE(settings.windowLeft, 0); // a missing key gives its default, not what was there
 }
 
 void TestSettings::profileNamesAndValues_data()
@@ -398,18 +398,18 @@ void TestSettings::writesKeysInPlace()
 void TestSettings::freshFileBytes()
 {
     Settings settings = startDefaults();
-    settings.WindowLeft = 12;
-    settings.WindowTop = -3;
-    settings.WindowHeight = 500;
-    settings.DataFileName = QStringLiteral("/home/先生/クラス.dat");
-    settings.DataDir = QStringLiteral("/home/先生/");
-    settings.CurrentPage = 2;
-    settings.BoardColor = Qt::red;
-    settings.ContinuousNumbering = true;
-    settings.BoardFont.color = Qt::blue;
-    settings.BoardFont.font.setPointSize(36);
-    settings.BoardFont.font.setBold(true);
-    settings.BoardFont.font.setUnderline(true);
+    settings.windowLeft = 12;
+    settings.windowTop = -3;
+    settings.windowHeight = 500;
+    settings.rosterFile = QStringLiteral("/home/先生/クラス.dat");
+    settings.rosterFolder = QStringLiteral("/home/先生/");
+    settings.shownPage = 2;
+    settings.boardColor = Qt::red;
+    settings.continuousNumbering = true;
+    settings.boardFont.color = Qt::blue;
+    settings.boardFont.font.setPointSize(36);
+    settings.boardFont.font.setBold(true);
+    settings.boardFont.font.setUnderline(true);
 
     const QString path = pathIn(QStringLiteral("fresh.ini"));
     QFile::remove(path);
@@ -453,9 +453,9 @@ void TestSettings::keepsWhatItDoesNotKnow()
                                                 "\r\n"))));
 
     Settings settings = startDefaults();
-    settings.WindowLeft = 10;
-    settings.DataFileName = QStringLiteral("/d/a.dat");
-    settings.CurrentPage = 0;
+    settings.windowLeft = 10;
+    settings.rosterFile = QStringLiteral("/d/a.dat");
+    settings.shownPage = 0;
     QVERIFY(writeSettings(path, settings));
 
     QCOMPARE(readFile(path), sjis(QStringLiteral("; トビラコの設定\r\n"
@@ -527,15 +527,15 @@ void TestSettings::valuesTheFileCannotHold()
     QVERIFY(writeFile(path, "[Data]\r\nFileName=/home/t/old.dat\r\n"));
 
     Settings settings = startDefaults();
-    settings.DataFileName = fileName;
+    settings.rosterFile = fileName;
     QVERIFY(writeSettings(path, settings));
 
     const QByteArray written = readFile(path);
     QCOMPARE(written.left(written.indexOf("\r\n", 8)),
              sjis(QStringLiteral("[Data]\r\nFileName=") + recorded));
     const Settings read = readSettings(path, defaultFolder);
-    QCOMPARE(read.DataFileName, fileName);
-    QCOMPARE(read.DataDir, fileName.left(fileName.lastIndexOf(u'/') + 1));
+    QCOMPARE(read.rosterFile, fileName);
+    QCOMPARE(read.rosterFolder, fileName.left(fileName.lastIndexOf(u'/') + 1));
     if (fileName.startsWith(u'/'))
         QCOMPARE(QUrl(recorded).toLocalFile(), fileName);
 }
@@ -560,10 +560,10 @@ void TestSettings::fileNameBeyondAValueIsForgotten()
     const QString path = pathIn(QStringLiteral("forgotten.ini"));
     QVERIFY(writeFile(path, "[Data]\r\nFileName=/home/t/old.dat\r\n"));
     Settings settings = startDefaults();
-    settings.DataFileName = fileName;
+    settings.rosterFile = fileName;
     QVERIFY(writeSettings(path, settings));
     QVERIFY(readFile(path).startsWith("[Data]\r\nFileName=\r\n"));
-    QCOMPARE(readSettings(path, defaultFolder).DataFileName, defaultFolder + "新規.dat");
+    QCOMPARE(readSettings(path, defaultFolder).rosterFile, defaultFolder + "新規.dat");
 }
 
 void TestSettings::faceNameTheFileCannotHoldKeepsTheOldOne()
@@ -572,10 +572,10 @@ void TestSettings::faceNameTheFileCannotHoldKeepsTheOldOne()
     QVERIFY(writeFile(path, "[Font]\r\nName=IPAGothic\r\n"));
 
     Settings settings = startDefaults();
-    settings.BoardFont.font.setFamily(QStringLiteral("나눔고딕"));
+    settings.boardFont.font.setFamily(QStringLiteral("나눔고딕"));
     QVERIFY(writeSettings(path, settings));
 
-    QCOMPARE(readSettings(path, defaultFolder).BoardFont.font.family(), "IPAGothic");
+    QCOMPARE(readSettings(path, defaultFolder).boardFont.font.family(), "IPAGothic");
 }
 
 void TestSettings::failedWriteLeavesOldFile()
@@ -586,7 +586,7 @@ void TestSettings::failedWriteLeavesOldFile()
     QVERIFY(writeFile(path, old));
 
     Settings settings = startDefaults();
-    settings.WindowLeft = 99;
+    settings.windowLeft = 99;
     bool written = true;
     {
         const FileSizeLimit limit(old.size());
@@ -665,7 +665,7 @@ void TestSettings::onlyARegularFileOfAProfilesSizeIsRead()
     QCOMPARE(readSettings(path, defaultFolder), startDefaults());
 
     Settings changed = startDefaults();
-    changed.WindowLeft = 99;
+    changed.windowLeft = 99;
     QVERIFY(!writeSettings(path, changed));
     const QFileInfo after(path);
     QCOMPARE(after.isSymLink(), before.isSymLink());
@@ -788,18 +788,18 @@ void TestSettings::firstWriteElsewhereKeepsWhatTheFileReadHeld()
     QVERIFY(writeFile(beside, sjis(QString::fromUtf8(handedOut))));
 
     Settings settings = readSettings(beside, defaultFolder);
-    QCOMPARE(settings.WindowLeft, 30);
-    settings.WindowLeft = 40;
+    QCOMPARE(settings.windowLeft, 30);
+    settings.windowLeft = 40;
     QVERIFY(writeSettings(own, settings, beside));
     const QString written = ShiftJis::decode(readFile(own));
     QVERIFY(written.startsWith(QStringLiteral("; 2年の先生へ\r\n[Window]\r\nLeft=40\r\n")));
     QVERIFY(written.contains(QStringLiteral("[学校]\r\n名前=東\r\n")));
     QCOMPARE(readFile(beside), sjis(QString::fromUtf8(handedOut)));
 
-    settings.WindowLeft = 50;
+    settings.windowLeft = 50;
     QVERIFY(writeFile(beside, "[Other]\r\nKey=1\r\n"));
     QVERIFY(writeSettings(own, settings, beside));
-    QCOMPARE(readSettings(own, defaultFolder).WindowLeft, 50);
+    QCOMPARE(readSettings(own, defaultFolder).windowLeft, 50);
     QVERIFY(!readFile(own).contains("[Other]"));
 }
 
@@ -836,14 +836,14 @@ void TestSettings::garbageAndHugeValuesGiveDefaults()
     const Settings read = readSettings(path, dir.path() + u'/');
     const Settings defaults =
         readSettings(dir.filePath(QStringLiteral("none.ini")), dir.path() + u'/');
-    QCOMPARE(read.WindowLeft, defaults.WindowLeft);
-    QCOMPARE(read.WindowTop, 120);
-    QCOMPARE(read.CurrentPage, defaults.CurrentPage);
-    QCOMPARE(read.DataFileName, defaults.DataFileName);
+    QCOMPARE(read.windowLeft, defaults.windowLeft);
+    QCOMPARE(read.windowTop, 120);
+    QCOMPARE(read.shownPage, defaults.shownPage);
+    QCOMPARE(read.rosterFile, defaults.rosterFile);
 
     // Written back, the file stays readable.
     QVERIFY(writeSettings(path, read));
-    QCOMPARE(readSettings(path, dir.path() + u'/').WindowTop, 120);
+    QCOMPARE(readSettings(path, dir.path() + u'/').windowTop, 120);
 }
 
 void TestSettings::systemPaths_data()

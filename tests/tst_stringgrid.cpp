@@ -1,6 +1,6 @@
 #include "core/system/AppError.h"
-#include "ui/widgets/StringGrid.h"
 #include "testsupport.h"
+#include "ui/widgets/StringGrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -812,7 +812,7 @@ void TestStringGrid::fixAutoNumShowsNumbersWithoutStoringThem()
     grid.setCell(0, 0, QStringLiteral("番号"));
     grid.setCell(0, 7, QStringLiteral("七"));
 
-    grid.setFixAutoNum(true);
+    grid.setAutoNumbering(true);
     QCOMPARE(displayed(grid, 0, 0), QStringLiteral("番号"));
     QCOMPARE(displayed(grid, 0, 1), QStringLiteral("1"));
     QCOMPARE(displayed(grid, 0, 50), QStringLiteral("50"));
@@ -823,7 +823,7 @@ void TestStringGrid::fixAutoNumShowsNumbersWithoutStoringThem()
             QCOMPARE(grid.cell(0, row), QString());
     }
 
-    grid.setFixAutoNum(false);
+    grid.setAutoNumbering(false);
     QCOMPARE(displayed(grid, 0, 1), QString());
 }
 

@@ -1,4 +1,4 @@
-#include "core/nomination/Tickets.h"
+#include "core/nomination/TicketList.h"
 #include "core/system/AppError.h"
 #include "core/system/Memory.h"
 
@@ -197,7 +197,7 @@ void TestTickets::everyRowGetsItsTicketsAndEntryZeroIsZero()
 
     TicketList tickets;
     setRandomSeed(1);
-    QCOMPARE(BuildTickets(std::cref(grid), tickets), BuildOutcome::Built);
+    QCOMPARE(buildTickets(std::cref(grid), tickets), BuildOutcome::Built);
 
     QCOMPARE(tickets.size(), 23 + 5 + 2 + 12 + 1 + 1);
     QCOMPARE(tickets[0], 0);
@@ -215,7 +215,7 @@ void TestTickets::onlyNumberAndTotalOfRows1To50AreRead()
     grid.rows[51] = {"51", "abc"};
     grid.rows[7] = {"7", "1"};
     TicketList tickets;
-    QCOMPARE(BuildTickets(std::cref(grid), tickets), BuildOutcome::Built);
+    QCOMPARE(buildTickets(std::cref(grid), tickets), BuildOutcome::Built);
     QCOMPARE(tickets.size(), 11);
     for (const auto& [col, row] : grid.reads) {
         QVERIFY2(col == NumberColumn || col == TotalColumn, qPrintable(QString::number(col)));
@@ -244,7 +244,7 @@ void TestTickets::shuffleFollowsTheGenerator()
 
     TicketList tickets;
     setRandomSeed(seed);
-    QCOMPARE(BuildTickets(std::cref(grid), tickets), BuildOutcome::Built);
+    QCOMPARE(buildTickets(std::cref(grid), tickets), BuildOutcome::Built);
     QCOMPARE(entriesOf(tickets), expected);
     QCOMPARE(randomSeed(), reference.seed);
 }
@@ -255,7 +255,7 @@ void TestTickets::singleTicketSwapsWithItself()
     grid.rows[30] = {"30", "0.1"};
     TicketList tickets;
     setRandomSeed(99);
-    QCOMPARE(BuildTickets(std::cref(grid), tickets), BuildOutcome::Built);
+    QCOMPARE(buildTickets(std::cref(grid), tickets), BuildOutcome::Built);
     QCOMPARE(entriesOf(tickets), (std::vector<qint32>{0, 30}));
 
     // 2 x (1 + 1) exchanges of two draws each.
@@ -283,7 +283,7 @@ void TestTickets::nothingToDraw()
         grid.rows[i + 1] = {QString::number(i + 1), totals[i]};
 
     TicketList tickets = listOf({0, 42});
-    QCOMPARE(BuildTickets(std::cref(grid), tickets), BuildOutcome::NothingToDraw);
+    QCOMPARE(buildTickets(std::cref(grid), tickets), BuildOutcome::NothingToDraw);
     QCOMPARE(entriesOf(tickets), (std::vector<qint32>{0, 42}));
 }
 
@@ -322,7 +322,7 @@ void TestTickets::abandonedBuildKeepsTheOldList()
         grid.rows[i + 1] = {QString::number(i + 1), totals[i]};
 
     TicketList tickets = listOf({0, 5, 6});
-    QCOMPARE(errorOf([&] { BuildTickets(std::cref(grid), tickets); }), error);
+    QCOMPARE(errorOf([&] { buildTickets(std::cref(grid), tickets); }), error);
     QCOMPARE(entriesOf(tickets), (std::vector<qint32>{0, 5, 6}));
 }
 
@@ -334,7 +334,7 @@ void TestTickets::firstBadTotalIsNamed()
     grid.rows[5] = {"5", "3E8"};
     grid.rows[6] = {"6", "second"};
     TicketList tickets;
-    QCOMPARE(errorOf([&] { BuildTickets(std::cref(grid), tickets); }),
+    QCOMPARE(errorOf([&] { buildTickets(std::cref(grid), tickets); }),
              "'first' は浮動小数点数ではありません");
 }
 
@@ -344,7 +344,7 @@ void TestTickets::listWithinAvailableMemoryIsBuilt()
     RosterGrid grid;
     grid.rows[1] = {"1", "100"};
     TicketList tickets;
-    QCOMPARE(BuildTickets(std::cref(grid), tickets), BuildOutcome::Built);
+    QCOMPARE(buildTickets(std::cref(grid), tickets), BuildOutcome::Built);
     QCOMPARE(tickets.size(), 1001);
 }
 
@@ -373,7 +373,7 @@ void TestTickets::generatorFollowsItsFormula()
     setRandomSeed(seed);
     ReferenceGenerator reference{seed};
     for (int i = 0; i < 1000; ++i) {
-        const qint32 value = NextRandom(n);
+        const qint32 value = nextRandom(n);
         QCOMPARE(value, qint32(reference.next(quint32(n))));
         QVERIFY(value >= 0 && value < n);
     }
@@ -386,7 +386,7 @@ void TestTickets::seedIsTheTimeOfDayInUtc()
     qputenv("TZ", "JST-9");
     tzset();
     const int before = QDateTime::currentDateTimeUtc().time().msecsSinceStartOfDay();
-    SeedRandom();
+    seedRandom();
     const int after = QDateTime::currentDateTimeUtc().time().msecsSinceStartOfDay();
     const auto seed = qint64(randomSeed());
     if (after >= before)

@@ -1,11 +1,11 @@
 #include "testsupport.h"
 
+#include "core/settings/SettingsFile.h"
+#include "core/shell/WindowPlacement.h"
+#include "ui/shell/MainWindow.h"
 #include "ui/widgets/MessageBoxes.h"
 #include "ui/widgets/StringGrid.h"
 #include "ui/widgets/TabStrip.h"
-#include "core/settings/SettingsFile.h"
-#include "ui/shell/MainWindow.h"
-#include "core/shell/WindowPlacement.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -88,13 +88,13 @@ void TestWindow::slightlyOffTheEdgeKeepsTheOtherCoordinate()
 {
     QTemporaryDir dir;
     Settings settings;
-    settings.WindowLeft = -20;
-    settings.WindowTop = 300;
-    settings.WindowHeight = 250;
+    settings.windowLeft = -20;
+    settings.windowTop = 300;
+    settings.windowHeight = 250;
     QVERIFY(writeSettings(dir.filePath(QStringLiteral("tobirako.ini")), settings));
     ScriptedMain program({dir.filePath(QStringLiteral("tobirako.ini")), dir.path() + u'/'});
-    TfMain& main = program.main;
-    main.FormCreate();
+    MainWindow& main = program.main;
+    main.start();
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     QTest::qWait(100); // the recorded place is applied again once the frame is known
@@ -116,17 +116,17 @@ void TestWindow::recordedValuesAtTheIntegerLimits()
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("tobirako.ini"));
     Settings settings;
-    settings.WindowLeft = value;
-    settings.WindowTop = value;
-    settings.WindowHeight = value;
-    settings.CurrentPage = value;
+    settings.windowLeft = value;
+    settings.windowTop = value;
+    settings.windowHeight = value;
+    settings.shownPage = value;
     QVERIFY(writeSettings(ini, settings));
     ScriptedMain program({ini, dir.path() + u'/'});
     program.dialogs.runTabNameDialog = [](QStringList& names) {
         names = QStringList{QStringLiteral("1組")};
         return true;
     };
-    program.main.FormCreate();
+    program.main.start();
     program.main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&program.main));
     QTest::qWait(100);
@@ -134,8 +134,8 @@ void TestWindow::recordedValuesAtTheIntegerLimits()
     QVERIFY(availableArea().contains(frame.topLeft()));
     QVERIFY(frame.height() <= availableArea().height());
     QCOMPARE(program.currentPage(), -1);
-    program.main.FormClose();
-    QCOMPARE(readSettings(ini, dir.path()).CurrentPage, -1);
+    program.main.finishClosing();
+    QCOMPARE(readSettings(ini, dir.path()).shownPage, -1);
 
     const WindowPlacement::RecordedFrame clamped =
         WindowPlacement::clampedToScreens({value, value, value}, {QRect(0, 0, 1920, 1040)});
@@ -168,7 +168,7 @@ void TestWindow::settingsFileThatIsNoFile()
         asked << QStringLiteral("tab names");
         return false;
     };
-    program.main.FormCreate();
+    program.main.start();
     program.main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&program.main));
     QCOMPARE(asked, QStringList{QStringLiteral("tab names")}); // a first start
@@ -187,13 +187,13 @@ void TestWindow::fileNameThatCannotBeRecordedIsToldAtClose()
 
     const QString emoji = QStringLiteral("/home/t/組😀.dat");
     program.main.document().rename(emoji);
-    program.main.FormClose();
+    program.main.finishClosing();
     QVERIFY(UserFeedback::events().isEmpty());
-    QCOMPARE(readSettings(ini, dir.path()).DataFileName, emoji);
+    QCOMPARE(readSettings(ini, dir.path()).rosterFile, emoji);
 
     program.main.document().rename(QStringLiteral("/home/t/") + QString(2100, u'a') +
                                    QStringLiteral("/組.dat"));
-    program.main.FormClose();
+    program.main.finishClosing();
     QCOMPARE(UserFeedback::events(),
              QStringList{QStringLiteral("message: 組.dat は、場所の名前が長すぎて記録できないため、"
                                         "次回の起動時には開かれません。")});
@@ -207,14 +207,14 @@ void TestWindow::settingsBesideAProgramInAFolderThatCannotBeWritten()
     const QString beside = dir.filePath(QStringLiteral("tobirako.ini"));
     const QString own = dir.filePath(QStringLiteral("config/tobirako.ini"));
     Settings handedOut;
-    handedOut.WindowLeft = 30;
-    handedOut.ContinuousNumbering = true;
-    handedOut.BoardColor = Qt::yellow;
+    handedOut.windowLeft = 30;
+    handedOut.continuousNumbering = true;
+    handedOut.boardColor = Qt::yellow;
     QVERIFY(writeSettings(beside, handedOut));
     const QByteArray besideBytes = readFile(beside);
 
     auto places = [&] {
-        return TfMain::Places{
+        return MainWindow::Places{
             own,
             dir.path() + u'/',
             {},
@@ -222,18 +222,18 @@ void TestWindow::settingsBesideAProgramInAFolderThatCannotBeWritten()
     };
     {
         ScriptedMain first(places());
-        first.main.FormCreate();
+        first.main.start();
         QCOMPARE(first.main.frameGeometry().left(), 30);
         QVERIFY(first.main.continuousNumbering());
-        QCOMPARE(first.main.boardLook().BoardColor, QColor(Qt::yellow));
-        first.main.boardLook().BoardColor = Qt::green;
-        first.main.FormClose();
+        QCOMPARE(first.main.boardLook().boardColor, QColor(Qt::yellow));
+        first.main.boardLook().boardColor = Qt::green;
+        first.main.finishClosing();
     }
     QCOMPARE(readFile(beside), besideBytes);
     {
         ScriptedMain second(places());
-        second.main.FormCreate();
-        QCOMPARE(second.main.boardLook().BoardColor, QColor(Qt::green));
+        second.main.start();
+        QCOMPARE(second.main.boardLook().boardColor, QColor(Qt::green));
         QVERIFY(second.main.continuousNumbering());
     }
 }
@@ -242,8 +242,8 @@ void TestWindow::maximisingKeepsWidthAndLeftEdge()
 {
     QTemporaryDir dir;
     ScriptedMain program({dir.filePath(QStringLiteral("tobirako.ini")), dir.path() + u'/'});
-    TfMain& main = program.main;
-    main.FormCreate();
+    MainWindow& main = program.main;
+    main.start();
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     QTest::qWait(100);
@@ -257,10 +257,10 @@ void TestWindow::maximisingKeepsWidthAndLeftEdge()
     QCOMPARE(main.frameGeometry().top(), availableArea().top());
     QCOMPARE(main.frameGeometry().width(), width);
 
-    main.FormClose();
+    main.finishClosing();
     const Settings written = readSettings(dir.filePath(QStringLiteral("tobirako.ini")), dir.path());
-    QCOMPARE(written.WindowLeft, 40);
-    QCOMPARE(written.WindowTop, availableArea().top());
+    QCOMPARE(written.windowLeft, 40);
+    QCOMPARE(written.windowTop, availableArea().top());
 }
 
 // The tab rows scroll instead: the window keeps within the screen, and every tab can still be
@@ -268,11 +268,11 @@ void TestWindow::maximisingKeepsWidthAndLeftEdge()
 void TestWindow::manyTabsNeverGrowPastTheScreen()
 {
     ScriptedMain program;
-    TfMain& main = program.main;
+    MainWindow& main = program.main;
     QStringList names;
     for (int page = 1; page <= 1000; ++page)
         names << QStringLiteral("%1組").arg(page);
-    program.book().TabNames = names;
+    program.book().tabNames = names;
     program.book().resetTables();
     main.pageView().rebuildTabs();
     main.pageView().showPage(-1);
@@ -323,7 +323,7 @@ void TestWindow::documentBoxesCentredOnTheScreen()
                             .arg(seen.width())
                             .arg(seen.height())));
 
-    TfMain main;
+    MainWindow main;
     main.move(availableArea().topLeft());
     DesktopDialogs desktop(&main);
     seen = {};
@@ -343,9 +343,9 @@ void TestWindow::documentBoxesCentredOnTheScreen()
     placements.clear();
     MessageBoxes::setHook([](const MessageBoxes::Shown& shown) { placements << shown.placement; });
     QTemporaryDir dir;
-    main.LoadData(dir.filePath(QStringLiteral("ない.dat")));
+    main.loadFile(dir.filePath(QStringLiteral("ない.dat")));
     QVERIFY(writeFile(dir.filePath(QStringLiteral("壊れた.dat")), QByteArray("1,2\r\nx\r\n")));
-    main.LoadData(dir.filePath(QStringLiteral("壊れた.dat")));
+    main.loadFile(dir.filePath(QStringLiteral("壊れた.dat")));
     QCOMPARE(placements, (QList<MessageBoxes::Placement>{MessageBoxes::Placement::ScreenCentre,
                                                          MessageBoxes::Placement::ScreenCentre}));
 }

@@ -96,7 +96,7 @@ struct FrameRecorded
 FrameRecorded recordedIn(const QString& settingsFile)
 {
     const Settings read = readSettings(settingsFile, QStringLiteral("/"));
-    return {read.WindowLeft, read.WindowTop, read.WindowHeight};
+    return {read.windowLeft, read.windowTop, read.windowHeight};
 }
 
 } // namespace
@@ -145,18 +145,18 @@ void TestWindowManager::recordedFrameAppliedOnceFramed()
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("tobirako.ini"));
     Settings settings;
-    settings.WindowLeft = left;
-    settings.WindowTop = top;
-    settings.WindowHeight = height;
-    settings.DataFileName = dir.filePath(QStringLiteral("ない.dat"));
+    settings.windowLeft = left;
+    settings.windowTop = top;
+    settings.windowHeight = height;
+    settings.rosterFile = dir.filePath(QStringLiteral("ない.dat"));
     QVERIFY(writeSettings(ini, settings));
 
     ScriptedMain program({ini, dir.path() + u'/'});
-    TfMain& main = program.main;
-    const QString notFound = DataFile::notFoundMessage(settings.DataFileName);
+    MainWindow& main = program.main;
+    const QString notFound = DataFile::notFoundMessage(settings.rosterFile);
     {
         UserFeedback feedback;
-        main.FormCreate();
+        main.start();
         QCOMPARE(UserFeedback::events(), QStringList{QStringLiteral("message: ") + notFound});
     }
     // The message box on the desktop, as the teacher sees it, who presses Enter at once.
@@ -189,7 +189,7 @@ void TestWindowManager::recordedFrameAppliedOnceFramed()
     QCOMPARE(frame.topLeft(), QPoint(left, top));
     QCOMPARE(frame.height(), height);
 
-    main.FormClose();
+    main.finishClosing();
     const FrameRecorded recorded = recordedIn(ini);
     QCOMPARE(recorded.left, left);
     QCOMPARE(recorded.top, top);
@@ -204,14 +204,14 @@ void TestWindowManager::maximisingRecordsKeptLeftEdgeAndScreenHeight()
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("tobirako.ini"));
     Settings settings;
-    settings.WindowLeft = 200;
-    settings.WindowTop = 100;
-    settings.WindowHeight = 600;
+    settings.windowLeft = 200;
+    settings.windowTop = 100;
+    settings.windowHeight = 600;
     QVERIFY(writeSettings(ini, settings));
 
     ScriptedMain program({ini, dir.path() + u'/'});
-    TfMain& main = program.main;
-    main.FormCreate();
+    MainWindow& main = program.main;
+    main.start();
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     QTRY_VERIFY(isFramed(main));
@@ -234,7 +234,7 @@ void TestWindowManager::maximisingRecordsKeptLeftEdgeAndScreenHeight()
                                 .arg(filled.width())
                                 .arg(filled.height())));
 
-        main.FormClose();
+        main.finishClosing();
         const FrameRecorded recorded = recordedIn(ini);
         QCOMPARE(recorded.left, 200);
         QCOMPARE(recorded.top, availableArea().top());

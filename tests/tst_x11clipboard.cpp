@@ -56,7 +56,7 @@ void TestX11Clipboard::blockComesInFromAnotherProgram()
     grid.setRow(1);
     QVERIFY(putWithXclip(QStringLiteral("青木\t2\t0.5\n伊藤\t\t3\n").toUtf8()));
     QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("青木\t2\t0.5\n伊藤\t\t3\n"));
-    GridPaste(grid);
+    GridClipboard::paste(grid);
     QCOMPARE(grid.cell(1, 1), QStringLiteral("青木"));
     QCOMPARE(grid.cell(2, 1), QStringLiteral("2"));
     QCOMPARE(grid.cell(3, 1), QStringLiteral("0.5"));
@@ -76,7 +76,7 @@ void TestX11Clipboard::blockGoesOutToAnotherProgram()
     grid.setCell(2, 1, QStringLiteral("2"));
     grid.setCell(1, 2, QStringLiteral("伊藤"));
     grid.setSelection(QRect(QPoint(1, 1), QPoint(2, 2)));
-    GridCopy(grid);
+    GridClipboard::copy(grid);
     QCOMPARE(readWithXclip(), QStringLiteral("青木\t2\r\n伊藤\t\r\n").toUtf8());
 }
 

@@ -29,22 +29,22 @@ int correctedField(const NumberRuns& fields, NumberField changed, bool continuou
 {
     const auto& [s1, s2, s3, s4] = fields;
     switch (changed) {
-    case NumberField::S1:
+    case NumberField::FirstStart:
         return s1 > s2 ? s2 : s1;
-    case NumberField::S2: {
+    case NumberField::FirstEnd: {
         int value = s2 < s1 ? s1 : s2;
         // The first run ends before the second one starts.
         if (!continuous && s3 <= value)
             value = s3 - 1;
         return value;
     }
-    case NumberField::S3: {
+    case NumberField::SecondStart: {
         int value = s3 <= s2 ? s2 + 1 : s3;
         if (!continuous && value > s4)
             value = s4;
         return value;
     }
-    case NumberField::S4:
+    case NumberField::SecondEnd:
         return s4 < s3 ? s3 : s4;
     }
     return 0;
@@ -55,10 +55,10 @@ QList<NumberCell> fillNumbersPlan(const NumberRuns& runs, bool continuous)
     QList<NumberCell> cells;
     cells.reserve(MaxNumberedRows);
 
-    qint64 end1 = runs.End1;
-    if (runLength(runs.Start1, end1) > MaxNumberedRows)
-        end1 = qint64(runs.Start1) + MaxNumberedRows - 1;
-    appendRun(cells, runs.Start1, end1);
+    qint64 firstEnd = runs.firstEnd;
+    if (runLength(runs.firstStart, firstEnd) > MaxNumberedRows)
+        firstEnd = qint64(runs.firstStart) + MaxNumberedRows - 1;
+    appendRun(cells, runs.firstStart, firstEnd);
 
     if (continuous) {
         for (int row = FirstNumberRow + static_cast<int>(cells.size()); row <= LastNumberRow; ++row)
@@ -67,10 +67,10 @@ QList<NumberCell> fillNumbersPlan(const NumberRuns& runs, bool continuous)
     }
 
     const qint64 rowsLeft = MaxNumberedRows - cells.size();
-    qint64 end2 = runs.End2;
-    if (runLength(runs.Start2, end2) > rowsLeft)
-        end2 = qint64(runs.Start2) + rowsLeft - 1;
-    appendRun(cells, runs.Start2, end2);
+    qint64 end2 = runs.secondEnd;
+    if (runLength(runs.secondStart, end2) > rowsLeft)
+        end2 = qint64(runs.secondStart) + rowsLeft - 1;
+    appendRun(cells, runs.secondStart, end2);
     return cells;
 }
 

@@ -13,14 +13,14 @@ inline constexpr int FirstNumberRow = FirstStudentRow;
 inline constexpr int LastNumberRow = LastStudentRow;
 inline constexpr int MaxNumberedRows = LastNumberRow - FirstNumberRow + 1;
 
-// The first and last number of each run. Continuous numbering has no second run: its End2 lies
-// below its Start2.
+// The first and last number of each run. Continuous numbering has no second run: its secondEnd lies
+// below its secondStart.
 struct NumberRuns
 {
-    int Start1 = 0;
-    int End1 = 0;
-    int Start2 = 0;
-    int End2 = 0;
+    int firstStart = 0;
+    int firstEnd = 0;
+    int secondStart = 0;
+    int secondEnd = 0;
 
     friend bool operator==(const NumberRuns&, const NumberRuns&) = default;
 };
@@ -30,10 +30,11 @@ struct NumberRuns
 NumberRuns defaultRuns(bool continuous);
 
 // The four fields of the dialog, one per member of NumberRuns.
-enum class NumberField { S1, S2, S3, S4 };
+enum class NumberField { FirstStart, FirstEnd, SecondStart, SecondEnd };
 
-// The value that a field just changed by the user must take so that S1 <= S2 always holds and,
-// in discontinuous mode, S2 < S3 <= S4 as well: the field's own value when it already fits.
+// The value that a field just changed by the user must take so that the first run's start is never
+// past its end and, in discontinuous mode, the second run starts after the first ends and
+// never past its own end: the field's own value when it already fits.
 // Only the changed field is ever corrected, never another one.
 int correctedField(const NumberRuns& fields, NumberField changed, bool continuous);
 

@@ -32,21 +32,21 @@ qint32 Round(double value)
 PrintMetrics PrintMetrics::forResolution(int dotsPerInchX, int dotsPerInchY)
 {
     PrintMetrics metrics;
-    metrics.DotsPerMmX = dotsPerInchX / mmPerInch;
-    metrics.DotsPerMmY = dotsPerInchY / mmPerInch;
-    metrics.PrintScale = 1.0;
-    metrics.PrintTopMargin = Round(topMarginMm * metrics.DotsPerMmY * metrics.PrintScale);
-    metrics.PrintLeftMargin = Round(leftMarginMm * metrics.DotsPerMmX * metrics.PrintScale);
+    metrics.dotsPerMmX = dotsPerInchX / mmPerInch;
+    metrics.dotsPerMmY = dotsPerInchY / mmPerInch;
+    metrics.scale = 1.0;
+    metrics.topMargin = Round(topMarginMm * metrics.dotsPerMmY * metrics.scale);
+    metrics.leftMargin = Round(leftMarginMm * metrics.dotsPerMmX * metrics.scale);
     return metrics;
 }
 
 TableGeometry::TableGeometry(const PrintMetrics& metrics, QSize printableArea,
                              const PrintedGrid& grid)
-    : dotsPerMmX(metrics.DotsPerMmX), dotsPerMmY(metrics.DotsPerMmY), rosterPage(grid.rosterPage),
-      rows(grid.rowCount), left(metrics.PrintLeftMargin)
+    : dotsPerMmX(metrics.dotsPerMmX), dotsPerMmY(metrics.dotsPerMmY), rosterPage(grid.rosterPage),
+      rows(grid.rowCount), left(metrics.leftMargin)
 {
     const auto columns = int(grid.colWidths.size());
-    printW = printableArea.width() - 2 * metrics.PrintLeftMargin;
+    printW = printableArea.width() - 2 * metrics.leftMargin;
     headerH = Round(headerBandMm * dotsPerMmY);
     gridW = grid.gridLineWidth * columns;
     for (int width : grid.colWidths)
@@ -55,10 +55,9 @@ TableGeometry::TableGeometry(const PrintMetrics& metrics, QSize printableArea,
     tableW = Round(gridW * stretch);
     for (int width : grid.colWidths)
         colW.append(Round(width * stretch));
-    rowH =
-        Round(double(printableArea.height() - 2 * metrics.PrintTopMargin - headerH) / rowsPerSheet);
+    rowH = Round(double(printableArea.height() - 2 * metrics.topMargin - headerH) / rowsPerSheet);
     lineW = Round(grid.gridLineWidth * stretch);
-    y0 = metrics.PrintTopMargin + headerH;
+    y0 = metrics.topMargin + headerH;
     fitRowsToTheSheet(printableArea.height());
     fixW = rosterPage ? colW.value(0) + colW.value(1) + 2 * lineW : colW.value(0) + lineW;
 

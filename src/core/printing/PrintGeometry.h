@@ -17,11 +17,11 @@ qint32 Round(double value);
 // The figures every print job starts from, taken from the printer it prints on.
 struct PrintMetrics
 {
-    double DotsPerMmX = 0;
-    double DotsPerMmY = 0;
-    double PrintScale = 1.0;
-    qint32 PrintLeftMargin = 0; // 15 mm
-    qint32 PrintTopMargin = 0;  // 16 mm
+    double dotsPerMmX = 0;
+    double dotsPerMmY = 0;
+    double scale = 1.0;
+    qint32 leftMargin = 0; // 15 mm
+    qint32 topMargin = 0;  // 16 mm
 
     static PrintMetrics forResolution(int dotsPerInchX, int dotsPerInchY);
 };

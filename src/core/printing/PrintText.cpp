@@ -37,7 +37,7 @@ void textOut(QPainter& painter, int x, int y, int heightDots, const QString& tex
 
 double extentDots(const PrintMetrics& metrics, float leftMm, float rightMm)
 {
-    return (double(rightMm) - leftMm) * metrics.DotsPerMmX;
+    return (double(rightMm) - leftMm) * metrics.dotsPerMmX;
 }
 
 void printAt(const QString& face, const QString& text, PrintCanvas& canvas, float top, float height,
@@ -60,12 +60,12 @@ int printBaselineOffset(const QFontMetrics& metrics, int heightDots)
 
 int printFontHeight(const PrintMetrics& metrics, float heightMm)
 {
-    return Round(heightMm * metrics.DotsPerMmY * metrics.PrintScale);
+    return Round(heightMm * metrics.dotsPerMmY * metrics.scale);
 }
 
 int printTextTop(const PrintMetrics& metrics, float topMm)
 {
-    return Round(topMm * metrics.DotsPerMmY * metrics.PrintScale + metrics.PrintTopMargin);
+    return Round(topMm * metrics.dotsPerMmY * metrics.scale + metrics.topMargin);
 }
 
 int printTitleLeft(int pageWidth, int textWidth)
@@ -75,29 +75,26 @@ int printTitleLeft(int pageWidth, int textWidth)
 
 int printTextLeftX(const PrintMetrics& metrics, float leftMm)
 {
-    return Round((leftMm * metrics.DotsPerMmX + cellGap) * metrics.PrintScale +
-                 metrics.PrintLeftMargin);
+    return Round((leftMm * metrics.dotsPerMmX + cellGap) * metrics.scale + metrics.leftMargin);
 }
 
 int printTextCenterX(const PrintMetrics& metrics, float leftMm, float rightMm, int textWidth)
 {
     const int offset =
-        Round((extentDots(metrics, leftMm, rightMm) - textWidth) / 2 * metrics.PrintScale);
-    return Round(leftMm * metrics.DotsPerMmX * metrics.PrintScale + offset +
-                 metrics.PrintLeftMargin);
+        Round((extentDots(metrics, leftMm, rightMm) - textWidth) / 2 * metrics.scale);
+    return Round(leftMm * metrics.dotsPerMmX * metrics.scale + offset + metrics.leftMargin);
 }
 
 int printTextRightX(const PrintMetrics& metrics, float leftMm, float rightMm, int textWidth)
 {
     const int offset =
-        Round((extentDots(metrics, leftMm, rightMm) - textWidth - cellGap) * metrics.PrintScale);
-    return Round(leftMm * metrics.DotsPerMmX * metrics.PrintScale + offset +
-                 metrics.PrintLeftMargin);
+        Round((extentDots(metrics, leftMm, rightMm) - textWidth - cellGap) * metrics.scale);
+    return Round(leftMm * metrics.dotsPerMmX * metrics.scale + offset + metrics.leftMargin);
 }
 
 // A heading wider than the sheet (a long tab caption) would start left of it and be cut at both
 // ends: its characters are made smaller until it fits the sheet's width.
-void PrintTitle(const QString& face, const QString& text, PrintCanvas& canvas, float top,
+void printTitle(const QString& face, const QString& text, PrintCanvas& canvas, float top,
                 float height)
 {
     QPainter& painter = canvas.painter;
@@ -113,22 +110,22 @@ void PrintTitle(const QString& face, const QString& text, PrintCanvas& canvas, f
             heightDots, text);
 }
 
-void PrintTextLeft(const QString& face, const QString& text, PrintCanvas& canvas, float left,
-                   float top, float height)
+void printLeftAligned(const QString& face, const QString& text, PrintCanvas& canvas, float left,
+                      float top, float height)
 {
     printAt(face, text, canvas, top, height,
             [&](int) { return printTextLeftX(canvas.metrics, left); });
 }
 
-void PrintTextCenter(const QString& face, const QString& text, PrintCanvas& canvas, float left,
-                     float right, float top, float height)
+void printCentred(const QString& face, const QString& text, PrintCanvas& canvas, float left,
+                  float right, float top, float height)
 {
     printAt(face, text, canvas, top, height,
             [&](int width) { return printTextCenterX(canvas.metrics, left, right, width); });
 }
 
-void PrintTextRight(const QString& face, const QString& text, PrintCanvas& canvas, float left,
-                    float right, float top, float height)
+void printRightAligned(const QString& face, const QString& text, PrintCanvas& canvas, float left,
+                       float right, float top, float height)
 {
     printAt(face, text, canvas, top, height,
             [&](int width) { return printTextRightX(canvas.metrics, left, right, width); });

@@ -31,16 +31,16 @@ int printTextRightX(const PrintMetrics& metrics, float leftMm, float rightMm, in
 int printBaselineOffset(const QFontMetrics& metrics, int heightDots);
 
 // Centred on the sheet's whole width; a text wider than the sheet gets smaller characters.
-void PrintTitle(const QString& face, const QString& text, PrintCanvas& canvas, float top,
+void printTitle(const QString& face, const QString& text, PrintCanvas& canvas, float top,
                 float height);
 // 10 dots right of the cell's left edge.
-void PrintTextLeft(const QString& face, const QString& text, PrintCanvas& canvas, float left,
-                   float top, float height);
-void PrintTextCenter(const QString& face, const QString& text, PrintCanvas& canvas, float left,
-                     float right, float top, float height);
+void printLeftAligned(const QString& face, const QString& text, PrintCanvas& canvas, float left,
+                      float top, float height);
+void printCentred(const QString& face, const QString& text, PrintCanvas& canvas, float left,
+                  float right, float top, float height);
 // 10 dots left of the cell's right edge.
-void PrintTextRight(const QString& face, const QString& text, PrintCanvas& canvas, float left,
-                    float right, float top, float height);
+void printRightAligned(const QString& face, const QString& text, PrintCanvas& canvas, float left,
+                       float right, float top, float height);
 
 // The heading above the table: the product's name and the tab's caption.
 QString printHeading(const QString& tabCaption);

@@ -1,9 +1,9 @@
 #include "core/settings/SettingsFile.h"
 
+#include "core/shell/Paths.h"
 #include "core/system/AtomicFile.h"
 #include "core/text/Conversions.h"
 #include "core/text/ShiftJis.h"
-#include "core/shell/Paths.h"
 #include "core/workbook/Document.h"
 
 #include <QCoreApplication>
@@ -472,20 +472,19 @@ void readSettings(const QString& path, const QString& defaultFolder, Settings& s
     ProfileFile file;
     file.load(path);
 
-    settings.WindowLeft = file.readInteger(windowSection, leftKey, defaults.WindowLeft);
-    settings.WindowTop = file.readInteger(windowSection, topKey, defaults.WindowTop);
-    settings.WindowHeight = file.readInteger(windowSection, heightKey, defaults.WindowHeight);
-    settings.DataFileName =
-        fileNameFromRecord(file.readString(dataSection, fileNameKey, QString()));
-    settings.CurrentPage = file.readInteger(tabSection, pageKey, defaults.CurrentPage);
-    settings.BoardColor = file.readColor(fontSection, backKey, defaults.BoardColor);
-    settings.ContinuousNumbering =
-        file.readBool(dataSection, continuousKey, defaults.ContinuousNumbering);
-    readBoardFont(file, settings.BoardFont);
+    settings.windowLeft = file.readInteger(windowSection, leftKey, defaults.windowLeft);
+    settings.windowTop = file.readInteger(windowSection, topKey, defaults.windowTop);
+    settings.windowHeight = file.readInteger(windowSection, heightKey, defaults.windowHeight);
+    settings.rosterFile = fileNameFromRecord(file.readString(dataSection, fileNameKey, QString()));
+    settings.shownPage = file.readInteger(tabSection, pageKey, defaults.shownPage);
+    settings.boardColor = file.readColor(fontSection, backKey, defaults.boardColor);
+    settings.continuousNumbering =
+        file.readBool(dataSection, continuousKey, defaults.continuousNumbering);
+    readBoardFont(file, settings.boardFont);
 
-    if (settings.DataFileName.isEmpty())
-        settings.DataFileName = untitledFileName(defaultFolder);
-    settings.DataDir = AddPathDelimiter(folderPart(settings.DataFileName));
+    if (settings.rosterFile.isEmpty())
+        settings.rosterFile = untitledFileName(defaultFolder);
+    settings.rosterFolder = AddPathDelimiter(folderPart(settings.rosterFile));
 }
 
 Settings readSettings(const QString& path, const QString& defaultFolder)
@@ -507,15 +506,15 @@ bool writeSettings(const QString& path, const Settings& settings, const QString&
         startingFrom != path)
         file.load(startingFrom);
 
-    file.writeInteger(windowSection, leftKey, settings.WindowLeft);
-    file.writeInteger(windowSection, topKey, settings.WindowTop);
-    file.writeInteger(windowSection, heightKey, settings.WindowHeight);
+    file.writeInteger(windowSection, leftKey, settings.windowLeft);
+    file.writeInteger(windowSection, topKey, settings.windowTop);
+    file.writeInteger(windowSection, heightKey, settings.windowHeight);
     file.writeString(dataSection, fileNameKey,
-                     fileNameToRecord(settings.DataFileName).value_or(QString()));
-    file.writeInteger(tabSection, pageKey, settings.CurrentPage);
-    file.writeColor(fontSection, backKey, settings.BoardColor);
-    file.writeBool(dataSection, continuousKey, settings.ContinuousNumbering);
-    writeBoardFont(file, settings.BoardFont);
+                     fileNameToRecord(settings.rosterFile).value_or(QString()));
+    file.writeInteger(tabSection, pageKey, settings.shownPage);
+    file.writeColor(fontSection, backKey, settings.boardColor);
+    file.writeBool(dataSection, continuousKey, settings.continuousNumbering);
+    writeBoardFont(file, settings.boardFont);
 
     const QString folder = folderPart(path);
     if (!folder.isEmpty() && !QDir().mkpath(folder))
@@ -620,7 +619,7 @@ bool besideExecutable()
 
 } // namespace
 
-QString SettingsPath()
+QString settingsPath()
 {
     return SettingsLocation::settingsPathFor(
         executablePath(), besideExecutable(),
@@ -631,7 +630,7 @@ QString SettingsPath()
 // still have been put there.
 QString settingsPathToRead()
 {
-    const QString written = SettingsPath();
+    const QString written = settingsPath();
     const QString beside = SettingsLocation::settingsPathFor(executablePath(), true, QString());
     return SettingsLocation::settingsFileToRead(written, QFileInfo::exists(written), beside,
                                                 QFileInfo::exists(beside));

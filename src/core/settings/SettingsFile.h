@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/settings/BoardFont.h"
+#include "core/settings/BoardFontObject.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -72,15 +72,15 @@ private:
 // Everything the program keeps between runs.
 struct Settings
 {
-    qint32 WindowLeft = 0;
-    qint32 WindowTop = 0;
-    qint32 WindowHeight = 400; // the outer height
-    QString DataFileName;
-    QString DataDir;         // the folder of DataFileName, ending in "/"; set on reading
-    qint32 CurrentPage = -1; // -1: the text page
-    QColor BoardColor = Qt::white;
-    bool ContinuousNumbering = false;
-    BoardFontObject BoardFont = BoardFontObject::defaults();
+    qint32 windowLeft = 0;
+    qint32 windowTop = 0;
+    qint32 windowHeight = 400; // the outer height
+    QString rosterFile;
+    QString rosterFolder;  // the folder of rosterFile, ending in "/"; set on reading
+    qint32 shownPage = -1; // -1: the text page
+    QColor boardColor = Qt::white;
+    bool continuousNumbering = false;
+    BoardFontObject boardFont = BoardFontObject::defaults();
 
     friend bool operator==(const Settings&, const Settings&) = default;
 };
@@ -102,7 +102,7 @@ QString untitledFileName(const QString& folder);
 
 // Reads every setting into `settings`, each from its key or else its key's default; the font's
 // styles are replaced as a whole. An empty file name becomes the untitled document in
-// `defaultFolder`; DataDir follows the file name.
+// `defaultFolder`; rosterFolder follows the file name.
 void readSettings(const QString& path, const QString& defaultFolder, Settings& settings);
 Settings readSettings(const QString& path, const QString& defaultFolder);
 
@@ -154,7 +154,7 @@ QString helpFileFor(const QString& executablePath, bool installed);
 } // namespace SettingsLocation
 
 // The settings file of this run: the executable's name with ".ini" in place of its extension.
-QString SettingsPath();
+QString settingsPath();
 // The settings file read at the start of this run.
 QString settingsPathToRead();
 // The folder, ending in "/", of an untitled document.

@@ -113,7 +113,7 @@ QString desktopEntryExec(const QString& desktopFileText)
     return {};
 }
 
-void OpenUrl(const QString& url)
+void openUrl(const QString& url)
 {
     if (openOnDesktop(QUrl(url, QUrl::TolerantMode)))
         return;
@@ -123,7 +123,7 @@ void OpenUrl(const QString& url)
     startWithoutShell(fallbackCommandLine(handler, url));
 }
 
-void SendMail(const QString& head)
+void sendMail(const QString& head)
 {
     openOnDesktop(mailUrl(head));
 }

@@ -28,9 +28,9 @@ QString desktopEntryExec(const QString& desktopFileText);
 
 // Opens the web page with the desktop's URL handler; failing that, with the desktop's default
 // program for web pages, started without a shell. Nothing is reported either way.
-void OpenUrl(const QString& url);
+void openUrl(const QString& url);
 // Opens a new mail message (mailText) in the desktop's mail client. Nothing is reported.
-void SendMail(const QString& head);
+void sendMail(const QString& head);
 
 // Tests see what would be handed to the desktop instead; the hook answers whether the desktop
 // took it. An empty hook restores the desktop.

@@ -1,8 +1,8 @@
 #include "core/workbook/DataFile.h"
 
 #include "core/system/AppError.h"
-#include "core/text/Conversions.h"
 #include "core/system/Memory.h"
+#include "core/text/Conversions.h"
 #include "core/text/PlainNumbers.h"
 #include "core/text/ShiftJis.h"
 
@@ -339,15 +339,15 @@ template <typename Source> float toSingle(Source& source, qsizetype i)
     throw AppError::notADecimal(source.text(i));
 }
 
-template <typename Source> void readRow(Source& fields, TStudent& student)
+template <typename Source> void readRow(Source& fields, Student& student)
 {
-    student.Number = toInteger(fields, 0);
-    student.Name = fields.text(1);
-    student.Total = toSingle(fields, 2);
+    student.number = toInteger(fields, 0);
+    student.name = fields.text(1);
+    student.total = toSingle(fields, 2);
     for (int k = 1; k <= ValueCount; ++k)
-        student.Values[k] = toInteger(fields, k + 2);
+        student.values[k] = toInteger(fields, k + 2);
     for (int k = 1; k <= ValueCount; ++k)
-        student.Weights[k] = toSingle(fields, k + 7);
+        student.weights[k] = toSingle(fields, k + 7);
 }
 
 template <typename StudentAt> void TextSource::nextRow(StudentAt studentAt)
@@ -364,13 +364,13 @@ template <typename StudentAt> void ByteSource::nextRow(StudentAt studentAt)
 {
     const QByteArrayView line = lines.next();
     if (PlainRow row; readPlainRow(line, row)) {
-        TStudent& student = studentAt();
-        student.Number = row.number;
-        student.Name = ShiftJis::decode(row.name);
-        student.Total = row.total;
+        Student& student = studentAt();
+        student.number = row.number;
+        student.name = ShiftJis::decode(row.name);
+        student.total = row.total;
         for (int k = 1; k <= ValueCount; ++k) {
-            student.Values[k] = row.values[size_t(k - 1)];
-            student.Weights[k] = row.weights[size_t(k - 1)];
+            student.values[k] = row.values[size_t(k - 1)];
+            student.weights[k] = row.weights[size_t(k - 1)];
         }
         return;
     }
@@ -436,17 +436,17 @@ template <typename Source> void readSections(Source& lines, Workbook& workbook, 
             if (n > 0 && section >= workbook.pageCount())
                 throw AppError::rangeCheck();
             for (int i = 0; i < n; ++i)
-                workbook.Headers[section][i] = lines.text(i);
+                workbook.headers[section][i] = lines.text(i);
         }
         stage = rowsStage(section);
         for (int row = 1; row <= RosterRows; ++row) {
             if (section == -1) {
                 // Text lines are written as they are, without quotes, so they are read whole:
                 // split, a text would lose its blanks at either end, its quotes and its commas.
-                workbook.TextCells[row - 1] = lines.nextLine();
+                workbook.texts[row - 1] = lines.nextLine();
                 continue;
             }
-            lines.nextRow([&]() -> TStudent& { return workbook.Students[section][row - 1]; });
+            lines.nextRow([&]() -> Student& { return workbook.students[section][row - 1]; });
         }
     }
 }
@@ -464,7 +464,7 @@ template <typename Source> ReadResult parseFrom(Source& lines, Workbook& workboo
         // A page count the machine cannot hold is refused before anything is built.
         if (!Memory::canAllocate(Workbook::bytesFor(names.size())))
             throw AppError::outOfMemory();
-        workbook.TabNames = names;
+        workbook.tabNames = names;
         workbook.resetTables();
         result.workbookReset = true;
 
@@ -474,7 +474,7 @@ template <typename Source> ReadResult parseFrom(Source& lines, Workbook& workboo
             const qint32 width = toInteger(lines, i);
             if (width < 0 || width > MaxColumnWidth)
                 throw AppError::rangeCheck();
-            workbook.ColWidths[int(std::min<qsizetype>(i, RosterColumns))] = width;
+            workbook.columnWidths[int(std::min<qsizetype>(i, RosterColumns))] = width;
         }
 
         readSections(lines, workbook, result.stage);

@@ -196,19 +196,19 @@ private:
 
 void writeWorkbook(FileWriter& out, const Workbook& workbook)
 {
-    for (qsizetype i = 0; i < workbook.TabNames.size(); ++i) {
+    for (qsizetype i = 0; i < workbook.tabNames.size(); ++i) {
         if (i > 0)
             out.ascii(',');
-        out.quoted(workbook.TabNames[i]);
+        out.quoted(workbook.tabNames[i]);
     }
     out.lineEnd();
     for (int column = 0; column < RosterColumns; ++column) {
         if (column > 0)
             out.ascii(',');
-        out.integer(workbook.ColWidths[column]);
+        out.integer(workbook.columnWidths[column]);
     }
     out.lineEnd();
-    for (const QString& text : workbook.TextCells) {
+    for (const QString& text : workbook.texts) {
         out.text(text);
         out.lineEnd();
     }
@@ -217,22 +217,22 @@ void writeWorkbook(FileWriter& out, const Workbook& workbook)
         for (int column = 0; column < RosterColumns; ++column) {
             if (column > 0)
                 out.ascii(',');
-            out.quoted(workbook.Headers[page][column]);
+            out.quoted(workbook.headers[page][column]);
         }
         out.lineEnd();
-        for (const TStudent& student : workbook.Students[page]) {
-            out.integer(student.Number);
+        for (const Student& student : workbook.students[page]) {
+            out.integer(student.number);
             out.ascii(',');
-            out.quoted(student.Name);
+            out.quoted(student.name);
             out.ascii(',');
-            out.decimal(student.Total);
+            out.decimal(student.total);
             for (int k = 1; k <= ValueCount; ++k) {
                 out.ascii(',');
-                out.integer(student.Values[k]);
+                out.integer(student.values[k]);
             }
             for (int k = 1; k <= ValueCount; ++k) {
                 out.ascii(',');
-                out.decimal(student.Weights[k]);
+                out.decimal(student.weights[k]);
             }
             out.lineEnd();
         }
@@ -249,26 +249,26 @@ QString refusal(const QString& where, const QString& text, qsizetype index)
 // Names the first cell holding a character Shift-JIS cannot hold, for the message.
 QString findUnencodable(const Workbook& workbook)
 {
-    for (const QString& name : workbook.TabNames) {
+    for (const QString& name : workbook.tabNames) {
         if (const qsizetype i = ShiftJis::firstUnencodable(name); i >= 0)
             return refusal(QStringLiteral("タブ名「%1」").arg(name), name, i);
     }
     for (int row = 1; row <= TextRows; ++row) {
-        const QString& text = workbook.TextCells[row - 1];
+        const QString& text = workbook.texts[row - 1];
         if (const qsizetype i = ShiftJis::firstUnencodable(text); i >= 0)
             return refusal(QStringLiteral("テキストページの%1行目").arg(row), text, i);
     }
     for (qsizetype page = 0; page < workbook.pageCount(); ++page) {
-        const QString pageName = workbook.TabNames.value(page);
+        const QString pageName = workbook.tabNames.value(page);
         for (int column = 0; column < RosterColumns; ++column) {
-            const QString& heading = workbook.Headers[page][column];
+            const QString& heading = workbook.headers[page][column];
             if (const qsizetype i = ShiftJis::firstUnencodable(heading); i >= 0)
                 return refusal(
                     QStringLiteral("「%1」ページの見出し行の%2列目").arg(pageName).arg(column + 1),
                     heading, i);
         }
         for (int row = 1; row <= RosterRows; ++row) {
-            const QString& name = workbook.Students[page][row - 1].Name;
+            const QString& name = workbook.students[page][row - 1].name;
             if (const qsizetype i = ShiftJis::firstUnencodable(name); i >= 0)
                 return refusal(
                     QStringLiteral("「%1」ページの%2行目の2列目（氏名）").arg(pageName).arg(row),

@@ -1,7 +1,7 @@
 #include "core/workbook/Document.h"
 
-#include "core/system/AppError.h"
 #include "core/shell/Paths.h"
+#include "core/system/AppError.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -23,43 +23,43 @@ bool Document::changedOnDisk() const
 {
     if (!stamp.known)
         return false;
-    const QFileInfo info(DataFileName);
+    const QFileInfo info(rosterFile);
     if (!info.exists())
         return false;
     if (info.size() != stamp.size || info.lastModified() != stamp.modified)
         return true;
-    return FileStamp::of(DataFileName) != stamp;
+    return FileStamp::of(rosterFile) != stamp;
 }
 
 void Document::setRecordedName(const QString& fileName, const QString& folder)
 {
-    DataFileName = fileName;
-    DataDir = folder;
+    rosterFile = fileName;
+    rosterFolder = folder;
 }
 
 void Document::rename(const QString& path)
 {
-    DataFileName = path;
-    DataDir = AddPathDelimiter(folderPart(path));
+    rosterFile = path;
+    rosterFolder = AddPathDelimiter(folderPart(path));
     needsDialog = false;
     stamp = FileStamp::of(path);
 }
 
 void Document::makeUntitled()
 {
-    DataFileName = DataDir + untitledName;
+    rosterFile = rosterFolder + untitledName;
     needsDialog = false;
     stamp = {};
 }
 
 bool Document::isUntitled() const
 {
-    return DataFileName == DataDir + untitledName;
+    return rosterFile == rosterFolder + untitledName;
 }
 
 QString Document::title() const
 {
-    return applicationTitle + QStringLiteral("  -") + fileNamePart(DataFileName) + u'-';
+    return applicationTitle + QStringLiteral("  -") + fileNamePart(rosterFile) + u'-';
 }
 
 DataFile::ReadResult Document::load(const QString& path)
@@ -87,7 +87,7 @@ DataFile::ReadResult Document::open(const QString& path)
 DataFile::WriteResult Document::save(const QString& path)
 {
     const DataFile::WriteResult result = DataFile::write(path, book);
-    if (result.ok && path == DataFileName)
+    if (result.ok && path == rosterFile)
         stamp = FileStamp::of(path);
     return result;
 }

@@ -32,9 +32,9 @@ public:
     Workbook& workbook() { return book; }
     const Workbook& workbook() const { return book; }
 
-    // DataFileName and DataDir: the file, and its folder with a trailing "/".
-    const QString& fileName() const { return DataFileName; }
-    const QString& folder() const { return DataDir; }
+    // rosterFile and rosterFolder: the file, and its folder with a trailing "/".
+    const QString& fileName() const { return rosterFile; }
+    const QString& folder() const { return rosterFolder; }
     // Takes a recorded file name and folder as they are (they may disagree; the settings hold
     // both).
     void setRecordedName(const QString& fileName, const QString& folder);
@@ -63,8 +63,8 @@ public:
 
 private:
     Workbook book;
-    QString DataFileName;
-    QString DataDir;
+    QString rosterFile;
+    QString rosterFolder;
     bool needsDialog = false;
-    FileStamp stamp; // of DataFileName, as last read or written here
+    FileStamp stamp; // of rosterFile, as last read or written here
 };

@@ -21,7 +21,7 @@ inline constexpr int TextColumn = 1; // on the text page
 inline constexpr int FirstStudentRow = 1;
 inline constexpr int LastStudentRow = RosterRows;
 
-// Values[k] and Weights[k], k from 1 to 5.
+// The columns of values[k] and weights[k], k from 1 to 5.
 constexpr int valueColumn(int k)
 {
     return 2 * k + 1;

@@ -35,10 +35,10 @@ qint64 Workbook::bytesFor(qsizetype pages)
 
 void Workbook::resetTables()
 {
-    const qsizetype pages = TabNames.size();
-    Students.assign(pages, RosterPage());
-    Headers.assign(pages, defaultHeaders());
-    ColWidths = defaultColWidths();
+    const qsizetype pages = tabNames.size();
+    students.assign(pages, RosterPage());
+    headers.assign(pages, defaultHeaders());
+    columnWidths = defaultColWidths();
 }
 
 QList<NamedPage> numberedPages(const QStringList& names)
@@ -53,19 +53,19 @@ QList<NamedPage> numberedPages(const QStringList& names)
 void Workbook::rearrangePages(const QList<NamedPage>& pages)
 {
     QStringList names;
-    CheckedList<RosterPage> students;
-    CheckedList<PageHeaders> headers;
+    CheckedList<RosterPage> keptStudents;
+    CheckedList<PageHeaders> keptHeaders;
     for (const NamedPage& page : pages) {
         names.append(page.name);
         const bool kept = page.formerPage >= 0 && page.formerPage < pageCount();
-        students.append(kept ? Students[page.formerPage] : RosterPage());
-        headers.append(kept ? Headers[page.formerPage] : defaultHeaders());
+        keptStudents.append(kept ? students[page.formerPage] : RosterPage());
+        keptHeaders.append(kept ? headers[page.formerPage] : defaultHeaders());
     }
-    TabNames = names;
-    Students = std::move(students);
-    Headers = std::move(headers);
-    if (ColWidths == CheckedArray<qint32, 0, RosterColumns - 1>())
-        ColWidths = defaultColWidths(); // never set up yet
+    tabNames = names;
+    students = std::move(keptStudents);
+    headers = std::move(keptHeaders);
+    if (columnWidths == CheckedArray<qint32, 0, RosterColumns - 1>())
+        columnWidths = defaultColWidths(); // never set up yet
 }
 
 QList<int> Workbook::droppedPagesWithStudents(const QList<NamedPage>& pages) const
@@ -85,8 +85,8 @@ QList<int> Workbook::droppedPagesWithStudents(const QList<NamedPage>& pages) con
 
 int Workbook::studentCount(int page) const
 {
-    const RosterPage& rows = Students[page];
-    return int(std::count_if(rows.begin(), rows.end(), [](const TStudent& student) {
-        return student.Number != NoNumber || !student.Name.isEmpty();
+    const RosterPage& rows = students[page];
+    return int(std::count_if(rows.begin(), rows.end(), [](const Student& student) {
+        return student.number != NoNumber || !student.name.isEmpty();
     }));
 }

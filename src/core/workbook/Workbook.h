@@ -6,25 +6,25 @@
 #include <QString>
 #include <QStringList>
 
-// One roster row. Values[k] and Weights[k] (k from 1 to 5) sit in grid columns 2k+1 and 2k+2.
-struct TStudent
+// One roster row. values[k] and weights[k] (k from 1 to 5) sit in grid columns 2k+1 and 2k+2.
+struct Student
 {
-    qint32 Number = NoNumber;
-    QString Name;
-    float Total = 0.0f; // -1: the total cell was empty; 0: not computed since the reset
-    CheckedArray<qint32, 1, ValueCount> Values;
-    CheckedArray<float, 1, ValueCount> Weights;
+    qint32 number = NoNumber;
+    QString name;
+    float total = 0.0f; // -1: the total cell was empty; 0: not computed since the reset
+    CheckedArray<qint32, 1, ValueCount> values;
+    CheckedArray<float, 1, ValueCount> weights;
 
-    TStudent()
+    Student()
     {
-        Values.fill(NoNumber);
-        Weights.fill(1.0f);
+        values.fill(NoNumber);
+        weights.fill(1.0f);
     }
 
-    friend bool operator==(const TStudent&, const TStudent&) = default;
+    friend bool operator==(const Student&, const Student&) = default;
 };
 
-using RosterPage = CheckedArray<TStudent, 0, RosterRows - 1>;
+using RosterPage = CheckedArray<Student, 0, RosterRows - 1>;
 using PageHeaders = CheckedArray<QString, 0, RosterColumns - 1>;
 
 // One name of an edited list of page names, and the roster page it stood for when the list was
@@ -44,17 +44,17 @@ QList<NamedPage> numberedPages(const QStringList& names);
 // page, the column widths all roster pages share, and the text page. Every index is checked.
 struct Workbook
 {
-    QStringList TabNames;
-    CheckedList<RosterPage> Students;
-    CheckedList<PageHeaders> Headers;
-    CheckedArray<qint32, 0, RosterColumns - 1> ColWidths; // all 0 until the first reset
-    CheckedArray<QString, 0, TextRows - 1> TextCells;
+    QStringList tabNames;
+    CheckedList<RosterPage> students;
+    CheckedList<PageHeaders> headers;
+    CheckedArray<qint32, 0, RosterColumns - 1> columnWidths; // all 0 until the first reset
+    CheckedArray<QString, 0, TextRows - 1> texts;
 
-    qsizetype pageCount() const { return Students.size(); }
+    qsizetype pageCount() const { return students.size(); }
 
     friend bool operator==(const Workbook&, const Workbook&) = default;
 
-    // Rebuilds the roster tables from TabNames with their defaults. Nothing of the old rosters
+    // Rebuilds the roster tables from tabNames with their defaults. Nothing of the old rosters
     // survives, not even on a page whose name stayed; the text page is left alone.
     void resetTables();
 

@@ -25,12 +25,14 @@ ClipboardText::CellBlock selectedCells(const StringGrid& grid)
 
 } // namespace
 
-void GridCopy(const StringGrid& grid)
+namespace GridClipboard {
+
+void copy(const StringGrid& grid)
 {
     QGuiApplication::clipboard()->setText(ClipboardText::format(selectedCells(grid)));
 }
 
-void GridDelete(StringGrid& grid)
+void clear(StringGrid& grid)
 {
     grid.closeEditor();
     const QRect selected = grid.selection();
@@ -40,14 +42,14 @@ void GridDelete(StringGrid& grid)
     }
 }
 
-void GridCut(StringGrid& grid)
+void cut(StringGrid& grid)
 {
     grid.closeEditor();
-    GridCopy(grid);
-    GridDelete(grid);
+    copy(grid);
+    clear(grid);
 }
 
-qsizetype GridPaste(StringGrid& grid)
+qsizetype paste(StringGrid& grid)
 {
     const QString text = QGuiApplication::clipboard()->text();
     if (text.isEmpty())
@@ -67,3 +69,5 @@ qsizetype GridPaste(StringGrid& grid)
     }
     return lines.remaining();
 }
+
+} // namespace GridClipboard

@@ -56,24 +56,25 @@ int fieldValue(const QSpinBox* field)
 
 } // namespace
 
-TfNumbering::TfNumbering(bool continuous, const QPoint& topLeft, QWidget* parent)
-    : QDialog(parent), RadioGroup1(new QGroupBox(this)), modeButtons(new QButtonGroup(this)),
-      discontinuousButton(new QRadioButton(QStringLiteral("不連続(男女別等)"), RadioGroup1)),
-      continuousButton(new QRadioButton(QStringLiteral("連続"), RadioGroup1)),
-      S1(numberField(QStringLiteral("S1"), {8, 48, 50, 22}, this)),
-      StaticText1(rangeMark(QStringLiteral("StaticText1"), {58, 48, 18, 22}, this)),
-      S2(numberField(QStringLiteral("S2"), {76, 48, 50, 22}, this)),
-      S3(numberField(QStringLiteral("S3"), {146, 48, 50, 22}, this)),
-      StaticText2(rangeMark(QStringLiteral("StaticText2"), {196, 48, 18, 22}, this)),
-      S4(numberField(QStringLiteral("S4"), {214, 48, 50, 22}, this)),
-      BitBtn1(new QPushButton(QStringLiteral("OK"), this)),
-      BitBtn2(new QPushButton(QStringLiteral("キャンセル"), this)), Continuous(continuous)
+NumberingDialog::NumberingDialog(bool continuous, const QPoint& topLeft, QWidget* parent)
+    : QDialog(parent), modeGroup(new QGroupBox(this)), modeButtons(new QButtonGroup(this)),
+      discontinuousButton(new QRadioButton(QStringLiteral("不連続(男女別等)"), modeGroup)),
+      continuousButton(new QRadioButton(QStringLiteral("連続"), modeGroup)),
+      firstStartField(numberField(QStringLiteral("firstStartField"), {8, 48, 50, 22}, this)),
+      firstRunMark(rangeMark(QStringLiteral("firstRunMark"), {58, 48, 18, 22}, this)),
+      firstEndField(numberField(QStringLiteral("firstEndField"), {76, 48, 50, 22}, this)),
+      secondStartField(numberField(QStringLiteral("secondStartField"), {146, 48, 50, 22}, this)),
+      secondRunMark(rangeMark(QStringLiteral("secondRunMark"), {196, 48, 18, 22}, this)),
+      secondEndField(numberField(QStringLiteral("secondEndField"), {214, 48, 50, 22}, this)),
+      okButton(new QPushButton(QStringLiteral("OK"), this)),
+      cancelButton(new QPushButton(QStringLiteral("キャンセル"), this)),
+      chosenContinuous(continuous)
 {
     setWindowTitle(QStringLiteral("番号　埋め込み"));
     setFixedSize(280, 105);
 
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    RadioGroup1->setGeometry(8, 4, 264, 38);
+    modeGroup->setObjectName(QStringLiteral("modeGroup"));
+    modeGroup->setGeometry(8, 4, 264, 38);
     discontinuousButton->setGeometry(10, 10, 150, 22);
     continuousButton->setGeometry(170, 10, 84, 22);
     modeButtons->addButton(discontinuousButton, discontinuousIndex);
@@ -81,66 +82,66 @@ TfNumbering::TfNumbering(bool continuous, const QPoint& topLeft, QWidget* parent
     discontinuousButton->setChecked(true);
     connect(modeButtons, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
-            RadioGroup1Click();
+            modeChosen();
     });
 
-    connect(S1, &QSpinBox::valueChanged, this, &TfNumbering::S1Change);
-    connect(S2, &QSpinBox::valueChanged, this, &TfNumbering::S2Change);
-    connect(S3, &QSpinBox::valueChanged, this, &TfNumbering::S3Change);
-    connect(S4, &QSpinBox::valueChanged, this, &TfNumbering::S4Change);
+    connect(firstStartField, &QSpinBox::valueChanged, this, &NumberingDialog::firstStartChanged);
+    connect(firstEndField, &QSpinBox::valueChanged, this, &NumberingDialog::firstEndChanged);
+    connect(secondStartField, &QSpinBox::valueChanged, this, &NumberingDialog::secondStartChanged);
+    connect(secondEndField, &QSpinBox::valueChanged, this, &NumberingDialog::secondEndChanged);
 
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(104, 76, 80, 25);
-    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton, nullptr, this));
-    BitBtn1->setDefault(true);
-    connect(BitBtn1, &QPushButton::clicked, this, &TfNumbering::BitBtn1Click);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setGeometry(104, 76, 80, 25);
+    okButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton, nullptr, this));
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &NumberingDialog::acceptRuns);
 
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setGeometry(192, 76, 80, 25);
-    BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton, nullptr, this));
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setGeometry(192, 76, 80, 25);
+    cancelButton->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton, nullptr, this));
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     move(topLeft);
     if (continuous)
         continuousButton->setChecked(true); // switches the fields as the user's choice would
     else
-        SetDefaults();
+        setDefaults();
 }
 
-bool TfNumbering::isContinuous() const
+bool NumberingDialog::isContinuous() const
 {
     return modeButtons->checkedId() == continuousIndex;
 }
 
-void TfNumbering::SetDefaults()
+void NumberingDialog::setDefaults()
 {
-    Updating = true;
-    Runs = defaultRuns(isContinuous());
+    updating = true;
+    chosenRuns = defaultRuns(isContinuous());
     showRuns();
-    Updating = false;
+    updating = false;
 }
 
-void TfNumbering::showRuns()
+void NumberingDialog::showRuns()
 {
     // The fields cannot go below 1: a second run of 0 to 0 shows as 1 to 1.
-    S1->setValue(Runs.Start1);
-    S2->setValue(Runs.End1);
-    S3->setValue(Runs.Start2);
-    S4->setValue(Runs.End2);
+    firstStartField->setValue(chosenRuns.firstStart);
+    firstEndField->setValue(chosenRuns.firstEnd);
+    secondStartField->setValue(chosenRuns.secondStart);
+    secondEndField->setValue(chosenRuns.secondEnd);
 }
 
-void TfNumbering::RadioGroup1Click()
+void NumberingDialog::modeChosen()
 {
-    SetDefaults();
+    setDefaults();
     const bool secondRun = !isContinuous();
-    S3->setEnabled(secondRun);
-    S4->setEnabled(secondRun);
-    StaticText2->setEnabled(secondRun);
+    secondStartField->setEnabled(secondRun);
+    secondEndField->setEnabled(secondRun);
+    secondRunMark->setEnabled(secondRun);
 }
 
-void TfNumbering::fieldChanged(NumberField changed)
+void NumberingDialog::fieldChanged(NumberField changed)
 {
-    if (Updating)
+    if (updating)
         return;
     QSpinBox* const edited = field(changed);
     const int corrected = correctedField(shownFields(), changed, isContinuous());
@@ -149,46 +150,47 @@ void TfNumbering::fieldChanged(NumberField changed)
         edited->setValue(corrected);
 }
 
-void TfNumbering::BitBtn1Click()
+void NumberingDialog::acceptRuns()
 {
     // A field still being typed in counts as left: corrected by the same rules, in field order.
-    for (const NumberField each :
-         {NumberField::S1, NumberField::S2, NumberField::S3, NumberField::S4}) {
+    for (const NumberField each : {NumberField::FirstStart, NumberField::FirstEnd,
+                                   NumberField::SecondStart, NumberField::SecondEnd}) {
         if (!field(each)->isEnabled())
             continue; // the second run of continuous numbering is not used
         field(each)->interpretText();
         fieldChanged(each);
     }
     const NumberRuns shown = shownFields();
-    Continuous = isContinuous();
-    Runs.Start1 = shown.Start1;
-    Runs.End1 = shown.End1;
-    if (Continuous) {
-        Runs.Start2 = 0;
-        Runs.End2 = -1;
+    chosenContinuous = isContinuous();
+    chosenRuns.firstStart = shown.firstStart;
+    chosenRuns.firstEnd = shown.firstEnd;
+    if (chosenContinuous) {
+        chosenRuns.secondStart = 0;
+        chosenRuns.secondEnd = -1;
     } else {
-        Runs.Start2 = shown.Start2;
-        Runs.End2 = shown.End2;
+        chosenRuns.secondStart = shown.secondStart;
+        chosenRuns.secondEnd = shown.secondEnd;
     }
     accept();
 }
 
-QSpinBox* TfNumbering::field(NumberField which) const
+QSpinBox* NumberingDialog::field(NumberField which) const
 {
     switch (which) {
-    case NumberField::S1:
-        return S1;
-    case NumberField::S2:
-        return S2;
-    case NumberField::S3:
-        return S3;
-    case NumberField::S4:
+    case NumberField::FirstStart:
+        return firstStartField;
+    case NumberField::FirstEnd:
+        return firstEndField;
+    case NumberField::SecondStart:
+        return secondStartField;
+    case NumberField::SecondEnd:
         break;
     }
-    return S4;
+    return secondEndField;
 }
 
-NumberRuns TfNumbering::shownFields() const
+NumberRuns NumberingDialog::shownFields() const
 {
-    return {fieldValue(S1), fieldValue(S2), fieldValue(S3), fieldValue(S4)};
+    return {fieldValue(firstStartField), fieldValue(firstEndField), fieldValue(secondStartField),
+            fieldValue(secondEndField)};
 }

@@ -14,50 +14,50 @@ class QSpinBox;
 // Asks for the runs of attendance numbers: one run (continuous) or two (discontinuous). It
 // opens in the mode last confirmed, always with that mode's default numbers. After OK, runs()
 // holds what to write and continuousChosen() the mode to remember; Cancel leaves both unread.
-class TfNumbering : public QDialog
+class NumberingDialog : public QDialog
 {
     Q_OBJECT
 
 public:
     // continuous: the mode last confirmed. topLeft: where the dialog's frame goes on the screen,
     // next to the roster grid's first ordinary cell, as the main window works it out.
-    TfNumbering(bool continuous, const QPoint& topLeft, QWidget* parent = nullptr);
+    NumberingDialog(bool continuous, const QPoint& topLeft, QWidget* parent = nullptr);
 
-    const NumberingRules::NumberRuns& runs() const { return Runs; }
-    bool continuousChosen() const { return Continuous; }
+    const NumberingRules::NumberRuns& runs() const { return chosenRuns; }
+    bool continuousChosen() const { return chosenContinuous; }
 
 private:
     using NumberField = NumberingRules::NumberField;
 
     bool isContinuous() const;
-    void SetDefaults();
+    void setDefaults();
     void showRuns();
-    void RadioGroup1Click();
+    void modeChosen();
     void fieldChanged(NumberField field);
-    void S1Change() { fieldChanged(NumberField::S1); }
-    void S2Change() { fieldChanged(NumberField::S2); }
-    void S3Change() { fieldChanged(NumberField::S3); }
-    void S4Change() { fieldChanged(NumberField::S4); }
-    void BitBtn1Click();
+    void firstStartChanged() { fieldChanged(NumberField::FirstStart); }
+    void firstEndChanged() { fieldChanged(NumberField::FirstEnd); }
+    void secondStartChanged() { fieldChanged(NumberField::SecondStart); }
+    void secondEndChanged() { fieldChanged(NumberField::SecondEnd); }
+    void acceptRuns();
 
     QSpinBox* field(NumberField which) const;
     NumberingRules::NumberRuns shownFields() const;
 
-    QGroupBox* RadioGroup1;
+    QGroupBox* modeGroup;
     QButtonGroup* modeButtons;
     QRadioButton* discontinuousButton;
     QRadioButton* continuousButton;
-    QSpinBox* S1;
-    QLabel* StaticText1;
-    QSpinBox* S2;
-    QSpinBox* S3;
-    QLabel* StaticText2;
-    QSpinBox* S4;
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
+    QSpinBox* firstStartField;
+    QLabel* firstRunMark;
+    QSpinBox* firstEndField;
+    QSpinBox* secondStartField;
+    QLabel* secondRunMark;
+    QSpinBox* secondEndField;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
 
-    // While SetDefaults fills the fields, their changes are not corrections to make.
-    bool Updating = false;
-    NumberingRules::NumberRuns Runs;
-    bool Continuous = false;
+    // While setDefaults fills the fields, their changes are not corrections to make.
+    bool updating = false;
+    NumberingRules::NumberRuns chosenRuns;
+    bool chosenContinuous = false;
 };

@@ -3,10 +3,10 @@
 #include "ui/nomination/BoardLabel.h"
 
 #include "core/system/AppError.h"
-#include "ui/widgets/Beep.h"
 #include "core/text/ShiftJis.h"
-#include "ui/settings/BoardAppearanceDialog.h"
 #include "core/workbook/RosterLayout.h"
+#include "ui/settings/BoardAppearanceDialog.h"
+#include "ui/widgets/Beep.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -29,9 +29,9 @@ namespace {
 
 constexpr int LastTextRow = TextRows;
 
-TfBoard::Pause& currentPause()
+BoardWindow::Pause& currentPause()
 {
-    static TfBoard::Pause pause;
+    static BoardWindow::Pause pause;
     return pause;
 }
 
@@ -53,25 +53,25 @@ QIcon menuIcon(const QString& themeName, QStyle::StandardPixmap fallback, const 
 
 } // namespace
 
-TfBoard::TfBoard(const TicketList& tickets, TextCells cells, BoardFontObject& boardFont,
-                 QColor& boardColor, QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), Tickets(tickets),
-      textCells(std::move(cells)), BoardFont(boardFont), BoardColor(boardColor),
-      Label1(new BoardLabel(this)), PopupMenu1(new QMenu(this))
+BoardWindow::BoardWindow(const TicketList& tickets, CellReader cells, BoardFontObject& boardFont,
+                         QColor& boardColor, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), tickets(tickets),
+      textCells(std::move(cells)), boardFont(boardFont), boardColor(boardColor),
+      textLabel(new BoardLabel(this)), contextMenu(new QMenu(this))
 {
-    // FormCreate
-    SeedRandom();
+    // start
+    seedRandom();
     // Without a title of its own the window manager and the task bar would name the board
     // after the executable.
     setWindowTitle(applicationTitle);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setWordWrap(true);
-    Label1->setTextFormat(Qt::PlainText);
-    Label1->setCursor(Qt::ArrowCursor);
-    Label1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Label1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu1->popup(Label1->mapToGlobal(pos)); });
+    textLabel->setObjectName(QStringLiteral("textLabel"));
+    textLabel->setAlignment(Qt::AlignCenter);
+    textLabel->setWordWrap(true);
+    textLabel->setTextFormat(Qt::PlainText);
+    textLabel->setCursor(Qt::ArrowCursor);
+    textLabel->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(textLabel, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { contextMenu->popup(textLabel->mapToGlobal(pos)); });
     createPopupMenu();
     applyBoardAppearance();
 
@@ -84,62 +84,62 @@ TfBoard::TfBoard(const TicketList& tickets, TextCells cells, BoardFontObject& bo
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void TfBoard::createPopupMenu()
+void BoardWindow::createPopupMenu()
 {
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->setToolTipsVisible(true);
-    // The shortcut texts are labels only: the keys are FormKeyDown's, whatever the modifiers.
-    go1 = PopupMenu1->addAction(
+    contextMenu->setObjectName(QStringLiteral("contextMenu"));
+    contextMenu->setToolTipsVisible(true);
+    // The shortcut texts are labels only: the keys are handleKey's, whatever the modifiers.
+    drawAction = contextMenu->addAction(
         menuIcon(QStringLiteral("media-playback-start"), QStyle::SP_MediaPlay, this),
         QStringLiteral("トビラコ\tF10"));
-    go1->setObjectName(QStringLiteral("go1"));
-    go1->setToolTip(QStringLiteral("トビラコスタート！！"));
-    go1->setStatusTip(go1->toolTip());
-    connect(go1, &QAction::triggered, this, [this] { run(Command::Draw); });
+    drawAction->setObjectName(QStringLiteral("drawAction"));
+    drawAction->setToolTip(QStringLiteral("トビラコスタート！！"));
+    drawAction->setStatusTip(drawAction->toolTip());
+    connect(drawAction, &QAction::triggered, this, [this] { run(Command::Draw); });
 
-    quit1 = PopupMenu1->addAction(
+    closeAction = contextMenu->addAction(
         menuIcon(QStringLiteral("application-exit"), QStyle::SP_DialogCloseButton, this),
         QStringLiteral("指名終了\tF5"));
-    quit1->setObjectName(QStringLiteral("quit1"));
-    connect(quit1, &QAction::triggered, this, [this] { run(Command::Close); });
+    closeAction->setObjectName(QStringLiteral("closeAction"));
+    connect(closeAction, &QAction::triggered, this, [this] { run(Command::Close); });
 
-    N1 = PopupMenu1->addAction(menuIcon(QStringLiteral("preferences-desktop-font"),
-                                        QStyle::SP_FileDialogDetailedView, this),
-                               QStringLiteral("フォント・背景色変更\tF3"));
-    N1->setObjectName(QStringLiteral("N1"));
-    connect(N1, &QAction::triggered, this, [this] { run(Command::FontColor); });
+    appearanceAction = contextMenu->addAction(menuIcon(QStringLiteral("preferences-desktop-font"),
+                                                       QStyle::SP_FileDialogDetailedView, this),
+                                              QStringLiteral("フォント・背景色変更\tF3"));
+    appearanceAction->setObjectName(QStringLiteral("appearanceAction"));
+    connect(appearanceAction, &QAction::triggered, this, [this] { run(Command::Appearance); });
 }
 
-void TfBoard::applyBoardAppearance()
+void BoardWindow::applyBoardAppearance()
 {
-    Label1->setFont(BoardFont.font);
-    QPalette labelPalette = Label1->palette();
-    labelPalette.setColor(QPalette::WindowText, BoardFont.color);
-    Label1->setPalette(labelPalette);
+    textLabel->setFont(boardFont.font);
+    QPalette labelPalette = textLabel->palette();
+    labelPalette.setColor(QPalette::WindowText, boardFont.color);
+    textLabel->setPalette(labelPalette);
 
     QPalette boardPalette = palette();
-    boardPalette.setColor(QPalette::Window, BoardColor);
+    boardPalette.setColor(QPalette::Window, boardColor);
     setPalette(boardPalette);
     setAutoFillBackground(true);
 }
 
-void TfBoard::setScreenMetrics(QSize size, qreal logicalDpi)
+void BoardWindow::setScreenMetrics(QSize size, qreal logicalDpi)
 {
     screenSize = size;
     screenDpi = logicalDpi;
 }
 
-void TfBoard::setFontColorCommand(std::function<void()> command)
+void BoardWindow::setFontColorCommand(std::function<void()> command)
 {
     fontColorCommand = std::move(command);
 }
 
-void TfBoard::setPause(Pause pause)
+void BoardWindow::setPause(Pause pause)
 {
     currentPause() = std::move(pause);
 }
 
-void TfBoard::pauseHoldingInput(int ms)
+void BoardWindow::pauseHoldingInput(int ms)
 {
     QEventLoop loop;
     QTimer timer;
@@ -150,43 +150,43 @@ void TfBoard::pauseHoldingInput(int ms)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TfBoard::showEvent(QShowEvent* event)
+void BoardWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        showStartHint();
 }
 
-void TfBoard::resizeEvent(QResizeEvent* event)
+void BoardWindow::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    Label1->setGeometry(rect());
+    textLabel->setGeometry(rect());
 }
 
-void TfBoard::keyPressEvent(QKeyEvent* event)
+void BoardWindow::keyPressEvent(QKeyEvent* event)
 {
-    FormKeyDown(event->key(), event->modifiers());
+    handleKey(event->key(), event->modifiers());
 }
 
-void TfBoard::mouseDoubleClickEvent(QMouseEvent* event)
+void BoardWindow::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        FormDblClick();
+        doubleClicked();
 }
 
-void TfBoard::FormShow()
+void BoardWindow::showStartHint()
 {
-    if (Mode == BoardMode::Text) {
-        Label1->setText(ShownText);
+    if (mode == BoardMode::Text) {
+        textLabel->setText(shownText);
         return;
     }
-    ShownText = QStringLiteral("終了は、[F5]です。");
-    FitFont();
+    shownText = QStringLiteral("終了は、[F5]です。");
+    fitFont();
     // Sized by its one-line form, shown as three lines with an empty middle one.
-    Label1->setText(QStringLiteral("スタートは、[F10]\n\n終了は、[F5]です。"));
+    textLabel->setText(QStringLiteral("スタートは、[F10]\n\n終了は、[F5]です。"));
 }
 
-void TfBoard::FormKeyDown(int key, Qt::KeyboardModifiers /*shift*/)
+void BoardWindow::handleKey(int key, Qt::KeyboardModifiers /*shift*/)
 {
     switch (key) {
     case Qt::Key_F10:
@@ -200,19 +200,19 @@ void TfBoard::FormKeyDown(int key, Qt::KeyboardModifiers /*shift*/)
         run(Command::Close);
         break;
     case Qt::Key_F3:
-        run(Command::FontColor);
+        run(Command::Appearance);
         break;
     default:
         break;
     }
 }
 
-void TfBoard::FormDblClick()
+void BoardWindow::doubleClicked()
 {
     run(Command::Close);
 }
 
-void TfBoard::run(Command command)
+void BoardWindow::run(Command command)
 {
     if (spinning) {
         heldCommands.append(command);
@@ -224,63 +224,63 @@ void TfBoard::run(Command command)
     heldCommands.clear();
 }
 
-void TfBoard::perform(Command command)
+void BoardWindow::perform(Command command)
 {
     switch (command) {
     case Command::Draw:
-        go1Click();
+        drawNext();
         break;
     case Command::Close:
         reject();
         break;
-    case Command::FontColor:
-        N1Click();
+    case Command::Appearance:
+        chooseAppearance();
         break;
     }
 }
 
-void TfBoard::go1Click()
+void BoardWindow::drawNext()
 {
-    if (Mode == BoardMode::Text) {
-        ++TextRow;
-        Label1->setText(textCell(TextCol, TextRow));
+    if (mode == BoardMode::Text) {
+        ++textRow;
+        textLabel->setText(textCell(textColumn, textRow));
         return;
     }
     // A board in ticket mode is opened with at least one ticket; without any it stays still.
     if (lastTicket() < 1)
         return;
-    ++TicketPos;
-    if (TicketPos > lastTicket())
-        TicketPos = 1;
-    ShownText = QString::number(Tickets[TicketPos]);
-    Spin();
+    ++position;
+    if (position > lastTicket())
+        position = 1;
+    shownText = QString::number(tickets[position]);
+    spin();
 }
 
-void TfBoard::N1Click()
+void BoardWindow::chooseAppearance()
 {
     if (fontColorCommand)
         fontColorCommand();
     else
-        runFontColorDialog(this, BoardFont, BoardColor);
+        runBoardAppearanceDialog(this, boardFont, boardColor);
     applyBoardAppearance();
-    ShownText.clear();
-    Label1->clear();
+    shownText.clear();
+    textLabel->clear();
 }
 
-void TfBoard::Spin()
+void BoardWindow::spin()
 {
-    FitFont();
+    fitFont();
     const QScopedValueRollback holdInput(spinning, true);
     const qint32 total = lastTicket();
     const Pause& pause = currentPause();
     QElapsedTimer clock;
     clock.start();
     qint64 stepsEndNs = 0;
-    for (const int delay : SpinDelays) {
-        const qint32 r = NextRandom(total) + 1;
-        Label1->setText(QString::number(Tickets[r]));
+    for (const int delay : spinDelays) {
+        const qint32 r = nextRandom(total) + 1;
+        textLabel->setText(QString::number(tickets[r]));
         // Painted now: nothing paints while the roulette pauses.
-        Label1->repaint();
+        textLabel->repaint();
         Beep::play();
         if (pause) {
             pause(delay);
@@ -293,10 +293,10 @@ void TfBoard::Spin()
         pauseHoldingInput(int(qMax<qint64>(0, (remainingNs + 500000) / 1000000)));
     }
     Beep::play();
-    Label1->setText(ShownText);
+    textLabel->setText(shownText);
 }
 
-void TfBoard::FitFont()
+void BoardWindow::fitFont()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize screenPixels = screenSize.value_or(screen ? screen->geometry().size() : size());
@@ -309,31 +309,31 @@ void TfBoard::FitFont()
     // Below three bytes a number is tried against two wide letters, so that one- and two-digit
     // numbers come out the same size.
     const QString measure =
-        ShiftJis::encode(ShownText).size() >= 3 ? ShownText : QStringLiteral("WW");
+        ShiftJis::encode(shownText).size() >= 3 ? shownText : QStringLiteral("WW");
 
-    QFont probe = Label1->font();
+    QFont probe = textLabel->font();
     probe.setPixelSize(usableHeight);
     int points = roundHalfAway(usableHeight * 72.0 / dpi);
-    if (oneLineWidth(ShownText, probe) > usableWidth) {
+    if (oneLineWidth(shownText, probe) > usableWidth) {
         do {
             --points;
             probe.setPixelSize(roundHalfAway(points * dpi / 72.0));
         } while (points > 1 && oneLineWidth(measure, probe) >= usableWidth);
     }
 
-    QFont fitted = Label1->font();
+    QFont fitted = textLabel->font();
     fitted.setPointSize(points);
-    Label1->setFont(fitted);
+    textLabel->setFont(fitted);
 }
 
-QString TfBoard::textCell(int col, int row) const
+QString BoardWindow::textCell(int col, int row) const
 {
     if (!textCells || row < 0 || row > LastTextRow)
         return {};
     return textCells(col, row);
 }
 
-qint32 TfBoard::lastTicket() const
+qint32 BoardWindow::lastTicket() const
 {
-    return static_cast<qint32>(Tickets.size() - 1);
+    return static_cast<qint32>(tickets.size() - 1);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/nomination/Tickets.h"
-#include "core/settings/BoardFont.h"
+#include "core/nomination/TicketList.h"
+#include "core/settings/BoardFontObject.h"
 
 #include <QDialog>
 #include <QList>
@@ -17,40 +17,40 @@ class QMenu;
 // The board the class sees: one colour over the whole screen and one large text in the
 // middle. In ticket mode each draw shows the next ticket after a short roulette; in text mode
 // each step shows the next row of the text page. Run it modally with exec().
-class TfBoard : public QDialog
+class BoardWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    enum class BoardMode { Tickets, Text };
+    enum class BoardMode { Numbers, Text };
 
     // A cell of the text page (column, row); the board asks for rows 1..50 only.
-    using TextCells = std::function<QString(int col, int row)>;
+    using CellReader = std::function<QString(int col, int row)>;
 
-    // Seeds the random-number generator and applies BoardFont and BoardColor. The board keeps
+    // Seeds the random-number generator and applies boardFont and boardColor. The board keeps
     // references to all four: the ticket list must outlive it, and F3 may change the font and
     // the colour.
-    TfBoard(const Nomination::TicketList& tickets, TextCells textCells, BoardFontObject& boardFont,
-            QColor& boardColor, QWidget* parent = nullptr);
+    BoardWindow(const Nomination::TicketList& tickets, CellReader textCells,
+                BoardFontObject& boardFont, QColor& boardColor, QWidget* parent = nullptr);
 
     // Handed over by the start command before the board is shown.
-    BoardMode Mode = BoardMode::Tickets;
-    QString ShownText;
-    qint32 TextCol = 1;
-    qint32 TextRow = 1;
+    BoardMode mode = BoardMode::Numbers;
+    QString shownText;
+    qint32 textColumn = 1;
+    qint32 textRow = 1;
 
     // The position in the ticket list of the ticket shown last.
-    qint32 ticketPos() const { return TicketPos; }
+    qint32 ticketPos() const { return position; }
 
     // The pauses of the roulette in milliseconds, 3033 in all: fast at first, then slowing.
-    static constexpr std::array<int, 30> SpinDelays{1,  2,  3,   4,   5,   6,   8,   10,  12,  14,
+    static constexpr std::array<int, 30> spinDelays{1,  2,  3,   4,   5,   6,   8,   10,  12,  14,
                                                     16, 18, 22,  26,  30,  34,  42,  50,  58,  66,
                                                     82, 98, 114, 146, 178, 210, 274, 338, 466, 700};
 
-    void go1Click();
-    void N1Click();
-    void FitFont();
-    void Spin();
+    void drawNext();
+    void chooseAppearance();
+    void fitFont();
+    void spin();
 
     // The screen the text is fitted to; the primary screen unless set.
     void setScreenMetrics(QSize size, qreal logicalDpi);
@@ -73,11 +73,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    enum class Command { Draw, Close, FontColor };
+    enum class Command { Draw, Close, Appearance };
 
-    void FormShow();
-    void FormKeyDown(int key, Qt::KeyboardModifiers shift);
-    void FormDblClick();
+    void showStartHint();
+    void handleKey(int key, Qt::KeyboardModifiers shift);
+    void doubleClicked();
 
     void createPopupMenu();
     void applyBoardAppearance();
@@ -86,12 +86,12 @@ private:
     QString textCell(int col, int row) const;
     qint32 lastTicket() const;
 
-    const Nomination::TicketList& Tickets;
-    const TextCells textCells;
-    BoardFontObject& BoardFont;
-    QColor& BoardColor;
+    const Nomination::TicketList& tickets;
+    const CellReader textCells;
+    BoardFontObject& boardFont;
+    QColor& boardColor;
 
-    qint32 TicketPos = 1;
+    qint32 position = 1;
     bool spinning = false;
     // Commands that arrived during the roulette, handled after it in order.
     QList<Command> heldCommands;
@@ -99,9 +99,9 @@ private:
     qreal screenDpi = 0;
     std::function<void()> fontColorCommand;
 
-    QLabel* Label1;
-    QMenu* PopupMenu1;
-    QAction* go1;
-    QAction* quit1;
-    QAction* N1;
+    QLabel* textLabel;
+    QMenu* contextMenu;
+    QAction* drawAction;
+    QAction* closeAction;
+    QAction* appearanceAction;
 };

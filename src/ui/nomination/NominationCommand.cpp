@@ -1,11 +1,11 @@
 #include "ui/nomination/NominationCommand.h"
 
-#include "ui/nomination/BoardWindow.h"
 #include "core/system/AppError.h"
-#include "ui/widgets/Beep.h"
-#include "ui/widgets/StringGrid.h"
+#include "ui/nomination/BoardWindow.h"
 #include "ui/settings/BoardAppearanceDialog.h"
 #include "ui/shell/Dialogs.h"
+#include "ui/widgets/Beep.h"
+#include "ui/widgets/StringGrid.h"
 #include "ui/workbook/PageView.h"
 
 #include <QApplication>
@@ -23,21 +23,22 @@ void NominationCommand::start()
     const auto cells = [&grid](int col, int row) {
         return grid.cell(col, row);
     };
-    TfBoard board(Tickets, cells, look.BoardFont, look.BoardColor, window);
+    BoardWindow board(ticketList, cells, look.boardFont, look.boardColor, window);
     board.setFontColorCommand([this] { chooseFontAndColour(); });
-    board.TextCol = TextColumn;
-    board.TextRow = grid.row();
-    board.ShownText.clear();
+    board.textColumn = TextColumn;
+    board.textRow = grid.row();
+    board.shownText.clear();
 
     if (!pages.showsRosterPage()) {
-        board.ShownText = grid.cell(TextColumn, board.TextRow);
-        board.Mode = TfBoard::BoardMode::Text;
+        board.shownText = grid.cell(TextColumn, board.textRow);
+        board.mode = BoardWindow::BoardMode::Text;
         dialogs.runBoard(board);
         return;
     }
-    board.Mode = TfBoard::BoardMode::Tickets;
+    board.mode = BoardWindow::BoardMode::Numbers;
     try {
-        if (Nomination::BuildTickets(cells, Tickets) == Nomination::BuildOutcome::NothingToDraw) {
+        if (Nomination::buildTickets(cells, ticketList) ==
+            Nomination::BuildOutcome::NothingToDraw) {
             Beep::play();
             dialogs.message(Nomination::nothingToDrawMessage);
             return;
@@ -52,5 +53,5 @@ void NominationCommand::start()
 void NominationCommand::chooseFontAndColour()
 {
     QWidget* modal = QApplication::activeModalWidget();
-    runFontColorDialog(modal ? modal : window, look.BoardFont, look.BoardColor);
+    runBoardAppearanceDialog(modal ? modal : window, look.boardFont, look.boardColor);
 }

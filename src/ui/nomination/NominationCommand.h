@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/nomination/Tickets.h"
-#include "core/settings/BoardFont.h"
+#include "core/nomination/TicketList.h"
+#include "core/settings/BoardFontObject.h"
 
 #include <QColor>
 #include <QObject>
@@ -13,8 +13,8 @@ class QWidget;
 // How the board looks; the settings file keeps it between runs, F3 changes it.
 struct BoardLook
 {
-    BoardFontObject BoardFont = BoardFontObject::defaults();
-    QColor BoardColor = Qt::white;
+    BoardFontObject boardFont = BoardFontObject::defaults();
+    QColor boardColor = Qt::white;
 };
 
 // F10: on a roster page the draw from the grid and the board that shows it, on the text page
@@ -32,12 +32,12 @@ public:
     void chooseFontAndColour();
 
     // The ticket list of the last draw on a roster page.
-    const Nomination::TicketList& tickets() const { return Tickets; }
+    const Nomination::TicketList& tickets() const { return ticketList; }
 
 private:
     PageView& pages;
     BoardLook& look;
     Dialogs& dialogs;
     QWidget* window;
-    Nomination::TicketList Tickets;
+    Nomination::TicketList ticketList;
 };

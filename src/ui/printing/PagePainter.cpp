@@ -1,8 +1,8 @@
 #include "ui/printing/PagePainter.h"
 
+#include "core/printing/PrintText.h"
 #include "core/text/ShiftJis.h"
 #include "ui/widgets/StringGrid.h"
-#include "core/printing/PrintText.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -50,13 +50,13 @@ void drawCellText(PrintCanvas& canvas, const QString& face, const QString& text,
 {
     switch (box.placement) {
     case TextPlacement::Left:
-        PrintTextLeft(face, text, canvas, box.left, box.top, box.height);
+        printLeftAligned(face, text, canvas, box.left, box.top, box.height);
         break;
     case TextPlacement::Center:
-        PrintTextCenter(face, text, canvas, box.left, box.right, box.top, box.height);
+        printCentred(face, text, canvas, box.left, box.right, box.top, box.height);
         break;
     case TextPlacement::Right:
-        PrintTextRight(face, text, canvas, box.left, box.right, box.top, box.height);
+        printRightAligned(face, text, canvas, box.left, box.right, box.top, box.height);
         break;
     }
 }

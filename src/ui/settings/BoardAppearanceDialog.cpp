@@ -33,9 +33,9 @@ ColorList::ColorChooser& colorChooser()
     return chooser;
 }
 
-TfFontColor::FontChooser& fontChooser()
+BoardAppearanceDialog::FontChooser& fontChooser()
 {
-    static TfFontColor::FontChooser chooser;
+    static BoardAppearanceDialog::FontChooser chooser;
     return chooser;
 }
 
@@ -451,58 +451,61 @@ void BoardFontDialog::showSample()
         parts.sampleField->setFont(selectedFont().font);
 }
 
-// TfFontColor
+// BoardAppearanceDialog
 
-TfFontColor::TfFontColor(BoardFontObject& boardFont, QColor& boardColor, QWidget* parent)
-    : QDialog(parent), BoardFont(boardFont), BoardColor(boardColor), WorkFont(boardFont),
-      WorkColor(boardColor), BitBtn1(new QPushButton(QStringLiteral("表示フォントの指定"), this)),
-      Label1(new QLabel(QStringLiteral("背景色の指定"), this)),
-      ColorBox1(new ColorList(customEntryName, backgroundColors(), this)),
-      BitBtn3(new QPushButton(QStringLiteral("OK"), this)),
-      BitBtn4(new QPushButton(QStringLiteral("キャンセル"), this))
+BoardAppearanceDialog::BoardAppearanceDialog(BoardFontObject& boardFont, QColor& boardColor,
+                                             QWidget* parent)
+    : QDialog(parent), boardFont(boardFont), boardColor(boardColor), chosenFont(boardFont),
+      chosenColor(boardColor),
+      fontButton(new QPushButton(QStringLiteral("表示フォントの指定"), this)),
+      backgroundLabel(new QLabel(QStringLiteral("背景色の指定"), this)),
+      backgroundList(new ColorList(customEntryName, backgroundColors(), this)),
+      okButton(new QPushButton(QStringLiteral("OK"), this)),
+      cancelButton(new QPushButton(QStringLiteral("キャンセル"), this))
 {
     setWindowTitle(QStringLiteral("表示フォントと背景色の変更"));
     setFixedSize(227, 153);
 
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(32, 8, 153, 25);
-    BitBtn1->setIcon(themedIcon(QStringLiteral("preferences-desktop-font"),
-                                QStyle::SP_FileDialogDetailedView, this));
-    connect(BitBtn1, &QPushButton::clicked, this, &TfFontColor::BitBtn1Click);
+    fontButton->setObjectName(QStringLiteral("fontButton"));
+    fontButton->setGeometry(32, 8, 153, 25);
+    fontButton->setIcon(themedIcon(QStringLiteral("preferences-desktop-font"),
+                                   QStyle::SP_FileDialogDetailedView, this));
+    connect(fontButton, &QPushButton::clicked, this, &BoardAppearanceDialog::chooseFont);
 
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(24, 46, 102, 16);
-    QFont labelFont = Label1->font();
+    backgroundLabel->setObjectName(QStringLiteral("backgroundLabel"));
+    backgroundLabel->setGeometry(24, 46, 102, 16);
+    QFont labelFont = backgroundLabel->font();
     labelFont.setBold(true);
     labelFont.setUnderline(true);
     labelFont.setPixelSize(16);
-    Label1->setFont(labelFont);
+    backgroundLabel->setFont(labelFont);
     // Tall enough for the underline whatever face stands in for the dialog's font.
-    Label1->resize(Label1->sizeHint().expandedTo(Label1->size()));
+    backgroundLabel->resize(backgroundLabel->sizeHint().expandedTo(backgroundLabel->size()));
 
-    ColorBox1->setObjectName(QStringLiteral("ColorBox1"));
-    ColorBox1->setGeometry(32, 64, 153, 22);
-    ColorBox1->setColor(WorkColor);
-    connect(ColorBox1, &ColorList::colorChosen, this, &TfFontColor::ColorBox1Change);
+    backgroundList->setObjectName(QStringLiteral("backgroundList"));
+    backgroundList->setGeometry(32, 64, 153, 22);
+    backgroundList->setColor(chosenColor);
+    connect(backgroundList, &ColorList::colorChosen, this,
+            &BoardAppearanceDialog::backgroundChosen);
 
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    BitBtn3->setGeometry(16, 96, 91, 25);
-    BitBtn3->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton, nullptr, this));
-    BitBtn3->setDefault(true);
-    connect(BitBtn3, &QPushButton::clicked, this, &TfFontColor::BitBtn3Click);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setGeometry(16, 96, 91, 25);
+    okButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton, nullptr, this));
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &BoardAppearanceDialog::acceptAppearance);
 
-    BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
-    BitBtn4->setGeometry(112, 96, 89, 25);
-    BitBtn4->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton, nullptr, this));
-    connect(BitBtn4, &QPushButton::clicked, this, &QDialog::reject);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setGeometry(112, 96, 89, 25);
+    cancelButton->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton, nullptr, this));
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TfFontColor::setFontChooser(FontChooser chooser)
+void BoardAppearanceDialog::setFontChooser(FontChooser chooser)
 {
     fontChooser() = std::move(chooser);
 }
 
-const std::vector<ColorList::Entry>& TfFontColor::backgroundColors()
+const std::vector<ColorList::Entry>& BoardAppearanceDialog::backgroundColors()
 {
     static const std::vector<ColorList::Entry> colors = [] {
         const struct
@@ -526,28 +529,28 @@ const std::vector<ColorList::Entry>& TfFontColor::backgroundColors()
     return colors;
 }
 
-void TfFontColor::BitBtn1Click()
+void BoardAppearanceDialog::chooseFont()
 {
     const auto& chooser = fontChooser();
-    const auto chosen = chooser ? chooser(this, WorkFont) : askFontDialog(this, WorkFont);
+    const auto chosen = chooser ? chooser(this, chosenFont) : askFontDialog(this, chosenFont);
     if (chosen)
-        WorkFont = *chosen;
+        chosenFont = *chosen;
 }
 
-void TfFontColor::ColorBox1Change(const QColor& color)
+void BoardAppearanceDialog::backgroundChosen(const QColor& color)
 {
-    WorkColor = color;
+    chosenColor = color;
 }
 
-void TfFontColor::BitBtn3Click()
+void BoardAppearanceDialog::acceptAppearance()
 {
-    BoardFont = WorkFont;
-    BoardColor = WorkColor;
+    boardFont = chosenFont;
+    boardColor = chosenColor;
     accept();
 }
 
-bool runFontColorDialog(QWidget* parent, BoardFontObject& BoardFont, QColor& BoardColor)
+bool runBoardAppearanceDialog(QWidget* parent, BoardFontObject& boardFont, QColor& boardColor)
 {
-    TfFontColor dialog(BoardFont, BoardColor, parent);
+    BoardAppearanceDialog dialog(boardFont, boardColor, parent);
     return dialog.exec() == QDialog::Accepted;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/settings/BoardFont.h"
+#include "core/settings/BoardFontObject.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -109,19 +109,20 @@ private:
     bool restyling = false;
 };
 
-// The board's font and background colour. Works on copies; only OK changes BoardFont and
-// BoardColor.
-class TfFontColor : public QDialog
+// The board's font and background colour. Works on copies; only OK changes boardFont and
+// boardColor.
+class BoardAppearanceDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    TfFontColor(BoardFontObject& boardFont, QColor& boardColor, QWidget* parent = nullptr);
+    BoardAppearanceDialog(BoardFontObject& boardFont, QColor& boardColor,
+                          QWidget* parent = nullptr);
 
-    const BoardFontObject& workFont() const { return WorkFont; }
-    const QColor& workColor() const { return WorkColor; }
+    const BoardFontObject& workFont() const { return chosenFont; }
+    const QColor& workColor() const { return chosenColor; }
 
-    // The font dialog behind BitBtn1; tests answer in its place. Empty when cancelled.
+    // The font dialog behind fontButton; tests answer in its place. Empty when cancelled.
     using FontChooser =
         std::function<std::optional<BoardFontObject>(QWidget* parent, const BoardFontObject&)>;
     static void setFontChooser(FontChooser chooser);
@@ -129,22 +130,22 @@ public:
     static const std::vector<ColorList::Entry>& backgroundColors();
 
 private:
-    void BitBtn1Click();
-    void ColorBox1Change(const QColor& color);
-    void BitBtn3Click();
+    void chooseFont();
+    void backgroundChosen(const QColor& color);
+    void acceptAppearance();
 
-    BoardFontObject& BoardFont;
-    QColor& BoardColor;
-    BoardFontObject WorkFont;
-    QColor WorkColor;
+    BoardFontObject& boardFont;
+    QColor& boardColor;
+    BoardFontObject chosenFont;
+    QColor chosenColor;
 
-    QPushButton* BitBtn1;
-    QLabel* Label1;
-    ColorList* ColorBox1;
-    QPushButton* BitBtn3;
-    QPushButton* BitBtn4;
+    QPushButton* fontButton;
+    QLabel* backgroundLabel;
+    ColorList* backgroundList;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
 };
 
 // The command behind "文字・背景(&C)" and the board's F3: runs the dialog over parent. True
 // when it was closed with OK.
-bool runFontColorDialog(QWidget* parent, BoardFontObject& BoardFont, QColor& BoardColor);
+bool runBoardAppearanceDialog(QWidget* parent, BoardFontObject& boardFont, QColor& boardColor);

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QStyle>
 
-TfInit::TfInit(const QList<NamedPage>& pages, QWidget* parent) : QDialog(parent)
+TabNamesDialog::TabNamesDialog(const QList<NamedPage>& pages, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("初期設定"));
     setFixedSize(291, 158);
@@ -17,40 +17,40 @@ TfInit::TfInit(const QList<NamedPage>& pages, QWidget* parent) : QDialog(parent)
     auto* label = new QLabel(QStringLiteral("タブ名"), this);
     label->setGeometry(8, 6, 120, 16);
 
-    ListBox1 = new QListWidget(this);
-    ListBox1->setGeometry(8, 24, 121, 93);
-    ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    nameList = new QListWidget(this);
+    nameList->setGeometry(8, 24, 121, 93);
+    nameList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     for (const NamedPage& page : pages) {
-        auto* item = new QListWidgetItem(page.name, ListBox1);
+        auto* item = new QListWidgetItem(page.name, nameList);
         if (page.formerPage >= 0)
             item->setData(Qt::UserRole, page.formerPage);
     }
 
     auto* addButton = new QPushButton(QStringLiteral("<<"), this);
     addButton->setGeometry(136, 24, 33, 25);
-    connect(addButton, &QPushButton::clicked, this, &TfInit::Button1Click);
+    connect(addButton, &QPushButton::clicked, this, &TabNamesDialog::addName);
 
-    Edit1 = new QLineEdit(this);
-    Edit1->setGeometry(176, 24, 105, 25);
-    QFont editFont = Edit1->font();
+    nameEdit = new QLineEdit(this);
+    nameEdit->setGeometry(176, 24, 105, 25);
+    QFont editFont = nameEdit->font();
     editFont.setPixelSize(16);
-    Edit1->setFont(editFont);
+    nameEdit->setFont(editFont);
     // Typing a class name is what the dialog is for: the name box has the cursor at once.
-    Edit1->setFocus();
+    nameEdit->setFocus();
 
     auto* deleteButton =
         new QPushButton(QIcon::fromTheme(QStringLiteral("edit-delete"),
                                          style()->standardIcon(QStyle::SP_TrashIcon)),
                         QStringLiteral("削除"), this);
     deleteButton->setGeometry(136, 58, 75, 25);
-    connect(deleteButton, &QPushButton::clicked, this, &TfInit::BitBtn3Click);
+    connect(deleteButton, &QPushButton::clicked, this, &TabNamesDialog::deleteSelectedNames);
 
     auto* okButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
                                      QStringLiteral("OK"), this);
     okButton->setGeometry(50, 125, 84, 25);
     // Enter presses the focused button; elsewhere (the name field included) it is OK.
     okButton->setDefault(true);
-    connect(okButton, &QPushButton::clicked, this, &TfInit::BitBtn1Click);
+    connect(okButton, &QPushButton::clicked, this, &TabNamesDialog::acceptNames);
 
     auto* cancelButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
                                          QStringLiteral("キャンセル"), this);
@@ -58,52 +58,52 @@ TfInit::TfInit(const QList<NamedPage>& pages, QWidget* parent) : QDialog(parent)
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QStringList TfInit::names() const
+QStringList TabNamesDialog::names() const
 {
     QStringList result;
-    for (int i = 0; i < ListBox1->count(); ++i)
-        result.append(ListBox1->item(i)->text());
+    for (int i = 0; i < nameList->count(); ++i)
+        result.append(nameList->item(i)->text());
     return result;
 }
 
-QList<NamedPage> TfInit::pages() const
+QList<NamedPage> TabNamesDialog::pages() const
 {
     QList<NamedPage> result;
-    for (int i = 0; i < ListBox1->count(); ++i) {
-        const QListWidgetItem* item = ListBox1->item(i);
+    for (int i = 0; i < nameList->count(); ++i) {
+        const QListWidgetItem* item = nameList->item(i);
         const QVariant page = item->data(Qt::UserRole);
         result.append({item->text(), page.isValid() ? page.toInt() : -1});
     }
     return result;
 }
 
-void TfInit::BitBtn1Click()
+void TabNamesDialog::acceptNames()
 {
-    const QString typed = Edit1->text();
+    const QString typed = nameEdit->text();
     if (!typed.isEmpty() && !names().contains(typed))
-        ListBox1->addItem(typed);
+        nameList->addItem(typed);
     if (confirm && !confirm(pages()))
         return;
     accept();
 }
 
 // "<<": the new name goes just before the first selected one, or at the end.
-void TfInit::Button1Click()
+void TabNamesDialog::addName()
 {
-    for (int i = 0; i < ListBox1->count(); ++i) {
-        if (ListBox1->item(i)->isSelected()) {
-            ListBox1->insertItem(i, Edit1->text());
+    for (int i = 0; i < nameList->count(); ++i) {
+        if (nameList->item(i)->isSelected()) {
+            nameList->insertItem(i, nameEdit->text());
             return;
         }
     }
-    ListBox1->addItem(Edit1->text());
+    nameList->addItem(nameEdit->text());
 }
 
 // "削除": every selected name goes, from the last to the first.
-void TfInit::BitBtn3Click()
+void TabNamesDialog::deleteSelectedNames()
 {
-    for (int i = ListBox1->count() - 1; i >= 0; --i) {
-        if (ListBox1->item(i)->isSelected())
-            delete ListBox1->takeItem(i);
+    for (int i = nameList->count() - 1; i >= 0; --i) {
+        if (nameList->item(i)->isSelected())
+            delete nameList->takeItem(i);
     }
 }

@@ -13,7 +13,7 @@ class QListWidget;
 // The tab-name dialog: the teacher adds and removes page names; OK hands the list back. Each
 // name remembers the page it stood for when the dialog opened (names added here stand for
 // none), so that the pages can follow the list.
-class TfInit : public QDialog
+class TabNamesDialog : public QDialog
 {
     Q_OBJECT
 
@@ -21,21 +21,21 @@ public:
     // Asked on OK with the list about to be confirmed; false keeps the dialog open.
     using Confirmation = std::function<bool(const QList<NamedPage>& pages)>;
 
-    explicit TfInit(const QList<NamedPage>& pages, QWidget* parent = nullptr);
+    explicit TabNamesDialog(const QList<NamedPage>& pages, QWidget* parent = nullptr);
 
     // The working list as it stands (what OK confirms).
     QStringList names() const;
     QList<NamedPage> pages() const;
     void setConfirmation(Confirmation confirmation) { confirm = std::move(confirmation); }
 
-    QListWidget* ListBox1 = nullptr;
-    QLineEdit* Edit1 = nullptr;
+    QListWidget* nameList = nullptr;
+    QLineEdit* nameEdit = nullptr;
 
-    void Button1Click();
-    void BitBtn3Click();
+    void addName();
+    void deleteSelectedNames();
     // OK, and Enter outside the buttons: a name still in the name box that the list does not
     // hold yet is added at the end first.
-    void BitBtn1Click();
+    void acceptNames();
 
 private:
     Confirmation confirm;

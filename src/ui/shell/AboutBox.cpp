@@ -102,7 +102,7 @@ void setTextColour(QWidget* widget, const QColor& colour)
 
 } // namespace
 
-TAboutBox::TAboutBox(QWidget* parent)
+AboutBox::AboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint)
 {
@@ -113,74 +113,74 @@ TAboutBox::TAboutBox(QWidget* parent)
     setFont(boxFont);
     setFixedSize(273, 182);
 
-    auto* Panel1 = new BevelPanel(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(8, 8, 257, 169);
-    createPanelContents(Panel1);
+    auto* panel = new BevelPanel(this);
+    panel->setObjectName(QStringLiteral("panel"));
+    panel->setGeometry(8, 8, 257, 169);
+    createPanelContents(panel);
 
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setGeometry(82, 144, 105, 25);
-    OKButton->setDefault(true);
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-    OKButton->raise(); // over the panel, which it overlaps
-    FormCreate();
+    closeButton = new QPushButton(QStringLiteral("OK"), this);
+    closeButton->setObjectName(QStringLiteral("closeButton"));
+    closeButton->setGeometry(82, 144, 105, 25);
+    closeButton->setDefault(true);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    closeButton->raise(); // over the panel, which it overlaps
+    fillIn();
 }
 
-void TAboutBox::FormCreate()
+void AboutBox::fillIn()
 {
-    Version->setText(QStringLiteral("Ver " PROGRAM_VERSION));
-    Version->adjustSize();
+    versionField->setText(QStringLiteral("Ver " PROGRAM_VERSION));
+    versionField->adjustSize();
 }
 
-void TAboutBox::createPanelContents(QWidget* panel)
+void AboutBox::createPanelContents(QWidget* panel)
 {
-    auto* ProgramIcon = new QLabel(panel);
-    ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
-    ProgramIcon->setGeometry(26, 8, 32, 32);
-    ProgramIcon->setPixmap(programPicture(32));
+    auto* programIcon = new QLabel(panel);
+    programIcon->setObjectName(QStringLiteral("programIcon"));
+    programIcon->setGeometry(26, 8, 32, 32);
+    programIcon->setPixmap(programPicture(32));
 
-    Label1 = addLabel(panel, QStringLiteral("トビラコ"), {80, 12, 132, 27}, 27);
-    setTextColour(Label1, navy);
+    productLabel = addLabel(panel, QStringLiteral("トビラコ"), {80, 12, 132, 27}, 27);
+    setTextColour(productLabel, navy);
 
-    auto* Shape1 = new HatchedEllipse(panel);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setGeometry(37, 40, 105, 33);
+    auto* frameShape = new HatchedEllipse(panel);
+    frameShape->setObjectName(QStringLiteral("frameShape"));
+    frameShape->setGeometry(37, 40, 105, 33);
 
-    Label2 = addLabel(panel, QStringLiteral("だれかな"), {48, 48, 77, 16}, 16);
+    commentLabel = addLabel(panel, QStringLiteral("だれかな"), {48, 48, 77, 16}, 16);
     QFont decoration(QStringLiteral("ＭＳ Ｐ明朝"));
     decoration.setPixelSize(16);
     decoration.setBold(true);
     decoration.setItalic(true);
-    Label2->setFont(decoration);
-    Label2->adjustSize();
-    setTextColour(Label2, navy);
+    commentLabel->setFont(decoration);
+    commentLabel->adjustSize();
+    setTextColour(commentLabel, navy);
 
-    Version = addLabel(panel, QString(), {160, 48, 70, 21}, 21);
-    QFont versionFont = Version->font();
+    versionField = addLabel(panel, QString(), {160, 48, 70, 21}, 21);
+    QFont versionFont = versionField->font();
     versionFont.setBold(true);
-    Version->setFont(versionFont);
-    setTextColour(Version, olive);
+    versionField->setFont(versionFont);
+    setTextColour(versionField, olive);
 
-    Button1 =
+    copyUrlButton =
         addCopyButton(panel, QStringLiteral("URL:"), 1,
                       QStringLiteral("URLをクリップボードにコピーします。"), {32, 76, 41, 17});
-    Url = addAddressLabel(panel, QStringLiteral("https://example.org/"), {79, 78, 145, 13},
-                          &TAboutBox::UrlClick);
-    Button2 = addCopyButton(panel, QStringLiteral("Mail:"), 2,
-                            QStringLiteral("Mailアドレスをクリップボードにコピーします。"),
-                            {32, 94, 41, 17});
-    Mail = addAddressLabel(panel, QStringLiteral("tobirako@example.org"), {79, 94, 81, 13},
-                           &TAboutBox::MailClick);
-    connect(Button1, &QPushButton::clicked, this, [this] { ButtonClick(Button1); });
-    connect(Button2, &QPushButton::clicked, this, [this] { ButtonClick(Button2); });
+    urlField = addAddressLabel(panel, QStringLiteral("https://example.org/"), {79, 78, 145, 13},
+                               &AboutBox::openWebPage);
+    copyMailButton = addCopyButton(panel, QStringLiteral("mailField:"), 2,
+                                   QStringLiteral("Mailアドレスをクリップボードにコピーします。"),
+                                   {32, 94, 41, 17});
+    mailField = addAddressLabel(panel, QStringLiteral("tobirako@example.org"), {79, 94, 81, 13},
+                                &AboutBox::writeMail);
+    connect(copyUrlButton, &QPushButton::clicked, this, [this] { copyAddress(copyUrlButton); });
+    connect(copyMailButton, &QPushButton::clicked, this, [this] { copyAddress(copyMailButton); });
 
-    Copyright =
+    copyrightField =
         addLabel(panel, QStringLiteral("© 2025 トビラコ開発グループ"), {29, 113, 199, 16}, 16);
 }
 
 // Labels size themselves to their text from their place, as the box's other labels do.
-QLabel* TAboutBox::addLabel(QWidget* panel, const QString& text, QRect place, int pixelSize)
+QLabel* AboutBox::addLabel(QWidget* panel, const QString& text, QRect place, int pixelSize)
 {
     auto* label = new QLabel(text, panel);
     QFont font = label->font();
@@ -192,8 +192,8 @@ QLabel* TAboutBox::addLabel(QWidget* panel, const QString& text, QRect place, in
     return label;
 }
 
-QLabel* TAboutBox::addAddressLabel(QWidget* panel, const QString& text, QRect place,
-                                   void (TAboutBox::*onClick)())
+QLabel* AboutBox::addAddressLabel(QWidget* panel, const QString& text, QRect place,
+                                  void (AboutBox::*onClick)())
 {
     auto* label = new ClickableLabel(text, panel, [this, onClick] { (this->*onClick)(); });
     QFont font = label->font();
@@ -207,35 +207,35 @@ QLabel* TAboutBox::addAddressLabel(QWidget* panel, const QString& text, QRect pl
     return label;
 }
 
-QPushButton* TAboutBox::addCopyButton(QWidget* panel, const QString& caption, int tag,
-                                      const QString& hint, QRect place)
+QPushButton* AboutBox::addCopyButton(QWidget* panel, const QString& caption, int tag,
+                                     const QString& hint, QRect place)
 {
     auto* button = new QPushButton(caption, panel);
     button->setGeometry(place);
-    button->setProperty("Tag", tag);
+    button->setProperty("copiedAddress", tag);
     button->setToolTip(hint);
     button->setAutoDefault(false);
     return button;
 }
 
-void TAboutBox::UrlClick()
+void AboutBox::openWebPage()
 {
-    OpenUrl(Url->text());
+    openUrl(urlField->text());
 }
 
-void TAboutBox::MailClick()
+void AboutBox::writeMail()
 {
-    SendMail(QStringLiteral("mailto:") + Mail->text() + u'?');
+    sendMail(QStringLiteral("mailto:") + mailField->text() + u'?');
 }
 
-void TAboutBox::ButtonClick(QObject* sender)
+void AboutBox::copyAddress(QObject* sender)
 {
     QString text;
-    const int tag = sender->property("Tag").toInt();
+    const int tag = sender->property("copiedAddress").toInt();
     if (tag == 1)
-        text = Url->text();
+        text = urlField->text();
     else if (tag == 2)
-        text = Mail->text();
+        text = mailField->text();
     if (!text.isEmpty())
         QApplication::clipboard()->setText(text);
 }

@@ -9,44 +9,44 @@ class QWidget;
 // The version box: the program's name and version, the copyright line, the web page and the mail
 // address. Clicking an address opens it on the desktop; the small buttons beside them copy it.
 // The two addresses are held by their labels alone, and every action reads them from there.
-class TAboutBox : public QDialog
+class AboutBox : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TAboutBox(QWidget* parent = nullptr);
+    explicit AboutBox(QWidget* parent = nullptr);
 
     // Opens the web page, or a new mail message to the address.
-    void UrlClick();
-    void MailClick();
-    // Puts the address of the sender's Tag on the clipboard: 1 the web page, 2 the mail address;
-    // any other tag leaves the clipboard as it was.
-    void ButtonClick(QObject* sender);
+    void openWebPage();
+    void writeMail();
+    // Puts the address of the sender's copiedAddress property on the clipboard: 1 the web page, 2
+    // the mail address; any other tag leaves the clipboard as it was.
+    void copyAddress(QObject* sender);
 
     // The controls, by their names.
-    QLabel* versionLabel() const { return Version; }
-    QLabel* urlLabel() const { return Url; }
-    QLabel* mailLabel() const { return Mail; }
-    QPushButton* urlButton() const { return Button1; }
-    QPushButton* mailButton() const { return Button2; }
-    QPushButton* okButton() const { return OKButton; }
+    QLabel* versionLabel() const { return versionField; }
+    QLabel* urlLabel() const { return urlField; }
+    QLabel* mailLabel() const { return mailField; }
+    QPushButton* urlButton() const { return copyUrlButton; }
+    QPushButton* mailButton() const { return copyMailButton; }
+    QPushButton* okButton() const { return closeButton; }
 
 private:
-    void FormCreate();
+    void fillIn();
     void createPanelContents(QWidget* panel);
     QLabel* addLabel(QWidget* panel, const QString& text, QRect place, int pixelSize);
     QLabel* addAddressLabel(QWidget* panel, const QString& text, QRect place,
-                            void (TAboutBox::*onClick)());
+                            void (AboutBox::*onClick)());
     QPushButton* addCopyButton(QWidget* panel, const QString& caption, int tag, const QString& hint,
                                QRect place);
 
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Version = nullptr;
-    QLabel* Url = nullptr;
-    QLabel* Mail = nullptr;
-    QLabel* Copyright = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QPushButton* OKButton = nullptr;
+    QLabel* productLabel = nullptr;
+    QLabel* commentLabel = nullptr;
+    QLabel* versionField = nullptr;
+    QLabel* urlField = nullptr;
+    QLabel* mailField = nullptr;
+    QLabel* copyrightField = nullptr;
+    QPushButton* copyUrlButton = nullptr;
+    QPushButton* copyMailButton = nullptr;
+    QPushButton* closeButton = nullptr;
 };

@@ -3,8 +3,8 @@
 #include "ui/editing/NumberingDialog.h"
 #include "ui/nomination/BoardWindow.h"
 #include "ui/settings/TabNamesDialog.h"
-#include "ui/shell/DataFileDialog.h"
 #include "ui/shell/AboutBox.h"
+#include "ui/shell/DataFileDialog.h"
 
 #include <QDialogButtonBox>
 #include <QPrintDialog>
@@ -99,7 +99,7 @@ bool DesktopDialogs::confirm(const QString& question)
 
 bool DesktopDialogs::editTabNames(QList<NamedPage>& pages, const PageListCheck& check)
 {
-    TfInit dialog(pages, window);
+    TabNamesDialog dialog(pages, window);
     dialog.setConfirmation(check);
     if (dialog.exec() != QDialog::Accepted)
         return false;
@@ -107,7 +107,7 @@ bool DesktopDialogs::editTabNames(QList<NamedPage>& pages, const PageListCheck& 
     return true;
 }
 
-void DesktopDialogs::runBoard(TfBoard& board)
+void DesktopDialogs::runBoard(BoardWindow& board)
 {
     board.exec();
 }
@@ -115,7 +115,7 @@ void DesktopDialogs::runBoard(TfBoard& board)
 bool DesktopDialogs::askNumberRuns(const QPoint& topLeft, bool& continuous,
                                    NumberingRules::NumberRuns& runs)
 {
-    TfNumbering dialog(continuous, topLeft, window);
+    NumberingDialog dialog(continuous, topLeft, window);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     runs = dialog.runs();
@@ -148,7 +148,7 @@ void DesktopDialogs::runPrintPreview(QPrinter& printer,
     dialog.exec();
 }
 
-void DesktopDialogs::runAboutBox(TAboutBox& box)
+void DesktopDialogs::runAboutBox(AboutBox& box)
 {
     box.exec();
 }

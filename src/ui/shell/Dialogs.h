@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/editing/NumberingRules.h"
-#include "ui/widgets/MessageBoxes.h"
 #include "core/workbook/Workbook.h"
+#include "ui/widgets/MessageBoxes.h"
 
 #include <QPoint>
 
@@ -13,8 +13,8 @@
 
 class QPrinter;
 class QWidget;
-class TAboutBox;
-class TfBoard;
+class AboutBox;
+class BoardWindow;
 
 // The modal dialogs and boxes that the main window and its parts open. The desktop's are the
 // real ones; tests hand the window a scripted double, so that nothing waits for a click.
@@ -45,7 +45,7 @@ public:
     // for. check, when given, is asked before the dialog closes with OK.
     virtual bool editTabNames(QList<NamedPage>& pages, const PageListCheck& check) = 0;
     // Runs the board modally.
-    virtual void runBoard(TfBoard& board) = 0;
+    virtual void runBoard(BoardWindow& board) = 0;
     // The numbering dialog at topLeft, opening in the mode last confirmed: true on OK, with the
     // runs to write and the mode chosen.
     virtual bool askNumberRuns(const QPoint& topLeft, bool& continuous,
@@ -59,7 +59,7 @@ public:
     virtual void runPrintPreview(QPrinter& printer,
                                  const std::function<void(QPrinter& target)>& paint) = 0;
     // Runs the About box modally.
-    virtual void runAboutBox(TAboutBox& box) = 0;
+    virtual void runAboutBox(AboutBox& box) = 0;
 
     // A plain message with the application title and OK, and the standard error box.
     virtual void
@@ -81,13 +81,13 @@ public:
     ChangedFileAnswer askChangedOnDisk(const QString& fileName) override;
     bool confirm(const QString& question) override;
     bool editTabNames(QList<NamedPage>& pages, const PageListCheck& check) override;
-    void runBoard(TfBoard& board) override;
+    void runBoard(BoardWindow& board) override;
     bool askNumberRuns(const QPoint& topLeft, bool& continuous,
                        NumberingRules::NumberRuns& runs) override;
     void setUpPrinter(QPrinter& printer) override;
     void runPrintPreview(QPrinter& printer,
                          const std::function<void(QPrinter& target)>& paint) override;
-    void runAboutBox(TAboutBox& box) override;
+    void runAboutBox(AboutBox& box) override;
     void message(const QString& text, MessageBoxes::Placement placement) override;
     void error(const QString& message) override;
 

@@ -1,7 +1,7 @@
 #include "ui/shell/MainWindow.h"
 
-#include "ui/widgets/DeferredIcon.h"
 #include "core/settings/SettingsFile.h"
+#include "ui/widgets/DeferredIcon.h"
 #include "ui/workbook/PageView.h"
 
 #include <QAction>
@@ -14,7 +14,7 @@ namespace {
 
 struct ActionEntry
 {
-    QAction* TfMain::*member;
+    QAction* MainWindow::*member;
     const char* name;
     const char16_t* caption;
     const char16_t* hint;
@@ -26,12 +26,12 @@ struct ActionEntry
 
 } // namespace
 
-TfMain::Places TfMain::Places::standard()
+MainWindow::Places MainWindow::Places::standard()
 {
-    return {SettingsPath(), ::untitledFolder(), helpFilePath(), settingsPathToRead()};
+    return {settingsPath(), ::untitledFolder(), helpFilePath(), settingsPathToRead()};
 }
 
-TfMain::TfMain(std::unique_ptr<Dialogs> givenDialogs, Places places, QWidget* parent)
+MainWindow::MainWindow(std::unique_ptr<Dialogs> givenDialogs, Places places, QWidget* parent)
     : QMainWindow(parent),
       dialogs(givenDialogs ? std::move(givenDialogs) : std::make_unique<DesktopDialogs>(this)),
       places(std::move(places))
@@ -48,64 +48,67 @@ TfMain::TfMain(std::unique_ptr<Dialogs> givenDialogs, Places places, QWidget* pa
 
     pages = new PageView(doc.workbook(), *dialogs, this);
     setCentralWidget(pages);
-    connect(pages, &PageView::pageKindShown, hyodai1, &QAction::setEnabled);
-    connect(pages, &PageView::titleReleasedChanged, hyodai1, &QAction::setChecked);
+    connect(pages, &PageView::pageKindShown, titleAction, &QAction::setEnabled);
+    connect(pages, &PageView::titleReleasedChanged, titleAction, &QAction::setChecked);
     pages->rebuildTabs();
     nominationCommand = new NominationCommand(*pages, look, *dialogs, this);
 }
 
-TfMain::~TfMain() = default;
+MainWindow::~MainWindow() = default;
 
-QAction* TfMain::command(const QString& name) const
+QAction* MainWindow::command(const QString& name) const
 {
     return findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
 }
 
-void TfMain::createActions()
+void MainWindow::createActions()
 {
     const ActionEntry entries[] = {
-        {&TfMain::newfile1, "newfile1", u"新規作成(&N)", u"新規作製",
+        {&MainWindow::newAction, "newDocument", u"新規作成(&N)", u"新規作製",
          QKeySequence(Qt::CTRL | Qt::Key_N), u"ファイル", "document-new", QStyle::SP_FileIcon},
-        {&TfMain::fileopen1, "fileopen1", u"開く(&O)...", u"ファイルを開く",
+        {&MainWindow::openAction, "openDocument", u"開く(&O)...", u"ファイルを開く",
          QKeySequence(Qt::CTRL | Qt::Key_O), u"ファイル", "document-open",
          QStyle::SP_DialogOpenButton},
-        {&TfMain::save2, "save2", u"上書き保存(&S)...", u"ファイルを上書き保存",
+        {&MainWindow::saveAction, "save", u"上書き保存(&S)...", u"ファイルを上書き保存",
          QKeySequence(Qt::CTRL | Qt::Key_S), u"ファイル", "document-save",
          QStyle::SP_DialogSaveButton},
-        {&TfMain::saveas2, "saveas2", u"名前をつけて保存(&A)...", u"ファイルに名前をつけて保存",
-         QKeySequence(), u"ファイル", "document-save-as", QStyle::SP_DriveFDIcon},
-        {&TfMain::print2, "print2", u"印刷(&P)", u"データを印刷する",
+        {&MainWindow::saveAsAction, "saveAs", u"名前をつけて保存(&A)...",
+         u"ファイルに名前をつけて保存", QKeySequence(), u"ファイル", "document-save-as",
+         QStyle::SP_DriveFDIcon},
+        {&MainWindow::printAction, "print", u"印刷(&P)", u"データを印刷する",
          QKeySequence(Qt::CTRL | Qt::Key_P), u"ファイル", "document-print",
          QStyle::SP_FileDialogDetailedView},
-        {&TfMain::preview1, "preview1", u"印刷プレビュー(&V)", u"印刷の仕上がりを画面で見る",
-         QKeySequence(), u"ファイル", "document-print-preview", QStyle::SP_FileDialogInfoView},
-        {&TfMain::PageSet1, "PageSet1", u"ページ設定(&U)...", u"プリンタの設定", QKeySequence(),
-         u"ファイル", "document-page-setup", QStyle::SP_FileDialogListView},
-        {&TfMain::end1, "end1", u"終了(&X)", u"終了", QKeySequence(), u"ファイル",
+        {&MainWindow::previewAction, "printPreview", u"印刷プレビュー(&V)",
+         u"印刷の仕上がりを画面で見る", QKeySequence(), u"ファイル", "document-print-preview",
+         QStyle::SP_FileDialogInfoView},
+        {&MainWindow::pageSetupAction, "pageSetup", u"ページ設定(&U)...", u"プリンタの設定",
+         QKeySequence(), u"ファイル", "document-page-setup", QStyle::SP_FileDialogListView},
+        {&MainWindow::exitAction, "exit", u"終了(&X)", u"終了", QKeySequence(), u"ファイル",
          "application-exit", QStyle::SP_DialogCloseButton},
-        {&TfMain::cut2, "cut2", u"切り取り(&T)", u"切り取り", QKeySequence(Qt::CTRL | Qt::Key_X),
-         u"編集", "edit-cut", QStyle::SP_DialogDiscardButton},
-        {&TfMain::copy2, "copy2", u"コピー(&C)", u"コピー", QKeySequence(Qt::CTRL | Qt::Key_C),
-         u"編集", "edit-copy", QStyle::SP_FileLinkIcon},
-        {&TfMain::paste2, "paste2", u"貼り付け(&P)", u"貼り付け",
+        {&MainWindow::cutAction, "cut", u"切り取り(&T)", u"切り取り",
+         QKeySequence(Qt::CTRL | Qt::Key_X), u"編集", "edit-cut", QStyle::SP_DialogDiscardButton},
+        {&MainWindow::copyAction, "copy", u"コピー(&C)", u"コピー",
+         QKeySequence(Qt::CTRL | Qt::Key_C), u"編集", "edit-copy", QStyle::SP_FileLinkIcon},
+        {&MainWindow::pasteAction, "paste", u"貼り付け(&P)", u"貼り付け",
          QKeySequence(Qt::CTRL | Qt::Key_V), u"編集", "edit-paste", QStyle::SP_DialogApplyButton},
-        {&TfMain::del2, "del2", u"削除(&D)", u"削除", QKeySequence(Qt::Key_Delete), u"編集",
-         "edit-delete", QStyle::SP_TrashIcon},
-        {&TfMain::start1, "start1", u"トビラコ", u"トビラコスタート！！", QKeySequence(Qt::Key_F10),
-         u"表", "media-playback-start", QStyle::SP_MediaPlay},
-        {&TfMain::hyodai1, "hyodai1", u"表題の固定・解除(&H)", u"表題の固定・解除", QKeySequence(),
-         u"表", "object-locked", QStyle::SP_TitleBarShadeButton},
-        {&TfMain::numbering1, "numbering1", u"自動番号入力(&N)", u"出席番号の自動入力",
+        {&MainWindow::deleteAction, "delete", u"削除(&D)", u"削除", QKeySequence(Qt::Key_Delete),
+         u"編集", "edit-delete", QStyle::SP_TrashIcon},
+        {&MainWindow::drawAction, "startDraw", u"トビラコ", u"トビラコスタート！！",
+         QKeySequence(Qt::Key_F10), u"表", "media-playback-start", QStyle::SP_MediaPlay},
+        {&MainWindow::titleAction, "toggleTitleFixing", u"表題の固定・解除(&H)",
+         u"表題の固定・解除", QKeySequence(), u"表", "object-locked",
+         QStyle::SP_TitleBarShadeButton},
+        {&MainWindow::numberingAction, "fillNumbers", u"自動番号入力(&N)", u"出席番号の自動入力",
          QKeySequence(), u"表", "format-list-numbered", QStyle::SP_ArrowDown},
-        {&TfMain::aInit, "aInit", u"初期設定(&I)", u"タブ名の設定を行う", QKeySequence(),
-         u"オプション", "document-properties", QStyle::SP_FileDialogContentsView},
-        {&TfMain::fontcolor, "fontcolor", u"文字・背景(&C)", u"フォントと背景の変更",
-         QKeySequence(Qt::Key_F3), u"オプション", "preferences-desktop-font",
-         QStyle::SP_DesktopIcon},
-        {&TfMain::aHelp, "aHelp", u"目次(&H)", u"ヘルプ", QKeySequence(), u"ヘルプ",
+        {&MainWindow::tabNamesAction, "editTabNames", u"初期設定(&I)", u"タブ名の設定を行う",
+         QKeySequence(), u"オプション", "document-properties", QStyle::SP_FileDialogContentsView},
+        {&MainWindow::appearanceAction, "chooseBoardAppearance", u"文字・背景(&C)",
+         u"フォントと背景の変更", QKeySequence(Qt::Key_F3), u"オプション",
+         "preferences-desktop-font", QStyle::SP_DesktopIcon},
+        {&MainWindow::helpAction, "showHelp", u"目次(&H)", u"ヘルプ", QKeySequence(), u"ヘルプ",
          "help-contents", QStyle::SP_DialogHelpButton},
-        {&TfMain::version, "version", u"バージョン情報(&A)", u"ヘルプ", QKeySequence(), u"ヘルプ",
-         "help-about", QStyle::SP_MessageBoxInformation},
+        {&MainWindow::aboutAction, "showAbout", u"バージョン情報(&A)", u"ヘルプ", QKeySequence(),
+         u"ヘルプ", "help-about", QStyle::SP_MessageBoxInformation},
     };
     for (const ActionEntry& entry : entries) {
         // The style's own picture only where the icon theme has none, and made when it is
@@ -123,81 +126,81 @@ void TfMain::createActions()
         this->*entry.member = action;
         addAction(action); // shortcuts work whichever control has the focus
     }
-    hyodai1->setCheckable(true);
+    titleAction->setCheckable(true);
 
-    connect(end1, &QAction::triggered, this, &QWidget::close);
-    connect(aInit, &QAction::triggered, this, &TfMain::aInitExecute);
-    connect(start1, &QAction::triggered, this, &TfMain::start1Execute);
-    connect(fontcolor, &QAction::triggered, this, &TfMain::fontcolorExecute);
-    connect(newfile1, &QAction::triggered, this, &TfMain::newfile1Execute);
-    connect(fileopen1, &QAction::triggered, this, &TfMain::fileopen1Execute);
-    connect(save2, &QAction::triggered, this, &TfMain::save2Execute);
-    connect(saveas2, &QAction::triggered, this, &TfMain::saveas2Execute);
-    connect(cut2, &QAction::triggered, this, &TfMain::cut2Execute);
-    connect(copy2, &QAction::triggered, this, &TfMain::copy2Execute);
-    connect(paste2, &QAction::triggered, this, &TfMain::paste2Execute);
-    connect(del2, &QAction::triggered, this, &TfMain::del2Execute);
-    connect(hyodai1, &QAction::triggered, this, &TfMain::hyodai1Execute);
-    connect(numbering1, &QAction::triggered, this, &TfMain::numbering1Execute);
-    connect(print2, &QAction::triggered, this, &TfMain::print2Execute);
-    connect(preview1, &QAction::triggered, this, &TfMain::preview1Execute);
-    connect(PageSet1, &QAction::triggered, this, &TfMain::PageSet1Execute);
-    connect(aHelp, &QAction::triggered, this, &TfMain::aHelpExecute);
-    connect(version, &QAction::triggered, this, &TfMain::versionExecute);
+    connect(exitAction, &QAction::triggered, this, &QWidget::close);
+    connect(tabNamesAction, &QAction::triggered, this, &MainWindow::editTabNames);
+    connect(drawAction, &QAction::triggered, this, &MainWindow::startDraw);
+    connect(appearanceAction, &QAction::triggered, this, &MainWindow::chooseBoardAppearance);
+    connect(newAction, &QAction::triggered, this, &MainWindow::newDocument);
+    connect(openAction, &QAction::triggered, this, &MainWindow::openDocument);
+    connect(saveAction, &QAction::triggered, this, &MainWindow::save);
+    connect(saveAsAction, &QAction::triggered, this, &MainWindow::saveAs);
+    connect(cutAction, &QAction::triggered, this, &MainWindow::cutCells);
+    connect(copyAction, &QAction::triggered, this, &MainWindow::copyCells);
+    connect(pasteAction, &QAction::triggered, this, &MainWindow::pasteCells);
+    connect(deleteAction, &QAction::triggered, this, &MainWindow::deleteCells);
+    connect(titleAction, &QAction::triggered, this, &MainWindow::toggleTitleFixing);
+    connect(numberingAction, &QAction::triggered, this, &MainWindow::fillNumbers);
+    connect(printAction, &QAction::triggered, this, &MainWindow::print);
+    connect(previewAction, &QAction::triggered, this, &MainWindow::printPreview);
+    connect(pageSetupAction, &QAction::triggered, this, &MainWindow::pageSetup);
+    connect(helpAction, &QAction::triggered, this, &MainWindow::showHelp);
+    connect(aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
 }
 
-void TfMain::createMenus()
+void MainWindow::createMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-    file->addActions({newfile1, fileopen1, save2, saveas2});
+    file->addActions({newAction, openAction, saveAction, saveAsAction});
     file->addSeparator();
-    file->addActions({print2, preview1, PageSet1});
+    file->addActions({printAction, previewAction, pageSetupAction});
     file->addSeparator();
-    file->addAction(end1);
+    file->addAction(exitAction);
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
-    edit->addActions({cut2, copy2, paste2});
+    edit->addActions({cutAction, copyAction, pasteAction});
     edit->addSeparator();
-    edit->addAction(del2);
+    edit->addAction(deleteAction);
 
     QMenu* table = menuBar()->addMenu(QStringLiteral("表(&T)"));
-    table->addAction(start1);
+    table->addAction(drawAction);
     table->addSeparator();
-    table->addActions({hyodai1, numbering1});
+    table->addActions({titleAction, numberingAction});
 
     QMenu* options = menuBar()->addMenu(QStringLiteral("オプション(&O)"));
-    options->addActions({aInit, fontcolor});
+    options->addActions({tabNamesAction, appearanceAction});
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
-    help->addActions({aHelp, version});
+    help->addActions({helpAction, aboutAction});
 }
 
-void TfMain::createToolBar()
+void MainWindow::createToolBar()
 {
-    QToolBar* ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setMovable(false);
-    ToolBar1->setFloatable(false);
-    ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
-    ToolBar1->setContentsMargins(5, 0, 0, 0); // the tool bar's indent
-    ToolBar1->addActions({end1, start1});
-    ToolBar1->addSeparator(); // the divider
-    ToolBar1->addActions({newfile1, fileopen1, save2, saveas2});
-    ToolBar1->addSeparator();
-    ToolBar1->addActions({cut2, copy2, paste2, del2});
-    ToolBar1->addSeparator();
-    ToolBar1->addActions({hyodai1, numbering1});
-    ToolBar1->addSeparator();
-    ToolBar1->addAction(fontcolor);
+    QToolBar* toolBar = addToolBar(QStringLiteral("toolBar"));
+    toolBar->setObjectName(QStringLiteral("toolBar"));
+    toolBar->setMovable(false);
+    toolBar->setFloatable(false);
+    toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    toolBar->setContentsMargins(5, 0, 0, 0); // the tool bar's indent
+    toolBar->addActions({exitAction, drawAction});
+    toolBar->addSeparator(); // the divider
+    toolBar->addActions({newAction, openAction, saveAction, saveAsAction});
+    toolBar->addSeparator();
+    toolBar->addActions({cutAction, copyAction, pasteAction, deleteAction});
+    toolBar->addSeparator();
+    toolBar->addActions({titleAction, numberingAction});
+    toolBar->addSeparator();
+    toolBar->addAction(appearanceAction);
 }
 
-bool TfMain::aInitExecute()
+bool MainWindow::editTabNames()
 {
     // The page shown is stored first: it is kept, and its students are counted.
     if (!pages->storePage())
         return false;
     Workbook& workbook = doc.workbook();
-    QList<NamedPage> list = numberedPages(workbook.TabNames);
+    QList<NamedPage> list = numberedPages(workbook.tabNames);
     if (!dialogs->editTabNames(
             list, [this](const QList<NamedPage>& edited) { return mayDropPages(edited); }))
         return false;
@@ -214,7 +217,7 @@ bool TfMain::aInitExecute()
     return true;
 }
 
-bool TfMain::mayDropPages(const QList<NamedPage>& edited)
+bool MainWindow::mayDropPages(const QList<NamedPage>& edited)
 {
     const Workbook& workbook = doc.workbook();
     const QList<int> dropped = workbook.droppedPagesWithStudents(edited);
@@ -223,21 +226,21 @@ bool TfMain::mayDropPages(const QList<NamedPage>& edited)
     QString question = QStringLiteral("次のページを削除すると、入力されている生徒が失われます。\n");
     for (const int page : dropped)
         question += QStringLiteral("\n「%1」 %2 人")
-                        .arg(workbook.TabNames[page])
+                        .arg(workbook.tabNames[page])
                         .arg(workbook.studentCount(page));
     question += QStringLiteral("\n\n削除してよろしいですか？");
     return dialogs->confirm(question);
 }
 
-bool TfMain::askTabNamesForNewWorkbook()
+bool MainWindow::askTabNamesForNewWorkbook()
 {
     Workbook& workbook = doc.workbook();
-    QList<NamedPage> list = numberedPages(workbook.TabNames);
+    QList<NamedPage> list = numberedPages(workbook.tabNames);
     if (!dialogs->editTabNames(list, {}))
         return false;
-    workbook.TabNames.clear();
+    workbook.tabNames.clear();
     for (const NamedPage& page : list)
-        workbook.TabNames.append(page.name);
+        workbook.tabNames.append(page.name);
     workbook.resetTables();
     pages->rebuildTabs();
     // On the text page the grid keeps what it shows: the reset does not touch the text page.
@@ -246,16 +249,16 @@ bool TfMain::askTabNamesForNewWorkbook()
     return true;
 }
 
-int TfMain::fittedWidth() const
+int MainWindow::fittedWidth() const
 {
     return pages->fittedWidth();
 }
 
 // Fitted once, then locked: the teacher can change the height only, and maximising keeps the
 // width.
-void TfMain::fitWidth()
+void MainWindow::fitWidth()
 {
-    WidthFixed = false;
+    widthLocked = false;
     setFixedWidth(fittedWidth());
-    WidthFixed = true;
+    widthLocked = true;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/nomination/NominationCommand.h"
-#include "ui/shell/Dialogs.h"
 #include "core/shell/WindowPlacement.h"
 #include "core/workbook/Document.h"
+#include "ui/nomination/NominationCommand.h"
+#include "ui/shell/Dialogs.h"
 
 #include <QMainWindow>
 #include <QMargins>
@@ -22,7 +22,7 @@ struct PrintCanvas;
 // The main window: the commands in the menus and the tool bar, the frame, start-up and closing.
 // The work itself is done by its parts: the document, the page view that shows one page of it,
 // and the nomination command; each command's handler asks them.
-class TfMain : public QMainWindow
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
@@ -42,9 +42,9 @@ public:
     };
 
     // Without dialogs, the desktop's real ones are used.
-    explicit TfMain(std::unique_ptr<Dialogs> dialogs = nullptr, Places places = Places::standard(),
-                    QWidget* parent = nullptr);
-    ~TfMain() override;
+    explicit MainWindow(std::unique_ptr<Dialogs> dialogs = nullptr,
+                        Places places = Places::standard(), QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The parts.
     Document& document() { return doc; }
@@ -53,46 +53,47 @@ public:
     const PageView& pageView() const { return *pages; }
     NominationCommand& nomination() { return *nominationCommand; }
     BoardLook& boardLook() { return look; }
-    bool continuousNumbering() const { return ContinuousNumbering; }
-    // A command by its name ("save2", "hyodai1", ...).
+    bool continuousNumbering() const { return numberingContinuous; }
+    // A command by its name ("save", "toggleTitleFixing", ...).
     QAction* command(const QString& name) const;
 
     // Start-up: settings, document, the page shown, the width fitted and locked.
-    void FormCreate();
+    void start();
     // The window is closing for good: the settings are written.
-    void FormClose();
-    bool widthFixed() const { return WidthFixed; }
+    void finishClosing();
+    bool widthFixed() const { return widthLocked; }
     // The client width that shows the grid's every column; fitted once at start-up, then locked.
     int fittedWidth() const;
     void fitWidth();
 
     // The commands.
-    void newfile1Execute();
-    void fileopen1Execute();
-    void save2Execute();
-    void saveas2Execute();
+    void newDocument();
+    void openDocument();
+    void save();
+    void saveAs();
     // The tab-name setup: the pages follow the confirmed list, keeping their rosters; pages
     // with students are dropped only when the teacher confirms it. True when confirmed.
-    bool aInitExecute();
-    void start1Execute();
-    void fontcolorExecute();
+    bool editTabNames();
+    void startDraw();
+    void chooseBoardAppearance();
     // The clipboard commands, on the grid on screen.
-    void cut2Execute();
-    void copy2Execute();
-    void paste2Execute();
-    void del2Execute();
+    void cutCells();
+    void copyCells();
+    void pasteCells();
+    void deleteCells();
     // Fixing and releasing the title; automatic numbering.
-    void hyodai1Execute();
-    void numbering1Execute();
+    void toggleTitleFixing();
+    void fillNumbers();
     // Writes the runs of numbers down column 0 of the grid on screen, rows 1 to 50.
-    void FillNumbers(int Start1, int End1, int Start2, int End2, bool Continuous);
+    void writeNumbers(int firstStart, int firstEnd, int secondStart, int secondEnd,
+                      bool Continuous);
     // Printing the page shown on one sheet, the printer set-up and the preview.
-    void print2Execute();
-    void PageSet1Execute();
-    void preview1Execute();
+    void print();
+    void pageSetup();
+    void printPreview();
     // The help window and the About box.
-    void aHelpExecute();
-    void versionExecute();
+    void showHelp();
+    void showAbout();
 
     // The printer of this run: the set-up's choice, kept until the program ends.
     QPrinter& printer();
@@ -104,20 +105,20 @@ public:
     void paintShownPage(QPainter& painter);
     // The table of the page shown (-1 the text page) on an open job, from the roster grid, into
     // which a released title's edits are copied first.
-    void PrintPage(PrintCanvas& canvas, int page);
+    void printPageTable(PrintCanvas& canvas, int page);
     // Made by the first help command, then kept.
     HelpWindow* helpWindow() const { return help; }
 
     // The document's file, with the reader's and the writer's messages.
-    bool LoadData(const QString& fileName);
-    bool SaveData(const QString& fileName);
+    bool loadFile(const QString& fileName);
+    bool saveFile(const QString& fileName);
     // The question before the document is left (closing, new, open) or saved (Staying), and
-    // the save dialog. AskSave stores the page shown first; Cancel means the command that
+    // the save dialog. maybeSave stores the page shown first; Cancel means the command that
     // asked is abandoned.
     enum class Leaving { Document, Staying };
-    Dialogs::Answer AskSave(Leaving leaving);
-    Dialogs::Answer SaveAs();
-    void ShowTitle();
+    Dialogs::Answer maybeSave(Leaving leaving);
+    Dialogs::Answer saveThroughDialog();
+    void updateTitle();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -132,8 +133,8 @@ private:
     void createActions();
     void createMenus();
     void createToolBar();
-    void ReadSettings();
-    void WriteSettings();
+    void loadSettings();
+    void storeSettings();
     bool tellRead(const DataFile::ReadResult& result, const QString& fileName);
     Dialogs::Answer saveOverOwnFile();
     // The tab names of a new workbook, every roster page at its defaults: true when confirmed.
@@ -154,8 +155,8 @@ private:
     const Places places;
     Document doc;
     BoardLook look;
-    bool ContinuousNumbering = false;
-    bool WidthFixed = false;
+    bool numberingContinuous = false;
+    bool widthLocked = false;
     int recordedPage = -1; // the page shown at the last close
 
     PageView* pages = nullptr;
@@ -163,25 +164,25 @@ private:
     std::unique_ptr<QPrinter> chosenPrinter;
     HelpWindow* help = nullptr;
 
-    QAction* newfile1 = nullptr;
-    QAction* fileopen1 = nullptr;
-    QAction* save2 = nullptr;
-    QAction* saveas2 = nullptr;
-    QAction* print2 = nullptr;
-    QAction* preview1 = nullptr;
-    QAction* PageSet1 = nullptr;
-    QAction* end1 = nullptr;
-    QAction* cut2 = nullptr;
-    QAction* copy2 = nullptr;
-    QAction* paste2 = nullptr;
-    QAction* del2 = nullptr;
-    QAction* start1 = nullptr;
-    QAction* hyodai1 = nullptr;
-    QAction* numbering1 = nullptr;
-    QAction* aInit = nullptr;
-    QAction* fontcolor = nullptr;
-    QAction* aHelp = nullptr;
-    QAction* version = nullptr;
+    QAction* newAction = nullptr;
+    QAction* openAction = nullptr;
+    QAction* saveAction = nullptr;
+    QAction* saveAsAction = nullptr;
+    QAction* printAction = nullptr;
+    QAction* previewAction = nullptr;
+    QAction* pageSetupAction = nullptr;
+    QAction* exitAction = nullptr;
+    QAction* cutAction = nullptr;
+    QAction* copyAction = nullptr;
+    QAction* pasteAction = nullptr;
+    QAction* deleteAction = nullptr;
+    QAction* drawAction = nullptr;
+    QAction* titleAction = nullptr;
+    QAction* numberingAction = nullptr;
+    QAction* tabNamesAction = nullptr;
+    QAction* appearanceAction = nullptr;
+    QAction* helpAction = nullptr;
+    QAction* aboutAction = nullptr;
 
     // The recorded frame position and outer height, applied again once the frame is known.
     QPoint recordedPosition;

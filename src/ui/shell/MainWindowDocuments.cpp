@@ -2,10 +2,10 @@
 // and close around them; the frame's own behaviour.
 #include "ui/shell/MainWindow.h"
 
-#include "ui/widgets/Beep.h"
 #include "core/settings/SettingsFile.h"
-#include "core/shell/WindowPlacement.h"
 #include "core/shell/Paths.h"
+#include "core/shell/WindowPlacement.h"
+#include "ui/widgets/Beep.h"
 #include "ui/workbook/PageView.h"
 
 #include <QCloseEvent>
@@ -18,12 +18,12 @@
 using Answer = Dialogs::Answer;
 using WindowPlacement::RecordedFrame;
 
-void TfMain::ShowTitle()
+void MainWindow::updateTitle()
 {
     setWindowTitle(doc.title());
 }
 
-bool TfMain::LoadData(const QString& fileName)
+bool MainWindow::loadFile(const QString& fileName)
 {
     const DataFile::ReadResult result = doc.load(fileName);
     if (result.workbookReset)
@@ -32,7 +32,7 @@ bool TfMain::LoadData(const QString& fileName)
 }
 
 // The reader's messages speak of the file, so they stand in the middle of the screen.
-bool TfMain::tellRead(const DataFile::ReadResult& result, const QString& fileName)
+bool MainWindow::tellRead(const DataFile::ReadResult& result, const QString& fileName)
 {
     switch (result.outcome) {
     case DataFile::ReadResult::Outcome::Ok:
@@ -55,7 +55,7 @@ bool TfMain::tellRead(const DataFile::ReadResult& result, const QString& fileNam
     return false;
 }
 
-bool TfMain::SaveData(const QString& fileName)
+bool MainWindow::saveFile(const QString& fileName)
 {
     const DataFile::WriteResult result = doc.save(fileName);
     if (!result.ok)
@@ -66,7 +66,7 @@ bool TfMain::SaveData(const QString& fileName)
 // Leaving the document (closing, new, open) asks about an untitled one too, so that the teacher
 // can leave it without a file; once the save dialog is open, cancelling it keeps the document
 // and abandons the command that asked.
-Answer TfMain::AskSave(Leaving leaving)
+Answer MainWindow::maybeSave(Leaving leaving)
 {
     if (!pages->storePage())
         return Answer::Cancel;
@@ -77,7 +77,7 @@ Answer TfMain::AskSave(Leaving leaving)
             if (answer != Answer::Yes)
                 return answer;
         }
-        const Answer saved = SaveAs();
+        const Answer saved = saveThroughDialog();
         return saved == Answer::No && leavingDocument ? Answer::Cancel : saved;
     }
     const Answer answer = dialogs->askOverwrite(fileNamePart(doc.fileName()));
@@ -88,25 +88,25 @@ Answer TfMain::AskSave(Leaving leaving)
 
 // A file that someone else wrote since it was read or saved here is not written over unasked.
 // A save that fails never counts as saved: whatever was leaving the document stays.
-Answer TfMain::saveOverOwnFile()
+Answer MainWindow::saveOverOwnFile()
 {
     if (doc.changedOnDisk()) {
         switch (dialogs->askChangedOnDisk(fileNamePart(doc.fileName()))) {
         case Dialogs::ChangedFileAnswer::Overwrite:
             break;
         case Dialogs::ChangedFileAnswer::SaveElsewhere:
-            return SaveAs() == Answer::Yes ? Answer::Yes : Answer::Cancel;
+            return saveThroughDialog() == Answer::Yes ? Answer::Yes : Answer::Cancel;
         case Dialogs::ChangedFileAnswer::Cancel:
             return Answer::Cancel;
         }
     }
-    return SaveData(doc.fileName()) ? Answer::Yes : Answer::Cancel;
+    return saveFile(doc.fileName()) ? Answer::Yes : Answer::Cancel;
 }
 
 // Yes when written, No when the dialog was cancelled, Cancel when the write failed (the file
 // name and title then stay as they were). An existing file is replaced only when the teacher
 // says so; otherwise the dialog opens again.
-Answer TfMain::SaveAs()
+Answer MainWindow::saveThroughDialog()
 {
     QString folder = doc.folder();
     QString proposed = fileNamePart(doc.fileName());
@@ -126,106 +126,106 @@ Answer TfMain::SaveAs()
             dialogs->message(result.message);
             return Answer::Cancel;
         }
-        ShowTitle();
+        updateTitle();
         return Answer::Yes;
     }
 }
 
-void TfMain::newfile1Execute()
+void MainWindow::newDocument()
 {
-    if (AskSave(Leaving::Document) == Answer::Cancel)
+    if (maybeSave(Leaving::Document) == Answer::Cancel)
         return;
     askTabNamesForNewWorkbook();
     doc.makeUntitled();
-    ShowTitle();
+    updateTitle();
 }
 
 // A file that cannot be read leaves the previous document as it was: workbook, file name and
 // page.
-void TfMain::fileopen1Execute()
+void MainWindow::openDocument()
 {
-    if (AskSave(Leaving::Document) == Answer::Cancel)
+    if (maybeSave(Leaving::Document) == Answer::Cancel)
         return;
     const QString path = dialogs->openFileName(doc.folder());
     if (path.isEmpty())
         return;
     if (!tellRead(doc.open(path), path))
         return;
-    ShowTitle();
+    updateTitle();
     showReplacedWorkbook(pages->currentPage());
 }
 
-void TfMain::showReplacedWorkbook(int page)
+void MainWindow::showReplacedWorkbook(int page)
 {
     pages->rebuildTabs();
     pages->showPage(page);
 }
 
-void TfMain::save2Execute()
+void MainWindow::save()
 {
-    AskSave(Leaving::Staying);
+    maybeSave(Leaving::Staying);
 }
 
-void TfMain::saveas2Execute()
+void MainWindow::saveAs()
 {
     if (pages->storePage())
-        SaveAs();
+        saveThroughDialog();
 }
 
-void TfMain::start1Execute()
+void MainWindow::startDraw()
 {
     nominationCommand->start();
 }
 
-void TfMain::fontcolorExecute()
+void MainWindow::chooseBoardAppearance()
 {
     nominationCommand->chooseFontAndColour();
 }
 
-void TfMain::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (AskSave(Leaving::Document) == Answer::Cancel) {
+    if (maybeSave(Leaving::Document) == Answer::Cancel) {
         event->ignore();
         return;
     }
-    FormClose();
+    finishClosing();
     event->accept();
 }
 
-void TfMain::ReadSettings()
+void MainWindow::loadSettings()
 {
     Settings settings;
     readSettings(places.settingsSource(), places.untitledFolder, settings);
     // Left, top and the outer height, first brought within what a screen can show: a title bar
     // off the screens is brought back onto one, and no window is taller than its screen.
     const RecordedFrame frame = WindowPlacement::clampedToScreens(
-        {settings.WindowLeft, settings.WindowTop, settings.WindowHeight}, screenAreas());
+        {settings.windowLeft, settings.windowTop, settings.windowHeight}, screenAreas());
     recordedPosition = QPoint(frame.left, frame.top);
     move(placedOnScreens(recordedPosition));
     recordedOuterHeight = frame.height;
     resize(width(), recordedOuterHeight - (frameGeometry().height() - height()));
-    doc.setRecordedName(settings.DataFileName, settings.DataDir);
-    recordedPage = std::max(settings.CurrentPage, -1);
-    look.BoardColor = settings.BoardColor;
-    ContinuousNumbering = settings.ContinuousNumbering;
-    look.BoardFont = settings.BoardFont;
+    doc.setRecordedName(settings.rosterFile, settings.rosterFolder);
+    recordedPage = std::max(settings.shownPage, -1);
+    look.boardColor = settings.boardColor;
+    numberingContinuous = settings.continuousNumbering;
+    look.boardFont = settings.boardFont;
 }
 
-void TfMain::WriteSettings()
+void MainWindow::storeSettings()
 {
     // The next start would not open the file: the teacher hears it now, not then.
     if (!doc.isUntitled() && !fileNameToRecord(doc.fileName()))
         dialogs->message(fileNameNotRecordedMessage(doc.fileName()));
     Settings settings;
     const RecordedFrame frame = frameToRecord();
-    settings.WindowLeft = frame.left;
-    settings.WindowTop = frame.top;
-    settings.WindowHeight = frame.height;
-    settings.DataFileName = doc.fileName();
-    settings.CurrentPage = pages->currentPage();
-    settings.BoardColor = look.BoardColor;
-    settings.ContinuousNumbering = ContinuousNumbering;
-    settings.BoardFont = look.BoardFont;
+    settings.windowLeft = frame.left;
+    settings.windowTop = frame.top;
+    settings.windowHeight = frame.height;
+    settings.rosterFile = doc.fileName();
+    settings.shownPage = pages->currentPage();
+    settings.boardColor = look.boardColor;
+    settings.continuousNumbering = numberingContinuous;
+    settings.boardFont = look.boardFont;
     // A failed write is dropped without a message.
     writeSettings(places.settingsFile, settings, places.settingsSource());
 }
@@ -233,7 +233,7 @@ void TfMain::WriteSettings()
 // The frame as the settings keep it. Filling the screen's height is recorded as what it is (the
 // kept left edge, the screen's top and height) as long as the window stands as filled; any other
 // window as its frame, counted with the margins of the frame it was given when first framed.
-RecordedFrame TfMain::frameToRecord() const
+RecordedFrame MainWindow::frameToRecord() const
 {
     if (filledGeometry.isValid() && geometry() == filledGeometry && screen()) {
         const QRect available = screen()->availableGeometry();
@@ -244,12 +244,12 @@ RecordedFrame TfMain::frameToRecord() const
 }
 
 // Until the window has been framed, the margins it has now (none, without a window manager).
-QMargins TfMain::normalMargins() const
+QMargins MainWindow::normalMargins() const
 {
     return normalFrameMargins.value_or(frameMarginsNow());
 }
 
-QMargins TfMain::frameMarginsNow() const
+QMargins MainWindow::frameMarginsNow() const
 {
     const QRect frame = frameGeometry();
     const QRect inside = geometry();
@@ -262,24 +262,24 @@ QMargins TfMain::frameMarginsNow() const
 // the screen and grow the window by its title at every start. So they are applied again once the
 // window is first exposed: the window manager maps a window only after framing it, however long
 // that takes (a busy desktop, or one held up by a message shown at start-up).
-void TfMain::showEvent(QShowEvent* event)
+void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (recordedOuterHeight > 0 && windowHandle())
         windowHandle()->installEventFilter(this);
 }
 
-bool TfMain::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == windowHandle() && event->type() == QEvent::Expose &&
         windowHandle()->isExposed()) {
         windowHandle()->removeEventFilter(this);
-        QMetaObject::invokeMethod(this, &TfMain::applyRecordedFrame, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &MainWindow::applyRecordedFrame, Qt::QueuedConnection);
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TfMain::applyRecordedFrame()
+void MainWindow::applyRecordedFrame()
 {
     if (recordedOuterHeight <= 0)
         return;
@@ -300,7 +300,7 @@ void TfMain::applyRecordedFrame()
 }
 
 // With the frame as it is now (before the window manager framed it, the window alone).
-QPoint TfMain::placedOnScreens(QPoint framePosition) const
+QPoint MainWindow::placedOnScreens(QPoint framePosition) const
 {
     const QRect frame = frameGeometry();
     const int titleHeight = std::max(geometry().top() - frame.top(), 1);
@@ -309,7 +309,7 @@ QPoint TfMain::placedOnScreens(QPoint framePosition) const
 }
 
 // The screens' available areas, the primary one first.
-QList<QRect> TfMain::screenAreas()
+QList<QRect> MainWindow::screenAreas()
 {
     QList<QRect> screens;
     if (const QScreen* primary = QGuiApplication::primaryScreen())
@@ -321,7 +321,7 @@ QList<QRect> TfMain::screenAreas()
     return screens;
 }
 
-void TfMain::moveEvent(QMoveEvent* event)
+void MainWindow::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
     if (!(windowState() & Qt::WindowMaximized))
@@ -330,17 +330,17 @@ void TfMain::moveEvent(QMoveEvent* event)
 
 // Maximised by the window manager, the window would go to the screen's left edge; it keeps its
 // own and only fills the screen's height.
-void TfMain::changeEvent(QEvent* event)
+void MainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && WidthFixed &&
+    if (event->type() == QEvent::WindowStateChange && widthLocked &&
         (windowState() & Qt::WindowMaximized))
-        QTimer::singleShot(0, this, &TfMain::maximiseKeepingLeftEdge);
+        QTimer::singleShot(0, this, &MainWindow::maximiseKeepingLeftEdge);
 }
 
 // Placed by the inside with the margins of the normal frame, which the window manager gives the
 // window back as it stops maximising it.
-void TfMain::maximiseKeepingLeftEdge()
+void MainWindow::maximiseKeepingLeftEdge()
 {
     if (!(windowState() & Qt::WindowMaximized) || !screen())
         return;
@@ -355,9 +355,9 @@ void TfMain::maximiseKeepingLeftEdge()
     normalFrameLeft = left;
 }
 
-void TfMain::FormCreate()
+void MainWindow::start()
 {
-    ReadSettings();
+    loadSettings();
     bool workbookReset = false;
     if (!doc.isUntitled()) {
         // What a failed read left is shown, but it never goes over the file unasked.
@@ -371,12 +371,12 @@ void TfMain::FormCreate()
     // Without a reset (dialog cancelled, file missing or unreadable) the default widths apply.
     if (!workbookReset)
         doc.workbook().resetTables();
-    ShowTitle();
+    updateTitle();
     showReplacedWorkbook(recordedPage);
     fitWidth();
 }
 
-void TfMain::FormClose()
+void MainWindow::finishClosing()
 {
-    WriteSettings();
+    storeSettings();
 }

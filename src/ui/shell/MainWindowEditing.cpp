@@ -8,56 +8,58 @@
 
 #include <QAction>
 
-void TfMain::cut2Execute()
+void MainWindow::cutCells()
 {
-    GridCut(pages->visibleGrid());
+    GridClipboard::cut(pages->visibleGrid());
 }
 
-void TfMain::copy2Execute()
+void MainWindow::copyCells()
 {
-    GridCopy(pages->visibleGrid());
+    GridClipboard::copy(pages->visibleGrid());
 }
 
 // Nothing lands below the page's last row; the teacher is told how many lines did not fit.
-void TfMain::paste2Execute()
+void MainWindow::pasteCells()
 {
-    const qsizetype leftOut = GridPaste(pages->visibleGrid());
+    const qsizetype leftOut = GridClipboard::paste(pages->visibleGrid());
     if (leftOut > 0)
         dialogs->message(
             QStringLiteral("%1 行は 50 行目より後なので貼り付けませんでした。").arg(leftOut));
 }
 
-void TfMain::del2Execute()
+void MainWindow::deleteCells()
 {
-    GridDelete(pages->visibleGrid());
+    GridClipboard::clear(pages->visibleGrid());
 }
 
 // The check mark and the pressed button follow the page view's state, whichever way the action
 // was triggered.
-void TfMain::hyodai1Execute()
+void MainWindow::toggleTitleFixing()
 {
     pages->toggleTitle();
 }
 
 // The dialog opens next to the roster grid's first ordinary cell, right of the number and name
 // columns and below the titles.
-void TfMain::numbering1Execute()
+void MainWindow::fillNumbers()
 {
     const StringGrid& grid = pages->grid();
     const QRect cell = grid.visualRect(grid.model()->index(1, 2));
     const QPoint topLeft = grid.viewport()->mapToGlobal(cell.topLeft());
-    bool continuous = ContinuousNumbering;
+    bool continuous = numberingContinuous;
     NumberingRules::NumberRuns runs;
     if (!dialogs->askNumberRuns(topLeft, continuous, runs))
         return;
-    ContinuousNumbering = continuous;
-    FillNumbers(runs.Start1, runs.End1, runs.Start2, runs.End2, ContinuousNumbering);
+    numberingContinuous = continuous;
+    writeNumbers(runs.firstStart, runs.firstEnd, runs.secondStart, runs.secondEnd,
+                 numberingContinuous);
 }
 
-void TfMain::FillNumbers(int Start1, int End1, int Start2, int End2, bool Continuous)
+void MainWindow::writeNumbers(int firstStart, int firstEnd, int secondStart, int secondEnd,
+                              bool Continuous)
 {
     StringGrid& grid = pages->visibleGrid();
-    for (const NumberingRules::NumberCell& cell :
-         NumberingRules::fillNumbersPlan({Start1, End1, Start2, End2}, Continuous))
+    for (const NumberingRules::NumberCell& cell : NumberingRules::fillNumbersPlan(
+             {firstStart, firstEnd, secondStart, secondEnd}, Continuous))
         grid.setCell(NumberColumn, cell.row, cell.text);
 }

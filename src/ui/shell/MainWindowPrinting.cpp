@@ -1,13 +1,13 @@
 // Printing the page shown, the printer set-up and the preview; the help window and the About box.
 #include "ui/shell/MainWindow.h"
 
+#include "core/printing/PrintText.h"
 #include "core/system/AppError.h"
 #include "core/system/AtomicFile.h"
-#include "ui/widgets/TabStrip.h"
 #include "ui/printing/PagePainter.h"
-#include "core/printing/PrintText.h"
-#include "ui/shell/HelpWindow.h"
 #include "ui/shell/AboutBox.h"
+#include "ui/shell/HelpWindow.h"
+#include "ui/widgets/TabStrip.h"
 #include "ui/workbook/PageView.h"
 
 #include <QBuffer>
@@ -71,14 +71,14 @@ QString writePdf(const QPrinter& printer, const std::function<void(QPainter&)>& 
 
 } // namespace
 
-QPrinter& TfMain::printer()
+QPrinter& MainWindow::printer()
 {
     if (!chosenPrinter)
         chosenPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return *chosenPrinter;
 }
 
-void TfMain::print2Execute()
+void MainWindow::print()
 {
     QPrinter& target = printer();
     if (!canPrintOn(target)) {
@@ -90,19 +90,19 @@ void TfMain::print2Execute()
     printShownPageOrTell(target);
 }
 
-void TfMain::PageSet1Execute()
+void MainWindow::pageSetup()
 {
     dialogs->setUpPrinter(printer());
 }
 
 // The preview draws with the same routine as the print command, and its print button prints
 // with it too.
-void TfMain::preview1Execute()
+void MainWindow::printPreview()
 {
     dialogs->runPrintPreview(printer(), [this](QPrinter& target) { printShownPageOrTell(target); });
 }
 
-void TfMain::printShownPageOrTell(QPrinter& target)
+void MainWindow::printShownPageOrTell(QPrinter& target)
 {
     if (printsToPdfFile(target)) {
         target.setDocName(applicationTitle);
@@ -117,7 +117,7 @@ void TfMain::printShownPageOrTell(QPrinter& target)
         dialogs->error(QStringLiteral("\"%1\" に印刷できません").arg(printTarget(target)));
 }
 
-bool TfMain::printShownPage(QPrinter& target)
+bool MainWindow::printShownPage(QPrinter& target)
 {
     target.setDocName(applicationTitle);
     QPainter painter;
@@ -128,7 +128,7 @@ bool TfMain::printShownPage(QPrinter& target)
     return true;
 }
 
-void TfMain::paintShownPage(QPainter& painter)
+void MainWindow::paintShownPage(QPainter& painter)
 {
     const QPaintDevice& device = *painter.device();
     PrintCanvas canvas{painter,
@@ -136,18 +136,18 @@ void TfMain::paintShownPage(QPainter& painter)
     const int tab = pages->tabs().currentIndex();
     painter.setPen(Qt::black);
     painter.setBackgroundMode(Qt::TransparentMode);
-    PrintTitle(headingFace, printHeading(pages->tabs().tabText(tab)), canvas, headingTopMm,
+    printTitle(headingFace, printHeading(pages->tabs().tabText(tab)), canvas, headingTopMm,
                headingHeightMm);
-    PrintPage(canvas, tab - 1);
+    printPageTable(canvas, tab - 1);
 }
 
-void TfMain::PrintPage(PrintCanvas& canvas, int page)
+void MainWindow::printPageTable(PrintCanvas& canvas, int page)
 {
     pages->copyBackReleasedTitle(); // only while a roster page is shown released
     paintTable(canvas, pages->grid(), page >= 0);
 }
 
-void TfMain::aHelpExecute()
+void MainWindow::showHelp()
 {
     using Outcome = HelpFile::ReadResult::Outcome;
     const QString& file = places.helpFile;
@@ -171,8 +171,8 @@ void TfMain::aHelpExecute()
     help->activateWindow();
 }
 
-void TfMain::versionExecute()
+void MainWindow::showAbout()
 {
-    TAboutBox box(this);
+    AboutBox box(this);
     dialogs->runAboutBox(box);
 }

@@ -194,14 +194,14 @@ void StringGrid::setColumnInputMethod(int col, bool japanese)
         configureEditorForColumn();
 }
 
-bool StringGrid::fixAutoNum() const
+bool StringGrid::autoNumbering() const
 {
-    return cells->fixAutoNum();
+    return cells->autoNumbering();
 }
 
-void StringGrid::setFixAutoNum(bool on)
+void StringGrid::setAutoNumbering(bool on)
 {
-    cells->setFixAutoNum(on);
+    cells->setAutoNumbering(on);
 }
 
 void StringGrid::checkCol(int col) const

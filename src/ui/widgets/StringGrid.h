@@ -23,7 +23,7 @@ class StringGridModel;
 //
 // Fixed cells. The first fixedRows() rows and fixedCols() columns are titles: shaded in the
 // palette's button colour, their texts centred, kept in view while the other cells scroll,
-// and never current, selected or edited. With setFixAutoNum(true) an empty fixed cell of the
+// and never current, selected or edited. With setAutoNumbering(true) an empty fixed cell of the
 // fixed columns below the title rows shows the running number 1, 2, 3 ... (only shown; the
 // cell stays empty).
 //
@@ -132,8 +132,8 @@ public:
     // true leaves the input method on (names, texts); false asks for Latin digits.
     void setColumnInputMethod(int col, bool japaneseInput);
 
-    bool fixAutoNum() const;
-    void setFixAutoNum(bool on);
+    bool autoNumbering() const;
+    void setAutoNumbering(bool on);
 
     bool isEditing() const { return editedCell.x() >= 0; }
     // Closes the editor; its text is already in the cell.

@@ -133,18 +133,18 @@ void StringGridModel::setColumnAlignment(int col, Qt::Alignment alignment)
     emit dataChanged(index(0, col), index(rowTotal - 1, col), {Qt::TextAlignmentRole});
 }
 
-void StringGridModel::setFixAutoNum(bool on)
+void StringGridModel::setAutoNumbering(bool on)
 {
-    if (autoNumbering == on)
+    if (runningNumbers == on)
         return;
-    autoNumbering = on;
+    runningNumbers = on;
     announceWholeTable();
 }
 
 QString StringGridModel::displayText(int col, int row) const
 {
     const QString& text = columns[col][row];
-    if (autoNumbering && text.isEmpty() && col < fixedColCount && row >= fixedRowCount)
+    if (runningNumbers && text.isEmpty() && col < fixedColCount && row >= fixedRowCount)
         return QString::number(row - fixedRowCount + 1);
     return text;
 }

@@ -42,8 +42,8 @@ public:
     Qt::Alignment columnAlignment(int col) const;
     void setColumnAlignment(int col, Qt::Alignment alignment);
 
-    bool fixAutoNum() const { return autoNumbering; }
-    void setFixAutoNum(bool on);
+    bool autoNumbering() const { return runningNumbers; }
+    void setAutoNumbering(bool on);
 
     // What the grid shows in a cell and how it places it (the DisplayRole and
     // TextAlignmentRole); both expect a cell inside the table.
@@ -59,5 +59,5 @@ private:
     int rowTotal = 1;
     int fixedColCount = 0;
     int fixedRowCount = 0;
-    bool autoNumbering = false;
+    bool runningNumbers = false;
 };

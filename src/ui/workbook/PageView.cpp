@@ -5,9 +5,9 @@
 #include "core/system/AppError.h"
 #include "core/text/Conversions.h"
 #include "core/text/NumberFormat.h"
+#include "ui/shell/Dialogs.h"
 #include "ui/widgets/StringGrid.h"
 #include "ui/widgets/TabStrip.h"
-#include "ui/shell/Dialogs.h"
 
 #include <QScopedValueRollback>
 #include <QStyle>
@@ -68,47 +68,46 @@ bool hasNumberAndName(const StringGrid& grid, int row)
 PageView::PageView(Workbook& workbook, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), workbook(workbook), dialogs(dialogs)
 {
-    setObjectName(QStringLiteral("TabControl1"));
+    setObjectName(QStringLiteral("pageView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(0);
 
-    TabControl1Tabs = new TabStrip;
-    layout->addWidget(new TabStripArea(TabControl1Tabs, this));
+    tabStrip = new TabStrip;
+    layout->addWidget(new TabStripArea(tabStrip, this));
 
-    MOStringGrid1 = new StringGrid(this);
-    MOStringGrid1->setObjectName(QStringLiteral("MOStringGrid1"));
-    layout->addWidget(MOStringGrid1, 1);
+    rosterGrid = new StringGrid(this);
+    rosterGrid->setObjectName(QStringLiteral("rosterGrid"));
+    layout->addWidget(rosterGrid, 1);
 
-    MOStringGrid1->setRowCount(RosterRows + 1);
-    MOStringGrid1->setFixedRows(1);
-    MOStringGrid1->setRangeSelect(false);
-    MOStringGrid1->setEditingEnabled(true);
-    MOStringGrid1->setTabKeyNavigation(true);
-    MOStringGrid1->setSelectCellHandler([this](int col, int row, bool& canSelect) {
-        MOStringGrid1SelectCell(col, row, canSelect);
-    });
-    connect(MOStringGrid1, &StringGrid::entered, this, &PageView::MOStringGrid1Enter);
-    followTotals(*MOStringGrid1);
+    rosterGrid->setRowCount(RosterRows + 1);
+    rosterGrid->setFixedRows(1);
+    rosterGrid->setRangeSelect(false);
+    rosterGrid->setEditingEnabled(true);
+    rosterGrid->setTabKeyNavigation(true);
+    rosterGrid->setSelectCellHandler(
+        [this](int col, int row, bool& canSelect) { rosterCellSelecting(col, row, canSelect); });
+    connect(rosterGrid, &StringGrid::entered, this, &PageView::rosterGridEntered);
+    followTotals(*rosterGrid);
 
-    TabControl1Tabs->setChangingHandler([this](bool& allow) { TabControl1Changing(allow); });
-    connect(TabControl1Tabs, &TabStrip::currentChanged, this, &PageView::TabControl1Change);
+    tabStrip->setChangingHandler([this](bool& allow) { tabChanging(allow); });
+    connect(tabStrip, &TabStrip::currentChanged, this, &PageView::tabChanged);
 }
 
 void PageView::rebuildTabs()
 {
-    TabControl1Tabs->clear();
-    TabControl1Tabs->addTab(QStringLiteral("テキスト"));
-    for (const QString& name : workbook.TabNames)
-        TabControl1Tabs->addTab(name);
-    TabControl1Tabs->setCurrentIndex(0);
+    tabStrip->clear();
+    tabStrip->addTab(QStringLiteral("テキスト"));
+    for (const QString& name : workbook.tabNames)
+        tabStrip->addTab(name);
+    tabStrip->setCurrentIndex(0);
 }
 
 bool PageView::storePage()
 {
     copyBackReleasedTitle();
     try {
-        GridToPage();
+        copyGridToWorkbook();
         return true;
     } catch (const AppError& error) {
         const QPoint failed = transferFailedAt;
@@ -122,12 +121,12 @@ bool PageView::storePage()
 // heading, on a line of its own. It ends in ")", so that the error box adds no full stop.
 QString PageView::placeOfCell(QPoint cell) const
 {
-    if (cell.y() < 0 || CurrentPage < 0)
+    if (cell.y() < 0 || shownPage < 0)
         return {};
-    const QString heading = MOStringGrid1->cell(cell.x(), 0);
+    const QString heading = rosterGrid->cell(cell.x(), 0);
     const QString column = heading.isEmpty() ? QString() : QStringLiteral("「%1」").arg(heading);
     return QStringLiteral("\n「%1」の %2 行目、%3(%4 列目)")
-        .arg(workbook.TabNames.value(CurrentPage), QString::number(cell.y()), column,
+        .arg(workbook.tabNames.value(shownPage), QString::number(cell.y()), column,
              QString::number(cell.x() + 1));
 }
 
@@ -135,11 +134,11 @@ QString PageView::placeOfCell(QPoint cell) const
 // with the title released.
 void PageView::showCell(QPoint cell)
 {
-    if (cell.y() < MOStringGrid1->fixedRows() || !showsRosterPage())
+    if (cell.y() < rosterGrid->fixedRows() || !showsRosterPage())
         return;
     if (cell.x() == TotalColumn && !released)
         cell.setX(valueColumn(1)); // a total comes from the row's values
-    if (cell.x() < MOStringGrid1->fixedCols() && !released)
+    if (cell.x() < rosterGrid->fixedCols() && !released)
         toggleTitle();
     StringGrid& shown = visibleGrid();
     shown.setSelection(QRect(cell, cell));
@@ -152,13 +151,13 @@ int PageView::fittedWidth() const
 {
     const QMargins margins = layout()->contentsMargins();
     const int scrollBar =
-        MOStringGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, MOStringGrid1);
-    return margins.left() + margins.right() + MOStringGrid1->contentWidth() + scrollBar;
+        rosterGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, rosterGrid);
+    return margins.left() + margins.right() + rosterGrid->contentWidth() + scrollBar;
 }
 
-void PageView::GridToPage()
+void PageView::copyGridToWorkbook()
 {
-    StringGrid* grid = MOStringGrid1;
+    StringGrid* grid = rosterGrid;
     // Each conversion names its cell, so that a refused tab change can show where it stopped.
     auto integerAt = [&](int col, int row) {
         transferFailedAt = {col, row};
@@ -173,76 +172,76 @@ void PageView::GridToPage()
         return value;
     };
 
-    if (CurrentPage < 0) {
+    if (shownPage < 0) {
         for (int row = 1; row <= TextRows; ++row)
-            workbook.TextCells[row - 1] = grid->cell(1, row);
+            workbook.texts[row - 1] = grid->cell(1, row);
         return;
     }
     for (int col = 0; col < RosterColumns; ++col)
-        workbook.Headers[CurrentPage][col] = grid->cell(col, 0);
+        workbook.headers[shownPage][col] = grid->cell(col, 0);
     for (int row = 1; row <= RosterRows; ++row) {
-        TStudent& student = workbook.Students[CurrentPage][row - 1];
-        student.Number =
+        Student& student = workbook.students[shownPage][row - 1];
+        student.number =
             grid->cell(NumberColumn, row).isEmpty() ? NoNumber : integerAt(NumberColumn, row);
-        student.Name = grid->cell(NameColumn, row);
-        student.Total = grid->cell(TotalColumn, row).isEmpty() ? -1.0f : singleAt(TotalColumn, row);
+        student.name = grid->cell(NameColumn, row);
+        student.total = grid->cell(TotalColumn, row).isEmpty() ? -1.0f : singleAt(TotalColumn, row);
         for (int k = 1; k <= ValueCount; ++k) {
             const int col = valueColumn(k);
-            student.Values[k] = grid->cell(col, row).isEmpty() ? NoNumber : integerAt(col, row);
+            student.values[k] = grid->cell(col, row).isEmpty() ? NoNumber : integerAt(col, row);
         }
         for (int k = 1; k <= ValueCount; ++k)
-            student.Weights[k] = singleAt(weightColumn(k), row);
+            student.weights[k] = singleAt(weightColumn(k), row);
     }
 }
 
-void PageView::PageToGrid()
+void PageView::copyWorkbookToGrid()
 {
     const QScopedValueRollback filling(fillingGrids, true);
-    StringGrid* grid = MOStringGrid1;
+    StringGrid* grid = rosterGrid;
     // An editor left open would restore, on Esc, a text of the page or file that was replaced.
     grid->closeEditor();
-    if (CurrentPage < 0) {
+    if (shownPage < 0) {
         for (int row = 1; row <= TextRows; ++row)
-            grid->setCell(1, row, workbook.TextCells[row - 1]);
+            grid->setCell(1, row, workbook.texts[row - 1]);
         return;
     }
     for (int col = 0; col < RosterColumns; ++col)
-        grid->setCell(col, 0, workbook.Headers[CurrentPage][col]);
+        grid->setCell(col, 0, workbook.headers[shownPage][col]);
     for (int row = 1; row <= RosterRows; ++row) {
-        TStudent& student = workbook.Students[CurrentPage][row - 1];
+        Student& student = workbook.students[shownPage][row - 1];
         grid->setCell(NumberColumn, row,
-                      student.Number == NoNumber ? QString() : QString::number(student.Number));
-        grid->setCell(NameColumn, row, student.Name);
-        student.Total = student.Total == -1.0f ? 1.0f : StudentTotal(row);
+                      student.number == NoNumber ? QString() : QString::number(student.number));
+        grid->setCell(NameColumn, row, student.name);
+        student.total = student.total == -1.0f ? 1.0f : storedTotal(row);
         const bool hasNumberAndName =
             !grid->cell(NumberColumn, row).isEmpty() && !grid->cell(NameColumn, row).isEmpty();
         grid->setCell(TotalColumn, row,
-                      hasNumberAndName ? NumberFormat::grid(student.Total) : QString());
+                      hasNumberAndName ? NumberFormat::grid(student.total) : QString());
         for (int k = 1; k <= ValueCount; ++k) {
-            const qint32 value = student.Values[k];
+            const qint32 value = student.values[k];
             grid->setCell(valueColumn(k), row,
                           value == NoNumber ? QString() : QString::number(value));
-            grid->setCell(weightColumn(k), row, NumberFormat::grid(student.Weights[k]));
+            grid->setCell(weightColumn(k), row, NumberFormat::grid(student.weights[k]));
         }
     }
 }
 
-float PageView::StudentTotal(int row) const
+float PageView::storedTotal(int row) const
 {
-    const TStudent& student = workbook.Students[CurrentPage][row - 1];
+    const Student& student = workbook.students[shownPage][row - 1];
     float sum = 0.0f;
     for (int k = 1; k <= ValueCount; ++k) {
-        if (student.Values[k] > 0)
-            sum = addProduct(student.Values[k], student.Weights[k], sum);
+        if (student.values[k] > 0)
+            sum = addProduct(student.values[k], student.weights[k], sum);
     }
     return sum == 0.0f ? 1.0f : sum;
 }
 
 // Recalculates a row from its cells, tidying them as it goes: a value becomes a whole number
 // (or is cleared when it is no number at all), a weight that is no number becomes 0.
-QString PageView::RowTotal(int gridRow)
+QString PageView::recalculateRow(int gridRow)
 {
-    StringGrid* grid = MOStringGrid1;
+    StringGrid* grid = rosterGrid;
     const float sum = rowSum(*grid, gridRow);
     for (int k = 1; k <= ValueCount; ++k) {
         const int col = valueColumn(k);
@@ -254,35 +253,35 @@ QString PageView::RowTotal(int gridRow)
     return NumberFormat::grid(sum);
 }
 
-void PageView::MOStringGrid1SelectCell(int col, int row, bool& canSelect)
+void PageView::rosterCellSelecting(int col, int row, bool& canSelect)
 {
-    const bool rosterLayout = MOStringGrid1->colCount() == RosterColumns;
-    if (CurrentPage >= 0 && col == TotalColumn)
+    const bool rosterLayout = rosterGrid->colCount() == RosterColumns;
+    if (shownPage >= 0 && col == TotalColumn)
         canSelect = false;
     // The cell left is committed: its row is tidied and added up, also when it stays current.
-    if (SelRow > 0 && rosterLayout && SelRow < MOStringGrid1->rowCount() &&
-        hasNumberAndName(*MOStringGrid1, SelRow))
-        refreshTotal(*MOStringGrid1, SelRow, Tidying::Always);
-    SelRow = row;
+    if (rowSelectedLast > 0 && rosterLayout && rowSelectedLast < rosterGrid->rowCount() &&
+        hasNumberAndName(*rosterGrid, rowSelectedLast))
+        refreshTotal(*rosterGrid, rowSelectedLast, Tidying::Always);
+    rowSelectedLast = row;
 }
 
-void PageView::MOStringGrid1Enter()
+void PageView::rosterGridEntered()
 {
-    SelRow = MOStringGrid1->row();
+    rowSelectedLast = rosterGrid->row();
 }
 
 // A page whose cells do not all convert is not left: the message names the cell, the page stays
 // with that cell current, and nothing typed on it is lost.
-void PageView::TabControl1Changing(bool& allowChange)
+void PageView::tabChanging(bool& allowChange)
 {
     if (!storePage())
         allowChange = false;
 }
 
-void PageView::TabControl1Change()
+void PageView::tabChanged()
 {
-    CurrentPage = TabControl1Tabs->currentIndex() - 1;
-    if (CurrentPage < 0)
+    shownPage = tabStrip->currentIndex() - 1;
+    if (shownPage < 0)
         showTextPageLayout();
     else
         showRosterPageLayout();
@@ -291,16 +290,16 @@ void PageView::TabControl1Change()
 void PageView::showTextPageLayout()
 {
     const QScopedValueRollback filling(fillingGrids, true);
-    StringGrid* grid = MOStringGrid1;
+    StringGrid* grid = rosterGrid;
     emit pageKindShown(false);
     grid->setColCount(TextColumns);
     grid->setFixedCols(1);
-    PageToGrid();
-    grid->setFixAutoNum(true);
+    copyWorkbookToGrid();
+    grid->setAutoNumbering(true);
     grid->setColWidth(0, TextNumberColumnWidth);
     qint64 textWidth = qint64(RosterColumns - 2) * grid->gridLineWidth();
     for (int col = 1; col < RosterColumns; ++col)
-        textWidth += workbook.ColWidths[col];
+        textWidth += workbook.columnWidths[col];
     grid->setColWidth(1, int(std::clamp<qint64>(textWidth, 0, RosterColumns * MaxColumnWidth)));
     grid->setCell(0, 0, textNumberHeading);
     grid->setCell(1, 0, textColumnHeading);
@@ -316,14 +315,14 @@ void PageView::showTextPageLayout()
 void PageView::showRosterPageLayout()
 {
     const QScopedValueRollback filling(fillingGrids, true);
-    StringGrid* grid = MOStringGrid1;
+    StringGrid* grid = rosterGrid;
     emit pageKindShown(true);
-    grid->setFixAutoNum(false);
+    grid->setAutoNumbering(false);
     grid->setColCount(RosterColumns);
     grid->setFixedCols(RosterFixedColumns);
-    PageToGrid();
+    copyWorkbookToGrid();
     for (int col = 0; col < RosterColumns; ++col) {
-        grid->setColWidth(col, workbook.ColWidths[col]);
+        grid->setColWidth(col, workbook.columnWidths[col]);
         const bool isName = col == NameColumn;
         grid->setColumnAlignment(col, (isName ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
         grid->setColumnInputMethod(col, isName);
@@ -331,9 +330,9 @@ void PageView::showRosterPageLayout()
     grid->setCol(3);
     grid->setRow(1);
     if (released) {
-        SyncGrids(false);
+        copyBetweenGrids(false);
         // Each page starts at its first cell, without the block chosen on the page before.
-        StringGrid1->setSelection(QRect(0, 0, 1, 1));
+        plain->setSelection(QRect(0, 0, 1, 1));
         showPlainGrid(true);
     }
 }
@@ -341,49 +340,49 @@ void PageView::showRosterPageLayout()
 void PageView::showPage(int page)
 {
     // Compared before adding, so that a recorded page at the integer limit cannot overflow.
-    const bool exists = page >= -1 && page < TabControl1Tabs->count() - 1;
-    TabControl1Tabs->setCurrentIndex(exists ? page + 1 : 0);
-    TabControl1Change();
+    const bool exists = page >= -1 && page < tabStrip->count() - 1;
+    tabStrip->setCurrentIndex(exists ? page + 1 : 0);
+    tabChanged();
 }
 
 StringGrid& PageView::visibleGrid()
 {
-    return released && showsRosterPage() ? *StringGrid1 : *MOStringGrid1;
+    return released && showsRosterPage() ? *plain : *rosterGrid;
 }
 
 void PageView::copyBackReleasedTitle()
 {
     if (released && showsRosterPage())
-        SyncGrids(true);
+        copyBetweenGrids(true);
 }
 
 // The plain grid takes the roster grid's shape at every toggle, so rows that a paste added to it
 // beyond the roster grid's are gone when the title is fixed again.
 void PageView::toggleTitle()
 {
-    if (!StringGrid1)
+    if (!plain)
         createPlainGrid();
-    StringGrid1->setColCount(MOStringGrid1->colCount());
-    StringGrid1->setRowCount(MOStringGrid1->rowCount());
-    for (int col = 0; col < MOStringGrid1->colCount(); ++col)
-        StringGrid1->setColWidth(col, MOStringGrid1->colWidth(col));
-    for (int row = 0; row < MOStringGrid1->rowCount(); ++row)
-        StringGrid1->setRowHeight(row, MOStringGrid1->rowHeight(row));
-    SyncGrids(released);
+    plain->setColCount(rosterGrid->colCount());
+    plain->setRowCount(rosterGrid->rowCount());
+    for (int col = 0; col < rosterGrid->colCount(); ++col)
+        plain->setColWidth(col, rosterGrid->colWidth(col));
+    for (int row = 0; row < rosterGrid->rowCount(); ++row)
+        plain->setRowHeight(row, rosterGrid->rowHeight(row));
+    copyBetweenGrids(released);
     released = !released;
     showPlainGrid(released);
     emit titleReleasedChanged(released);
 }
 
-void PageView::SyncGrids(bool towardsRosterGrid)
+void PageView::copyBetweenGrids(bool towardsRosterGrid)
 {
-    StringGrid& from = towardsRosterGrid ? *StringGrid1 : *MOStringGrid1;
-    StringGrid& to = towardsRosterGrid ? *MOStringGrid1 : *StringGrid1;
+    StringGrid& from = towardsRosterGrid ? *plain : *rosterGrid;
+    StringGrid& to = towardsRosterGrid ? *rosterGrid : *plain;
     to.closeEditor(); // Esc must not bring back a text that the copy replaced
     {
         const QScopedValueRollback filling(fillingGrids, true);
-        for (int col = 0; col < MOStringGrid1->colCount(); ++col) {
-            for (int row = 0; row < MOStringGrid1->rowCount(); ++row)
+        for (int col = 0; col < rosterGrid->colCount(); ++col) {
+            for (int row = 0; row < rosterGrid->rowCount(); ++row)
                 to.setCell(col, row, from.cell(col, row));
         }
     }
@@ -391,7 +390,7 @@ void PageView::SyncGrids(bool towardsRosterGrid)
     // total typed over there gives way to the row's own.
     if (towardsRosterGrid && showsRosterPage()) {
         for (int row = FirstStudentRow; row <= LastStudentRow; ++row)
-            refreshTotal(*MOStringGrid1, row, Tidying::Always);
+            refreshTotal(*rosterGrid, row, Tidying::Always);
     }
 }
 
@@ -412,7 +411,7 @@ void PageView::cellsChanged(StringGrid& grid, int firstRow, int lastRow)
 {
     if (fillingGrids || recalculating || !showsRosterPage() || grid.colCount() != RosterColumns)
         return;
-    if (&grid == StringGrid1 && !released)
+    if (&grid == plain && !released)
         return;
     for (int row = std::max(firstRow, FirstStudentRow); row <= std::min(lastRow, LastStudentRow);
          ++row)
@@ -431,53 +430,54 @@ void PageView::refreshTotal(StringGrid& grid, int row, Tidying tidying)
     }
     if (editingRow && grid.col() == TotalColumn && tidying == Tidying::UnlessEditing)
         return; // a total typed over in the plain grid; the row's own comes back when committed
-    const bool tidy = &grid == MOStringGrid1 && (tidying == Tidying::Always || !editingRow);
-    grid.setCell(TotalColumn, row, tidy ? RowTotal(row) : NumberFormat::grid(rowSum(grid, row)));
+    const bool tidy = &grid == rosterGrid && (tidying == Tidying::Always || !editingRow);
+    grid.setCell(TotalColumn, row,
+                 tidy ? recalculateRow(row) : NumberFormat::grid(rowSum(grid, row)));
 }
 
 // Plain: no fixed cells, its cells drawn left-aligned in the window's font. A drag selects a
 // block while editing is off; typing switches editing on, a mouse press off again.
 void PageView::createPlainGrid()
 {
-    StringGrid1 = new StringGrid(this);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->hide();
-    StringGrid1->setFixedRows(0);
-    StringGrid1->setFixedCols(0);
-    StringGrid1->setRangeSelect(true);
-    StringGrid1->setDrawFocusSelected(true);
-    StringGrid1->setTabKeyNavigation(true);
-    StringGrid1->setEditingEnabled(false);
-    connect(StringGrid1, &StringGrid::keyDown, this,
-            [this](int key, Qt::KeyboardModifiers) { StringGrid1KeyDown(key); });
-    connect(StringGrid1, &StringGrid::mouseDown, this, &PageView::StringGrid1MouseDown);
-    followTotals(*StringGrid1);
-    static_cast<QVBoxLayout*>(layout())->addWidget(StringGrid1, 1);
+    plain = new StringGrid(this);
+    plain->setObjectName(QStringLiteral("plain"));
+    plain->hide();
+    plain->setFixedRows(0);
+    plain->setFixedCols(0);
+    plain->setRangeSelect(true);
+    plain->setDrawFocusSelected(true);
+    plain->setTabKeyNavigation(true);
+    plain->setEditingEnabled(false);
+    connect(plain, &StringGrid::keyDown, this,
+            [this](int key, Qt::KeyboardModifiers) { plainGridKeyDown(key); });
+    connect(plain, &StringGrid::mouseDown, this, &PageView::plainGridMouseDown);
+    followTotals(*plain);
+    static_cast<QVBoxLayout*>(layout())->addWidget(plain, 1);
 }
 
 // In the roster grid's place, filling the same area.
 void PageView::showPlainGrid(bool shown)
 {
-    if (!StringGrid1)
+    if (!plain)
         return;
-    const bool hadFocus = MOStringGrid1->hasFocus() || StringGrid1->hasFocus();
-    MOStringGrid1->setVisible(!shown);
-    StringGrid1->setVisible(shown);
+    const bool hadFocus = rosterGrid->hasFocus() || plain->hasFocus();
+    rosterGrid->setVisible(!shown);
+    plain->setVisible(shown);
     if (hadFocus)
-        (shown ? StringGrid1 : MOStringGrid1)->setFocus();
+        (shown ? plain : rosterGrid)->setFocus();
 }
 
-void PageView::StringGrid1KeyDown(int key)
+void PageView::plainGridKeyDown(int key)
 {
     if (key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down)
         return;
-    StringGrid1->setEditingEnabled(true);
-    if (StringGrid1->col() == NameColumn)
-        StringGrid1->setAlwaysShowEditor(true);
+    plain->setEditingEnabled(true);
+    if (plain->col() == NameColumn)
+        plain->setAlwaysShowEditor(true);
 }
 
-void PageView::StringGrid1MouseDown()
+void PageView::plainGridMouseDown()
 {
-    StringGrid1->setEditingEnabled(false);
-    StringGrid1->setAlwaysShowEditor(false);
+    plain->setEditingEnabled(false);
+    plain->setAlwaysShowEditor(false);
 }

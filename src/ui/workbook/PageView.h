@@ -22,16 +22,16 @@ public:
     PageView(Workbook& workbook, Dialogs& dialogs, QWidget* parent = nullptr);
 
     // The roster grid, which the rest of the program reads.
-    StringGrid& grid() { return *MOStringGrid1; }
-    const StringGrid& grid() const { return *MOStringGrid1; }
+    StringGrid& grid() { return *rosterGrid; }
+    const StringGrid& grid() const { return *rosterGrid; }
     // The grid on screen: the plain grid while a roster page is shown with its title released.
     StringGrid& visibleGrid();
-    TabStrip& tabs() { return *TabControl1Tabs; }
-    const TabStrip& tabs() const { return *TabControl1Tabs; }
+    TabStrip& tabs() { return *tabStrip; }
+    const TabStrip& tabs() const { return *tabStrip; }
 
     // The roster page shown, -1 for the text page.
-    int currentPage() const { return CurrentPage; }
-    bool showsRosterPage() const { return CurrentPage >= 0; }
+    int currentPage() const { return shownPage; }
+    bool showsRosterPage() const { return shownPage >= 0; }
 
     // Tab 0 "テキスト" and one tab per page name; the text tab ends up selected (nothing is shown
     // anew until showPage()).
@@ -51,26 +51,26 @@ public:
     void toggleTitle();
     // Copies every cell within the roster grid's bounds: towards the roster grid (true) or from
     // it into the plain grid (false).
-    void SyncGrids(bool towardsRosterGrid);
+    void copyBetweenGrids(bool towardsRosterGrid);
     // While released on a roster page, the plain grid's text goes back into the roster grid, so
     // that readers of the roster grid see it; otherwise nothing happens. The workbook is not
     // touched.
     void copyBackReleasedTitle();
     // The plain grid, once the title has been released for the first time.
-    StringGrid* plainGrid() { return StringGrid1; }
+    StringGrid* plainGrid() { return plain; }
 
     // The client width that shows every column of the grid without a horizontal scroll bar.
     int fittedWidth() const;
 
     // The transfers, the totals and the grid's and tab strip's handlers.
-    void GridToPage();
-    void PageToGrid();
-    float StudentTotal(int row) const;
-    QString RowTotal(int gridRow);
-    void MOStringGrid1SelectCell(int col, int row, bool& canSelect);
-    void MOStringGrid1Enter();
-    void TabControl1Changing(bool& allowChange);
-    void TabControl1Change();
+    void copyGridToWorkbook();
+    void copyWorkbookToGrid();
+    float storedTotal(int row) const;
+    QString recalculateRow(int gridRow);
+    void rosterCellSelecting(int col, int row, bool& canSelect);
+    void rosterGridEntered();
+    void tabChanging(bool& allowChange);
+    void tabChanged();
 
 signals:
     // A roster page (true) or the text page (false) is now shown.
@@ -91,17 +91,17 @@ private:
     void showRosterPageLayout();
     void createPlainGrid();
     void showPlainGrid(bool shown);
-    void StringGrid1KeyDown(int key);
-    void StringGrid1MouseDown();
+    void plainGridKeyDown(int key);
+    void plainGridMouseDown();
 
     Workbook& workbook;
     Dialogs& dialogs;
-    TabStrip* TabControl1Tabs;
-    StringGrid* MOStringGrid1;
-    StringGrid* StringGrid1 = nullptr; // made when the title is first released
+    TabStrip* tabStrip;
+    StringGrid* rosterGrid;
+    StringGrid* plain = nullptr; // made when the title is first released
     bool released = false;
-    int CurrentPage = -1;
-    int SelRow = 0; // the grid row selected last; 0 means none to recalculate
+    int shownPage = -1;
+    int rowSelectedLast = 0; // the grid row selected last; 0 means none to recalculate
     // Where the last transfer into the workbook stopped at a cell that did not convert.
     QPoint transferFailedAt{-1, -1};
     // The grids are being filled from the workbook or from each other: no cell is the

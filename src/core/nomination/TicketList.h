@@ -27,9 +27,9 @@ inline const QString nothingToDrawMessage =
 
 // Builds and shuffles the ticket list from the grid's number and total columns. A total that is
 // not a number, a ticket count beyond 32 bits, a count of tickets or exchanges beyond 32 bits
-// and a list larger than the memory available throw AppError. In every case but Built, Tickets
+// and a list larger than the memory available throw AppError. In every case but Built, tickets
 // stays as it was.
-BuildOutcome BuildTickets(const GridCells& grid, TicketList& Tickets);
+BuildOutcome buildTickets(const GridCells& grid, TicketList& tickets);
 
 // The number of tickets a total cell gives: ten times the total, cut toward zero. An empty
 // cell gives 0 unconverted; a text that is not a number and a count beyond 32 bits throw.
@@ -39,10 +39,10 @@ qint32 ticketCount(const QString& totalText);
 qint32 attendanceNumber(const QString& numberText);
 
 // The one random-number generator of the program: a 32-bit linear congruential generator.
-// NextRandom(n), n >= 1, returns 0..n-1.
-qint32 NextRandom(qint32 n);
+// nextRandom(n), n >= 1, returns 0..n-1.
+qint32 nextRandom(qint32 n);
 // Seeds from the time of day in UTC, in milliseconds since midnight.
-void SeedRandom();
+void seedRandom();
 quint32 randomSeed();
 void setRandomSeed(quint32 seed);
 

@@ -1,8 +1,8 @@
-#include "core/nomination/Tickets.h"
+#include "core/nomination/TicketList.h"
 
 #include "core/system/AppError.h"
-#include "core/text/Conversions.h"
 #include "core/system/Memory.h"
+#include "core/text/Conversions.h"
 
 #include <QDateTime>
 
@@ -21,12 +21,12 @@ quint32 seed = 0;
 
 constexpr qint64 int32Max = std::numeric_limits<qint32>::max();
 
-struct Row
+struct RowTickets
 {
     QString numberText;
     qint32 count = 0;
 };
-using Rows = std::array<Row, LastStudentRow - FirstStudentRow + 1>;
+using Rows = std::array<RowTickets, LastStudentRow - FirstStudentRow + 1>;
 
 // The first pass: every row's count, and their positive sum T. Throws at the first total that
 // does not convert and as soon as T leaves 32 bits.
@@ -34,7 +34,7 @@ qint64 countTickets(const GridCells& grid, Rows& rows)
 {
     qint64 total = 0;
     for (int row = FirstStudentRow; row <= LastStudentRow; ++row) {
-        Row& entry = rows[static_cast<std::size_t>(row - FirstStudentRow)];
+        RowTickets& entry = rows[static_cast<std::size_t>(row - FirstStudentRow)];
         entry.count = ticketCount(grid(TotalColumn, row));
         if (entry.count > 0) {
             total += entry.count;
@@ -73,7 +73,7 @@ TicketList allocateTickets(qint64 entries)
 void fillTickets(const Rows& rows, TicketList& tickets)
 {
     qint32 index = 0;
-    for (const Row& row : rows) {
+    for (const RowTickets& row : rows) {
         if (row.count <= 0)
             continue;
         const qint32 number = attendanceNumber(row.numberText);
@@ -85,8 +85,8 @@ void fillTickets(const Rows& rows, TicketList& tickets)
 void shuffleTickets(TicketList& tickets, qint32 total, qint32 exchanges)
 {
     for (qint32 e = 0; e < exchanges; ++e) {
-        const qint32 j = NextRandom(total) + 1;
-        const qint32 k = NextRandom(total) + 1;
+        const qint32 j = nextRandom(total) + 1;
+        const qint32 k = nextRandom(total) + 1;
         std::swap(tickets[j], tickets[k]);
     }
 }
@@ -109,7 +109,7 @@ qint32 attendanceNumber(const QString& numberText)
     return Conversions::tryStrToInt(numberText).value_or(0);
 }
 
-BuildOutcome BuildTickets(const GridCells& grid, TicketList& Tickets)
+BuildOutcome buildTickets(const GridCells& grid, TicketList& tickets)
 {
     Rows rows;
     const qint64 total = countTickets(grid, rows);
@@ -124,17 +124,17 @@ BuildOutcome BuildTickets(const GridCells& grid, TicketList& Tickets)
     TicketList fresh = allocateTickets(entries);
     fillTickets(rows, fresh);
     shuffleTickets(fresh, static_cast<qint32>(total), static_cast<qint32>(exchanges));
-    Tickets = std::move(fresh);
+    tickets = std::move(fresh);
     return BuildOutcome::Built;
 }
 
-qint32 NextRandom(qint32 n)
+qint32 nextRandom(qint32 n)
 {
     seed = seed * 134775813u + 1u;
     return static_cast<qint32>((quint64(seed) * quint64(quint32(n))) >> 32);
 }
 
-void SeedRandom()
+void seedRandom()
 {
     seed = static_cast<quint32>(QDateTime::currentDateTimeUtc().time().msecsSinceStartOfDay());
 }
