@@ -4,7 +4,10 @@
 # receives the display number. Returns 1, having said why, when no display came up.
 start_xvfb() {
     local folder=$1
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$folder/display" >/dev/null 2>&1 &
+    # -noreset: by default the server starts afresh whenever its last client leaves, and hangs up
+    # on a client that connects meanwhile; a test's xdotool, asking for a window before the
+    # program has connected, would end the program that way.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$folder/display" >/dev/null 2>&1 &
     server=$!
     local deadline=$((SECONDS + 30))
     while ! grep -q '[0-9]' "$folder/display" 2>/dev/null; do
