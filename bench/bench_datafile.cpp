@@ -4,7 +4,7 @@
 // measured in memory, as the baseline is, and the reading alone.
 #include "ratio.h"
 
-#include "core/workbook/DataFile.h"
+#include "datafileinternals.h"
 
 #include <QFile>
 #include <QSaveFile>

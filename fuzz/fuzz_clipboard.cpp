@@ -1,6 +1,7 @@
 // The clipboard's plain text on any text: the lines found are exactly the text between its line
-// ends, the cells of a line joined by TAB give the line back, and the block written from the
-// cells reads back as the same cells.
+// ends (and after the last one), the lines counted unread are the lines read, the cells of a
+// line joined by TAB give the line back, and the block written from the cells reads back as the
+// same cells.
 //
 // Input: UTF-8; or, after a first byte 0xFF (which UTF-8 never starts with), raw UTF-16 in the
 // machine's byte order, so that lone surrogates and every code unit reach the parser too.
@@ -22,24 +23,31 @@ bool isLineEnd(QChar c)
 
 void checkText(const QString& text)
 {
-    const QList<QStringView> lines = ClipboardText::splitLines(text);
+    ClipboardText::LineReader reader(text);
+    const qsizetype counted = reader.remaining();
+    QList<QStringView> lines;
+    for (QStringView line; reader.next(line);) {
+        lines.append(line);
+        FUZZ_CHECK(reader.remaining() == counted - lines.size(), reader.remaining(), lines.size());
+    }
+    FUZZ_CHECK(lines.size() == counted, lines.size(), counted);
 
     // Walk the text: each line is a view at the current position, free of line ends, followed
-    // by CR LF, CR or LF.
+    // by CR LF, CR, LF or the end of the text; nothing is left after the last line.
     qsizetype position = 0;
     for (const QStringView line : lines) {
         FUZZ_CHECK(line.data() == text.data() + position, position);
-        FUZZ_CHECK(position + line.size() < text.size());
+        FUZZ_CHECK(position + line.size() <= text.size());
         FUZZ_CHECK(std::none_of(line.begin(), line.end(), isLineEnd), line.toString());
         position += line.size();
+        if (position == text.size())
+            break;
         FUZZ_CHECK(isLineEnd(text[position]));
         if (text[position] == u'\r' && position + 1 < text.size() && text[position + 1] == u'\n')
             ++position;
         ++position;
     }
-    // What follows the last line end is no line.
-    const QStringView rest = QStringView(text).mid(position);
-    FUZZ_CHECK(std::none_of(rest.begin(), rest.end(), isLineEnd), rest.toString());
+    FUZZ_CHECK(position == text.size(), position, text.size());
 
     const ClipboardText::CellBlock block = ClipboardText::parse(text);
     FUZZ_CHECK(block.size() == lines.size(), block.size(), lines.size());

@@ -6,7 +6,7 @@
 #include "FuzzCheck.h"
 
 #include "core/text/ShiftJis.h"
-#include "core/workbook/DataFile.h"
+#include "datafileinternals.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 
 #include "testfiles.h"
 
-#include "core/workbook/DataFile.h"
+#include "datafileinternals.h"
 
 #include <QDir>
 

@@ -775,8 +775,8 @@ void TestDocuments::recordedPageWithoutATabShowsTheTextPage()
     program.main.startDraw(); // the text board, not a range error
     QVERIFY(textBoard);
     program.main.finishClosing();
-    Settings written;
-    readSettings(folder() + QStringLiteral("/tobirako.ini"), folder() + u'/', written);
+    const Settings written =
+        readSettings(folder() + QStringLiteral("/tobirako.ini"), folder() + u'/');
     QCOMPARE(written.shownPage, -1);
     QVERIFY(feedback.events().isEmpty());
 }
@@ -786,24 +786,31 @@ void TestDocuments::readerAndWriterTellTheUser()
     UserFeedback feedback;
     Program program(folder());
     MainWindow& window = program.main;
+    program.answer = Answer::No;
+    const QString before = window.document().fileName();
     const QString missing = file(QStringLiteral("missing.dat"));
-    QVERIFY(!window.loadFile(missing));
+    program.openPath = missing;
+    window.openDocument();
+    QCOMPARE(window.document().fileName(), before);
     QCOMPARE(feedback.events(), QStringList{QStringLiteral("message: ") + missing +
                                             QStringLiteral(" が見つかりません。")});
 
     feedback.events().clear();
     const QString broken = file(QStringLiteral("broken.dat"));
     QVERIFY(writeFile(broken, ShiftJis::encode(QStringLiteral("\"1組\"\r\nwide\r\n"))));
-    QVERIFY(!window.loadFile(broken));
+    program.openPath = broken;
+    window.openDocument();
     QCOMPARE(feedback.events(),
              (QStringList{QStringLiteral("beep"),
                           QStringLiteral("message: セル幅の読み込みでエラーを起こしました。")}));
-    QCOMPARE(window.document().workbook().tabNames, QStringList{QStringLiteral("1組")});
+    QCOMPARE(window.document().fileName(), before);
 
     feedback.events().clear();
     const QString good = file(QStringLiteral("good.dat"));
     QVERIFY(window.saveFile(good));
-    QVERIFY(window.loadFile(good));
+    program.openPath = good;
+    window.openDocument();
+    QCOMPARE(window.document().fileName(), good);
     QVERIFY(feedback.events().isEmpty());
 
     window.document().workbook().students[0][0].name = QStringLiteral("😀");

@@ -288,16 +288,12 @@ void TestSettings::readsStylesAsAWhole()
     const QString path = pathIn(QStringLiteral("styles.ini"));
     QVERIFY(writeFile(path, "[Font]\r\nItalic=1\r\n"));
 
-    Settings settings;
-    settings.boardFont.font.setBold(true);
-    settings.boardFont.font.setUnderline(true);
-    settings.windowLeft = 77;
-    readSettings(path, defaultFolder, settings);
+    const Settings settings = readSettings(path, defaultFolder);
 
     QVERIFY(settings.boardFont.font.italic());
-    QVERIFY(!settings.boardFont.font.bold());
+    QVERIFY(!settings.boardFont.font.bold()); // a missing key gives its default
     QVERIFY(!settings.boardFont.font.underline());
-    QCOMPARE(settings.windowLeft, 0); // a missing key gives its default, not what was there
+    QCOMPARE(settings.windowLeft, 0);
 }
 
 void TestSettings::profileNamesAndValues_data()

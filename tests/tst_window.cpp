@@ -343,9 +343,15 @@ void TestWindow::documentBoxesCentredOnTheScreen()
     placements.clear();
     MessageBoxes::setHook([](const MessageBoxes::Shown& shown) { placements << shown.placement; });
     QTemporaryDir dir;
-    main.loadFile(dir.filePath(QStringLiteral("ない.dat")));
     QVERIFY(writeFile(dir.filePath(QStringLiteral("壊れた.dat")), QByteArray("1,2\r\nx\r\n")));
-    main.loadFile(dir.filePath(QStringLiteral("壊れた.dat")));
+    for (const char16_t* name : {u"ない.dat", u"壊れた.dat"}) {
+        const QString ini = dir.filePath(QStringLiteral("tobirako.ini"));
+        Settings recorded;
+        recorded.rosterFile = dir.filePath(QString::fromUtf16(name));
+        QVERIFY(writeSettings(ini, recorded));
+        MainWindow starting(nullptr, {ini, dir.path() + u'/'});
+        starting.start();
+    }
     QCOMPARE(placements, (QList<MessageBoxes::Placement>{MessageBoxes::Placement::ScreenCentre,
                                                          MessageBoxes::Placement::ScreenCentre}));
 }

@@ -465,10 +465,11 @@ QString untitledFileName(const QString& folder)
     return AddPathDelimiter(folder) + Document::untitledName;
 }
 
-void readSettings(const QString& path, const QString& defaultFolder, Settings& settings)
+Settings readSettings(const QString& path, const QString& defaultFolder)
 {
     // An unreadable file reads as a missing one: every setting takes its default.
     const Settings defaults;
+    Settings settings;
     ProfileFile file;
     file.load(path);
 
@@ -485,12 +486,6 @@ void readSettings(const QString& path, const QString& defaultFolder, Settings& s
     if (settings.rosterFile.isEmpty())
         settings.rosterFile = untitledFileName(defaultFolder);
     settings.rosterFolder = AddPathDelimiter(folderPart(settings.rosterFile));
-}
-
-Settings readSettings(const QString& path, const QString& defaultFolder)
-{
-    Settings settings;
-    readSettings(path, defaultFolder, settings);
     return settings;
 }
 

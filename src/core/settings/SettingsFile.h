@@ -100,10 +100,9 @@ QString fileNameNotRecordedMessage(const QString& path);
 // The untitled document's file name in a folder.
 QString untitledFileName(const QString& folder);
 
-// Reads every setting into `settings`, each from its key or else its key's default; the font's
-// styles are replaced as a whole. An empty file name becomes the untitled document in
-// `defaultFolder`; rosterFolder follows the file name.
-void readSettings(const QString& path, const QString& defaultFolder, Settings& settings);
+// Every setting, each from its key or else its key's default (the font's styles too, each on its
+// own). An empty file name becomes the untitled document in `defaultFolder`; rosterFolder follows
+// the file name.
 Settings readSettings(const QString& path, const QString& defaultFolder);
 
 // Writes every setting into the file, keeping whatever else it holds; a file not there yet

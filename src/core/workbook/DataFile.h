@@ -11,9 +11,6 @@
 // and 50 row lines.
 namespace DataFile {
 
-// Splits a line as comma text, with double quotes around fields that hold blanks or commas.
-QStringList splitCommaText(QStringView line);
-
 // What reading a file takes in memory per byte of the file, at most: the bytes, the decoded text
 // and the tables built from it.
 inline constexpr qint64 memoryPerFileByte = 8;
@@ -32,20 +29,11 @@ struct ReadResult
 ReadResult read(const QString& fileName, Workbook& workbook);
 ReadResult parse(const QByteArray& bytes, Workbook& workbook);
 
-// The same by the general rule alone, the file decoded whole before it is split, without the
-// shortcut parse() takes for the files it can split as bytes: the reference the tests hold that
-// shortcut to.
-ReadResult parseExact(const QByteArray& bytes, Workbook& workbook);
-
 struct WriteResult
 {
     bool ok = true;
     QString message; // why the file was not written, for the user
 };
-
-// The file's text, or the reason it cannot be written: a character that Shift-JIS cannot
-// hold is refused rather than written mangled.
-WriteResult encode(const Workbook& workbook, QByteArray& bytes);
 
 // Writes the file atomically: on any failure the old file stays as it was.
 WriteResult write(const QString& fileName, const Workbook& workbook);

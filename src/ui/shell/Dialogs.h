@@ -21,7 +21,7 @@ class BoardWindow;
 class Dialogs
 {
 public:
-    enum class Answer { Yes = 6, No = 7, Cancel = 2 };
+    enum class Answer { Yes, No, Cancel };
     // What to do with a file that changed on disk since the program read or wrote it.
     enum class ChangedFileAnswer { Overwrite, SaveElsewhere, Cancel };
     // Asked when the tab-name dialog is confirmed; false keeps it open.

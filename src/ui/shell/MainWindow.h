@@ -109,8 +109,7 @@ public:
     // Made by the first help command, then kept.
     HelpWindow* helpWindow() const { return help; }
 
-    // The document's file, with the reader's and the writer's messages.
-    bool loadFile(const QString& fileName);
+    // Writes the document's file, telling the teacher when it could not be written.
     bool saveFile(const QString& fileName);
     // The question before the document is left (closing, new, open) or saved (Staying), and
     // the save dialog. maybeSave stores the page shown first; Cancel means the command that

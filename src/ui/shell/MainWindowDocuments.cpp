@@ -23,14 +23,6 @@ void MainWindow::updateTitle()
     setWindowTitle(doc.title());
 }
 
-bool MainWindow::loadFile(const QString& fileName)
-{
-    const DataFile::ReadResult result = doc.load(fileName);
-    if (result.workbookReset)
-        pages->rebuildTabs(); // the reader has reset the tables itself
-    return tellRead(result, fileName);
-}
-
 // The reader's messages speak of the file, so they stand in the middle of the screen.
 bool MainWindow::tellRead(const DataFile::ReadResult& result, const QString& fileName)
 {
@@ -194,8 +186,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::loadSettings()
 {
-    Settings settings;
-    readSettings(places.settingsSource(), places.untitledFolder, settings);
+    const Settings settings = readSettings(places.settingsSource(), places.untitledFolder);
     // Left, top and the outer height, first brought within what a screen can show: a title bar
     // off the screens is brought back onto one, and no window is taller than its screen.
     const RecordedFrame frame = WindowPlacement::clampedToScreens(
