@@ -786,6 +786,7 @@ void TestDocuments::readerAndWriterTellTheUser()
     UserFeedback feedback;
     Program program(folder());
     MainWindow& window = program.main;
+    program.book() = workbookWithPages({QStringLiteral("1組")});
     program.answer = Answer::No;
     const QString before = window.document().fileName();
     const QString missing = file(QStringLiteral("missing.dat"));
