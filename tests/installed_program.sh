@@ -73,7 +73,8 @@ build_app_id() {
     fi
 }
 app_id=$(build_app_id)
-[ -n "$app_id" ] && [ "$(wc -l <<<"$app_id")" -eq 1 ] || fail "no one application id in $source: $app_id"
+[ -n "$app_id" ] && [ "$(wc -l <<<"$app_id")" -eq 1 ] ||
+    fail "no one application id in $source: $app_id"
 
 # Builds the package in a folder of its own, so that a package built by hand is left alone.
 build_package() {
@@ -119,14 +120,12 @@ check_contents() {
     done
 
     local entry=$prefix/share/applications/$app_id.desktop
-    grep -qx "Name\[ja\]=.*" "$prefix/share/applications/$app_id.desktop" ||
-        fail "the desktop entry has no Japanese name"
-    grep -qx "Comment\[ja\]=.*" "$prefix/share/applications/$app_id.desktop" ||
-        fail "the desktop entry has no Japanese comment"
-    grep -qx "Categories=.*Education;.*" "$prefix/share/applications/$app_id.desktop" ||
-        fail "the desktop entry is not in Education"
+    grep -qx "Name\[ja\]=.*" "$entry" || fail "the desktop entry has no Japanese name"
+    grep -qx "Comment\[ja\]=.*" "$entry" || fail "the desktop entry has no Japanese comment"
+    grep -qx "Categories=.*Education;.*" "$entry" || fail "the desktop entry is not in Education"
     # A roster double-clicked in the file manager reaches the program as its argument.
-    grep -qx "Exec=tobirako %f" "$entry" || fail "the desktop entry does not pass the file: $(grep ^Exec= "$entry")"
+    grep -qx "Exec=tobirako %f" "$entry" ||
+        fail "the desktop entry does not pass the file: $(grep ^Exec= "$entry")"
     grep -qx "MimeType=\(.*;\)\?$roster_type;.*" "$entry" ||
         fail "the desktop entry does not take $roster_type"
 
@@ -146,7 +145,9 @@ check_contents() {
     [ -n "$version" ] || fail "the build has no version"
     grep -q "<release version=\"$version\"" "$prefix/share/metainfo/$app_id.metainfo.xml" ||
         fail "the metadata's release is not the build's version $version"
-    [ "$(zcat "$prefix/share/doc/tobirako/changelog.gz" | head -1 | cut -d' ' -f1-2)" = "tobirako ($version)" ] ||
+    local newest
+    newest=$(zcat "$prefix/share/doc/tobirako/changelog.gz" | head -1 | cut -d' ' -f1-2)
+    [ "$newest" = "tobirako ($version)" ] ||
         fail "the changelog's newest entry is not the build's version $version"
     local page
     for page in man1/tobirako.1.gz ja/man1/tobirako.1.gz; do
