@@ -1,21 +1,46 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing, the sanitizer build and the fuzzers need,
-# when any is missing. Sourced by setup.sh, sanitize.sh and fuzz.sh, so that all of them install
-# the same list and nothing else. clang brings libFuzzer; llvm brings the symbolizer that turns
-# the sanitizers' addresses into file names and lines; poppler-utils reads the printed PDFs'
-# text back in the tests. openbox frames the windows of the suite that tries the main window
-# under a window manager.
+# Installs the Debian packages that are missing from one of two sets, named by packages_for
+# before this is sourced:
+#   development (the default): building, testing, the benchmarks, the sanitizer build and the
+#     fuzzers. Sourced by setup.sh, sanitize.sh and fuzz.sh, so that all of them install the same
+#     list and nothing else.
+#   packaging: building the program alone and checking its Debian package (package.sh).
 set -euo pipefail
 
-packages=(
+# The program's own build: the compiler, CMake, Qt and the libraries it links, rsvg-convert for
+# the icon's sizes, and dpkg-shlibdeps and file, with which CPack finds the libraries the
+# package depends on.
+program_packages=(
     g++ cmake make pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libgl-dev
-    libcanberra-dev libasound2-dev sound-theme-freedesktop
+    qt6-base-dev qt6-base-dev-tools libgl-dev libcanberra-dev libasound2-dev
+    librsvg2-bin dpkg-dev file
+)
+
+# The package's check: lintian (which brings man), and update-mime-database for the roster
+# files' type.
+package_check_packages=(lintian shared-mime-info)
+
+# What the program uses at run time (the tests start it), and the tools of the tests. clang
+# brings libFuzzer; llvm brings the symbolizer that turns the sanitizers' addresses into file
+# names and lines; poppler-utils reads the printed PDFs' text back in the tests. openbox frames
+# the windows of the suite that tries the main window under a window manager. man-db and
+# shared-mime-info check the installed manual pages and MIME type.
+development_packages=(
+    qt6-qpa-plugins qt6-translations-l10n sound-theme-freedesktop
     fonts-noto-cjk fonts-ipafont-gothic fonts-ipafont-mincho adwaita-icon-theme
     libbenchmark-dev xvfb xauth xclip xdotool x11-utils openbox
-    librsvg2-bin desktop-file-utils appstream dpkg-dev poppler-utils
+    desktop-file-utils appstream poppler-utils man-db shared-mime-info
     clang llvm
 )
+
+case "${packages_for:-development}" in
+development) packages=("${program_packages[@]}" "${development_packages[@]}") ;;
+packaging) packages=("${program_packages[@]}" "${package_check_packages[@]}") ;;
+*)
+    echo "packages.sh: no set of packages named ${packages_for}" >&2
+    exit 1
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # The program as a teacher's desktop gets it. Usage:
-#   installed_program.sh layout SOURCE    checks an installed tree: files, icon sizes and the
-#                                         desktop entry and metadata through the validators
+#   installed_program.sh contents SOURCE  checks an installed tree's files and what they say:
+#                                         icon sizes, the desktop entry's command and file type,
+#                                         the MIME type, the manual pages as man shows them, the
+#                                         copyright and the changelog, one version throughout
+#   installed_program.sh layout SOURCE    the same, then the desktop entry and the metadata
+#                                         through their validators
 #   installed_program.sh start SOURCE     starts the installed program on a virtual X display and
 #                                         closes it through its menu, checking where its settings
 #                                         live
@@ -21,7 +25,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 mode=$1
 source=$2
-app_id=org.example.tobirako
+roster_type=application/x-tobirako-roster
 
 work=$(mktemp -d)
 server=
@@ -58,6 +62,20 @@ build_version() {
     fi
 }
 
+# The name of the desktop entry, the icon and the metadata: from the build folder's cache, or the
+# one desktop entry the package holds.
+build_app_id() {
+    if [ -d "$source" ]; then
+        sed -n 's/^TOBIRAKO_APP_ID:STRING=//p' "$source/CMakeCache.txt"
+    else
+        dpkg-deb --contents "$source" | awk '{print $6}' |
+            sed -n 's|^\./usr/share/applications/\(.*\)\.desktop$|\1|p'
+    fi
+}
+app_id=$(build_app_id)
+[ -n "$app_id" ] && [ "$(wc -l <<<"$app_id")" -eq 1 ] ||
+    fail "no one application id in $source: $app_id"
+
 # Builds the package in a folder of its own, so that a package built by hand is left alone.
 build_package() {
     cpack -G DEB --config "$source/CPackConfig.cmake" -B "$work/package" >/dev/null
@@ -80,9 +98,12 @@ build_package() {
     echo "$package"
 }
 
-check_layout() {
+check_contents() {
     for file in bin/tobirako share/tobirako/tobirako.hlp share/applications/$app_id.desktop \
-        share/metainfo/$app_id.metainfo.xml share/icons/hicolor/scalable/apps/$app_id.svg; do
+        share/metainfo/$app_id.metainfo.xml share/icons/hicolor/scalable/apps/$app_id.svg \
+        share/mime/packages/$app_id.xml share/man/man1/tobirako.1.gz \
+        share/man/ja/man1/tobirako.1.gz share/doc/tobirako/copyright \
+        share/doc/tobirako/changelog.gz; do
         [ -s "$prefix/$file" ] || fail "$file is not installed"
     done
     [ -x "$prefix/bin/tobirako" ] || fail "bin/tobirako is not executable"
@@ -98,21 +119,71 @@ check_layout() {
         [ "$dimensions" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $dimensions"
     done
 
-    desktop-file-validate "$prefix/share/applications/$app_id.desktop" ||
-        fail "desktop-file-validate refuses the desktop entry"
-    grep -qx "Name\[ja\]=.*" "$prefix/share/applications/$app_id.desktop" ||
-        fail "the desktop entry has no Japanese name"
-    grep -qx "Comment\[ja\]=.*" "$prefix/share/applications/$app_id.desktop" ||
-        fail "the desktop entry has no Japanese comment"
-    grep -qx "Categories=.*Education;.*" "$prefix/share/applications/$app_id.desktop" ||
-        fail "the desktop entry is not in Education"
-    appstreamcli validate --no-net --strict "$prefix/share/metainfo/$app_id.metainfo.xml" ||
-        fail "appstreamcli refuses the metadata"
+    local entry=$prefix/share/applications/$app_id.desktop
+    grep -qx "Name\[ja\]=.*" "$entry" || fail "the desktop entry has no Japanese name"
+    grep -qx "Comment\[ja\]=.*" "$entry" || fail "the desktop entry has no Japanese comment"
+    grep -qx "Categories=.*Education;.*" "$entry" || fail "the desktop entry is not in Education"
+    # A roster double-clicked in the file manager reaches the program as its argument.
+    grep -qx "Exec=tobirako %f" "$entry" ||
+        fail "the desktop entry does not pass the file: $(grep ^Exec= "$entry")"
+    grep -qx "MimeType=\(.*;\)\?$roster_type;.*" "$entry" ||
+        fail "the desktop entry does not take $roster_type"
+
+    # The MIME database built from the installed type, as the desktop's trigger builds it, gives
+    # *.dat to the rosters with a weight below the default 50, so that another type wins.
+    XDG_DATA_DIRS=$prefix/share update-mime-database "$prefix/share/mime" ||
+        fail "update-mime-database refuses the MIME type"
+    local weight
+    weight=$(awk -F: -v type="$roster_type" '$2 == type && $3 == "*.dat" {print $1}' \
+        "$prefix/share/mime/globs2")
+    [ -n "$weight" ] || fail "the MIME database does not give *.dat to $roster_type"
+    [ "$weight" -lt 50 ] || fail "*.dat weighs $weight for $roster_type, not less than the default"
+
+    # One version throughout: the build's, in the metadata, the changelog and the manual pages.
     local version
     version=$(build_version)
     [ -n "$version" ] || fail "the build has no version"
     grep -q "<release version=\"$version\"" "$prefix/share/metainfo/$app_id.metainfo.xml" ||
         fail "the metadata's release is not the build's version $version"
+    local newest
+    newest=$(zcat "$prefix/share/doc/tobirako/changelog.gz" | head -1 | cut -d' ' -f1-2)
+    [ "$newest" = "tobirako ($version)" ] ||
+        fail "the changelog's newest entry is not the build's version $version"
+    local page
+    for page in man1/tobirako.1.gz ja/man1/tobirako.1.gz; do
+        zcat "$prefix/share/man/$page" | grep -q "^\.TH TOBIRAKO 1 .* \"tobirako $version\"" ||
+            fail "the manual page $page does not give the build's version $version"
+    done
+
+    # The copyright file in the machine-readable format, with the program's licence.
+    local copyright=$prefix/share/doc/tobirako/copyright
+    head -1 "$copyright" |
+        grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ||
+        fail "the copyright file is not in the machine-readable format"
+    grep -qx "License: GPL-3+" "$copyright" || fail "the copyright file names no GPL-3+ licence"
+
+    # man finds the pages by name in the installed tree and shows them without a warning; the
+    # Japanese page set as man sets it in a Japanese session, with groff's Japanese line breaking.
+    export MANPATH=$prefix/share/man
+    [ "$(man -w tobirako)" = "$prefix/share/man/man1/tobirako.1.gz" ] ||
+        fail "man does not find the page: $(man -w tobirako 2>&1)"
+    local shown
+    shown=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings=w tobirako 2>&1 >/dev/null)
+    [ -z "$shown" ] || fail "man warns about the page: $shown"
+    MANWIDTH=80 LC_ALL=C.UTF-8 man tobirako 2>/dev/null | grep -q -- "--version" ||
+        fail "the manual page does not show --version"
+    shown=$(zcat "$prefix/share/man/ja/man1/tobirako.1.gz" | preconv -e UTF-8 |
+        groff -mja -mandoc -Tutf8 -ww -rLL=78n 2>&1 >/dev/null)
+    [ -z "$shown" ] || fail "groff warns about the Japanese page: $shown"
+    unset MANPATH
+}
+
+check_layout() {
+    check_contents
+    desktop-file-validate "$prefix/share/applications/$app_id.desktop" ||
+        fail "desktop-file-validate refuses the desktop entry"
+    appstreamcli validate --no-net --strict "$prefix/share/metainfo/$app_id.metainfo.xml" ||
+        fail "appstreamcli refuses the metadata"
     # The tree as a whole: the metadata's launchable desktop entry and its icon are found.
     appstreamcli validate-tree --no-net "$root" || fail "appstreamcli refuses the installed tree"
 }
@@ -258,6 +329,10 @@ check_readonly() {
 }
 
 case "$mode" in
+contents)
+    install_from "$source"
+    check_contents
+    ;;
 layout)
     install_from "$source"
     check_layout
