@@ -418,18 +418,17 @@ void TestBoard::rouletteShowsRandomTicketsThenTheDraw()
     paintCounter.paints = 0;
     board->drawNext();
 
-    quint32 reference = seed;
-    auto next = [&reference](quint32 n) {
-        reference = reference * 134775813u + 1u;
-        return quint32((quint64(reference) * n) >> 32);
-    };
+    // One random ticket of entries 1 to 5 per step, drawn by the generator from this seed.
+    const QList<int> shownInTurn{11, 33, 44, 33, 44, 33, 44, 55, 11, 44, 22, 44, 44, 22, 55,
+                                 22, 33, 55, 44, 55, 11, 33, 55, 22, 11, 33, 55, 33, 55, 22};
+    QCOMPARE(pauses.size(), shownInTurn.size());
     QList<int> delays;
     int sum = 0;
     for (int i = 0; i < pauses.size(); ++i) {
         const PauseSeen& pause = pauses[i];
         delays.append(pause.ms);
         sum += pause.ms;
-        QCOMPARE(pause.caption, QString::number(tickets[qsizetype(next(5) + 1)]));
+        QCOMPARE(pause.caption, QString::number(shownInTurn[i]));
         QCOMPARE(pause.beepsSoFar, i + 1);
         QVERIFY2(pause.paintsSinceLastPause > 0, "a step was not painted before its pause");
     }

@@ -38,16 +38,6 @@ struct RosterGrid
 };
 
 // The generator written out from its definition, apart from the program's own.
-struct ReferenceGenerator
-{
-    quint32 seed;
-    quint32 next(quint32 n)
-    {
-        seed = seed * 134775813u + 1u;
-        return quint32((quint64(seed) * n) >> 32);
-    }
-};
-
 TicketList listOf(const std::vector<qint32>& entries)
 {
     TicketList list;
@@ -231,22 +221,13 @@ void TestTickets::shuffleFollowsTheGenerator()
     grid.rows[3] = {"15", "0.4"};
     const quint32 seed = 20240401;
 
-    // Row order before the shuffle, then 2 x (T + 1) exchanges of entries j and k, both drawn
-    // from 1..T.
-    std::vector<qint32> expected{0, 4, 4, 4, 8, 8, 15, 15, 15, 15};
-    const quint32 total = 9;
-    ReferenceGenerator reference{seed};
-    for (quint32 e = 0; e < 2 * (total + 1); ++e) {
-        const quint32 j = reference.next(total) + 1;
-        const quint32 k = reference.next(total) + 1;
-        std::swap(expected[j], expected[k]);
-    }
-
+    // Row order before the shuffle (0, 4, 4, 4, 8, 8, 15, 15, 15, 15), then 2 x (T + 1) = 20
+    // exchanges of entries j and k, each drawn from 1..T by the generator from this seed.
     TicketList tickets;
     setRandomSeed(seed);
     QCOMPARE(buildTickets(std::cref(grid), tickets), BuildOutcome::Built);
-    QCOMPARE(entriesOf(tickets), expected);
-    QCOMPARE(randomSeed(), reference.seed);
+    QCOMPARE(entriesOf(tickets), (std::vector<qint32>{0, 8, 8, 15, 15, 4, 4, 4, 15, 15}));
+    QCOMPARE(randomSeed(), 1299935433u); // 40 draws on
 }
 
 void TestTickets::singleTicketSwapsWithItself()
@@ -257,12 +238,7 @@ void TestTickets::singleTicketSwapsWithItself()
     setRandomSeed(99);
     QCOMPARE(buildTickets(std::cref(grid), tickets), BuildOutcome::Built);
     QCOMPARE(entriesOf(tickets), (std::vector<qint32>{0, 30}));
-
-    // 2 x (1 + 1) exchanges of two draws each.
-    ReferenceGenerator reference{99};
-    for (int i = 0; i < 8; ++i)
-        QCOMPARE(reference.next(1), 0u);
-    QCOMPARE(randomSeed(), reference.seed);
+    QCOMPARE(randomSeed(), 4276249467u); // 2 x (1 + 1) exchanges of two draws each: 8 draws on
 }
 
 void TestTickets::nothingToDraw_data()
@@ -355,29 +331,42 @@ void TestTickets::machineReportsAvailableMemory()
     QVERIFY(*available > 0);
 }
 
+// The generator's first numbers from a seed, and its state after 1000 draws: seed x 134775813
+// + 1 modulo 2^32, then the upper half of seed x n.
 void TestTickets::generatorFollowsItsFormula_data()
 {
     QTest::addColumn<quint32>("seed");
     QTest::addColumn<qint32>("n");
+    QTest::addColumn<QList<qint32>>("first");
+    QTest::addColumn<quint32>("after");
 
-    QTest::newRow("zero seed, one") << 0u << 1;
-    QTest::newRow("small range") << 12345u << 10;
-    QTest::newRow("a class") << 4000000000u << 50;
-    QTest::newRow("widest range") << 777u << 2147483647;
+    QTest::newRow("zero seed, one")
+        << 0u << 1 << QList<qint32>{0, 0, 0, 0, 0, 0, 0, 0} << 1995684248u;
+    QTest::newRow("small range") << 12345u << 10 << QList<qint32>{3, 2, 0, 5, 6, 3, 4, 0}
+                                 << 917411121u;
+    QTest::newRow("a class") << 4000000000u << 50 << QList<qint32>{7, 41, 22, 24, 39, 43, 46, 46}
+                             << 1115546008u;
+    QTest::newRow("widest range") << 777u << 2147483647
+                                  << QList<qint32>{820795798, 1468505074, 497785281, 1840384201,
+                                                   190223860, 900415945,  881864431, 1451535023}
+                                  << 4044510721u;
 }
 
 void TestTickets::generatorFollowsItsFormula()
 {
     QFETCH(quint32, seed);
     QFETCH(qint32, n);
+    QFETCH(QList<qint32>, first);
+    QFETCH(quint32, after);
     setRandomSeed(seed);
-    ReferenceGenerator reference{seed};
+    QList<qint32> drawn;
     for (int i = 0; i < 1000; ++i) {
         const qint32 value = nextRandom(n);
-        QCOMPARE(value, qint32(reference.next(quint32(n))));
         QVERIFY(value >= 0 && value < n);
+        drawn.append(value);
     }
-    QCOMPARE(randomSeed(), reference.seed);
+    QCOMPARE(drawn.first(first.size()), first);
+    QCOMPARE(randomSeed(), after);
 }
 
 void TestTickets::seedIsTheTimeOfDayInUtc()

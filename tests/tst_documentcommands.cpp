@@ -82,7 +82,7 @@ struct Program : ScriptedMain
 
 // Opening, saving, the question before leaving a document, and the program coming back where
 // it was left.
-class TestDocuments : public QObject
+class TestDocumentCommands : public QObject
 {
     Q_OBJECT
 
@@ -121,12 +121,12 @@ private:
     QString file(const QString& name) const { return dir->filePath(name); }
 };
 
-void TestDocuments::init()
+void TestDocumentCommands::init()
 {
     dir = std::make_unique<QTemporaryDir>();
 }
 
-void TestDocuments::firstStartAsksForTabNames()
+void TestDocumentCommands::firstStartAsksForTabNames()
 {
     UserFeedback feedback;
     Program program(folder());
@@ -149,7 +149,7 @@ void TestDocuments::firstStartAsksForTabNames()
     QVERIFY(feedback.events().isEmpty());
 }
 
-void TestDocuments::fullCycleComesBackWhereItWasLeft()
+void TestDocumentCommands::fullCycleComesBackWhereItWasLeft()
 {
     UserFeedback feedback;
     const QString path = file(QStringLiteral("クラス.dat"));
@@ -193,7 +193,7 @@ void TestDocuments::fullCycleComesBackWhereItWasLeft()
 
 // Leaving an untitled document asks whether to save it; once the teacher says yes, cancelling
 // the save dialog keeps the program open with everything typed.
-void TestDocuments::closingUntitledOpensTheSaveDialog()
+void TestDocumentCommands::closingUntitledOpensTheSaveDialog()
 {
     Program program(folder());
     program.tabNames = {"1組"};
@@ -225,7 +225,7 @@ void TestDocuments::closingUntitledOpensTheSaveDialog()
     QVERIFY(QFile::exists(folder() + QStringLiteral("/tobirako.ini")));
 }
 
-void TestDocuments::saveOnTitledAlwaysAsks()
+void TestDocumentCommands::saveOnTitledAlwaysAsks()
 {
     UserFeedback feedback;
     Program program(folder());
@@ -253,7 +253,7 @@ void TestDocuments::saveOnTitledAlwaysAsks()
     QVERIFY(feedback.events().isEmpty());
 }
 
-void TestDocuments::cancelInTheQuestionKeepsTheDocument()
+void TestDocumentCommands::cancelInTheQuestionKeepsTheDocument()
 {
     Program program(folder());
     program.tabNames = {"1組"};
@@ -272,7 +272,7 @@ void TestDocuments::cancelInTheQuestionKeepsTheDocument()
     QVERIFY(!program.asked.contains(QStringLiteral("open")));
 }
 
-void TestDocuments::openShowsTheSamePageOrTheTextPage()
+void TestDocumentCommands::openShowsTheSamePageOrTheTextPage()
 {
     UserFeedback feedback;
     Workbook small = workbookWithPages(QStringList{"A組"});
@@ -296,7 +296,7 @@ void TestDocuments::openShowsTheSamePageOrTheTextPage()
     QVERIFY(feedback.events().isEmpty());
 }
 
-void TestDocuments::failedOpenKeepsThePreviousDocument()
+void TestDocumentCommands::failedOpenKeepsThePreviousDocument()
 {
     UserFeedback feedback;
     const QString brokenPath = file(QStringLiteral("broken.dat"));
@@ -330,7 +330,7 @@ void TestDocuments::failedOpenKeepsThePreviousDocument()
     QCOMPARE(program.grid().cell(1, 1), QStringLiteral("残る生徒"));
 }
 
-void TestDocuments::failedSaveKeepsFileAndEdits()
+void TestDocumentCommands::failedSaveKeepsFileAndEdits()
 {
     UserFeedback feedback;
     Program program(folder());
@@ -370,7 +370,7 @@ void TestDocuments::failedSaveKeepsFileAndEdits()
 
 // Whatever stopped the read at start-up, the file is never written over through the plain
 // question: saving opens the save dialog, and the file stays as it was.
-void TestDocuments::failedReadAtStartUpSavesOnlyThroughTheDialog_data()
+void TestDocumentCommands::failedReadAtStartUpSavesOnlyThroughTheDialog_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("broken after the page names") << "broken";
@@ -380,7 +380,7 @@ void TestDocuments::failedReadAtStartUpSavesOnlyThroughTheDialog_data()
     QTest::newRow("missing") << "missing";
 }
 
-void TestDocuments::failedReadAtStartUpSavesOnlyThroughTheDialog()
+void TestDocumentCommands::failedReadAtStartUpSavesOnlyThroughTheDialog()
 {
     QFETCH(QString, kind);
     UserFeedback feedback;
@@ -433,7 +433,7 @@ void TestDocuments::failedReadAtStartUpSavesOnlyThroughTheDialog()
 
 // Saving under a name that exists asks first; いいえ opens the dialog again, and the file that
 // was there stays as it was.
-void TestDocuments::saveDialogAsksBeforeReplacing()
+void TestDocumentCommands::saveDialogAsksBeforeReplacing()
 {
     UserFeedback feedback;
     const QString existing = file(QStringLiteral("別のクラス.dat"));
@@ -473,7 +473,7 @@ void TestDocuments::saveDialogAsksBeforeReplacing()
 
 // Two copies of the program on one roster: neither writes over what the other saved without
 // asking; the teacher may overwrite, save under another name, or keep everything as it is.
-void TestDocuments::fileChangedByAnotherCopyIsNotOverwrittenUnasked()
+void TestDocumentCommands::fileChangedByAnotherCopyIsNotOverwrittenUnasked()
 {
     UserFeedback feedback;
     const QString path = file(QStringLiteral("クラス.dat"));
@@ -539,7 +539,7 @@ void TestDocuments::fileChangedByAnotherCopyIsNotOverwrittenUnasked()
 }
 
 // A name typed with a double quote is the file written or read, not the name between quotes.
-void TestDocuments::typedNameWithAQuoteIsTakenWhole_data()
+void TestDocumentCommands::typedNameWithAQuoteIsTakenWhole_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("typed");
@@ -554,7 +554,7 @@ void TestDocuments::typedNameWithAQuoteIsTakenWhole_data()
                                              << "plain.dat";
 }
 
-void TestDocuments::typedNameWithAQuoteIsTakenWhole()
+void TestDocumentCommands::typedNameWithAQuoteIsTakenWhole()
 {
     QFETCH(int, mode);
     QFETCH(QString, typed);
@@ -574,7 +574,7 @@ void TestDocuments::typedNameWithAQuoteIsTakenWhole()
 
 // The teacher's path through the mended commands: a roster opened, a class added, a class list
 // from a text editor pasted (LF, no line end at the end), numbered, drawn at once, saved whole.
-void TestDocuments::teacherAddsAClassAndDrawsAtOnce()
+void TestDocumentCommands::teacherAddsAClassAndDrawsAtOnce()
 {
     UserFeedback feedback;
     const QString path = file(QStringLiteral("名簿.dat"));
@@ -629,7 +629,7 @@ void TestDocuments::teacherAddsAClassAndDrawsAtOnce()
     QVERIFY(feedback.events().isEmpty());
 }
 
-void TestDocuments::missingRecordedFileStartsWithDefaults()
+void TestDocumentCommands::missingRecordedFileStartsWithDefaults()
 {
     UserFeedback feedback;
     Settings settings;
@@ -649,7 +649,7 @@ void TestDocuments::missingRecordedFileStartsWithDefaults()
     QCOMPARE(readSettings(folder() + QStringLiteral("/tobirako.ini"), folder()).shownPage, -1);
 }
 
-void TestDocuments::newDocumentIsUntitled()
+void TestDocumentCommands::newDocumentIsUntitled()
 {
     Program program(folder());
     program.tabNames = {"1組"};
@@ -666,7 +666,7 @@ void TestDocuments::newDocumentIsUntitled()
     QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -新規.dat-"));
 }
 
-void TestDocuments::windowOutsideEveryScreenOpensOnThePrimaryOne()
+void TestDocumentCommands::windowOutsideEveryScreenOpensOnThePrimaryOne()
 {
     Settings settings;
     settings.windowLeft = -30000;
@@ -678,7 +678,7 @@ void TestDocuments::windowOutsideEveryScreenOpensOnThePrimaryOne()
     QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(program.main.pos()));
 }
 
-void TestDocuments::unconvertibleCellAbandonsTheCommand()
+void TestDocumentCommands::unconvertibleCellAbandonsTheCommand()
 {
     UserFeedback feedback;
     Program program(folder());
@@ -702,7 +702,7 @@ void TestDocuments::unconvertibleCellAbandonsTheCommand()
 }
 
 // The new file's cell never takes the text the old file's cell had when editing began.
-void TestDocuments::openEndsEditing_data()
+void TestDocumentCommands::openEndsEditing_data()
 {
     QTest::addColumn<int>("page");
     QTest::addColumn<int>("col");
@@ -710,7 +710,7 @@ void TestDocuments::openEndsEditing_data()
     QTest::newRow("roster page") << 0 << 3;
 }
 
-void TestDocuments::openEndsEditing()
+void TestDocumentCommands::openEndsEditing()
 {
     QFETCH(int, page);
     QFETCH(int, col);
@@ -744,7 +744,7 @@ void TestDocuments::openEndsEditing()
 }
 
 // A recorded page without a tab shows the text page, and -1 is what is recorded again.
-void TestDocuments::recordedPageWithoutATabShowsTheTextPage_data()
+void TestDocumentCommands::recordedPageWithoutATabShowsTheTextPage_data()
 {
     QTest::addColumn<int>("recorded");
     QTest::newRow("-2") << -2;
@@ -752,7 +752,7 @@ void TestDocuments::recordedPageWithoutATabShowsTheTextPage_data()
     QTest::newRow("beyond the pages") << 7;
 }
 
-void TestDocuments::recordedPageWithoutATabShowsTheTextPage()
+void TestDocumentCommands::recordedPageWithoutATabShowsTheTextPage()
 {
     QFETCH(int, recorded);
     UserFeedback feedback;
@@ -781,7 +781,7 @@ void TestDocuments::recordedPageWithoutATabShowsTheTextPage()
     QVERIFY(feedback.events().isEmpty());
 }
 
-void TestDocuments::readerAndWriterTellTheUser()
+void TestDocumentCommands::readerAndWriterTellTheUser()
 {
     UserFeedback feedback;
     Program program(folder());
@@ -822,7 +822,7 @@ void TestDocuments::readerAndWriterTellTheUser()
 
 // The document's folder disappears (a stick pulled out, a share gone): saving tells the teacher
 // which file could not be written, keeps every edit, and a save elsewhere still works.
-void TestDocuments::folderRemovedMeanwhile()
+void TestDocumentCommands::folderRemovedMeanwhile()
 {
     UserFeedback feedback;
     Program program(folder());
@@ -848,5 +848,5 @@ void TestDocuments::folderRemovedMeanwhile()
     QVERIFY(readFile(program.savePath).contains(ShiftJis::encode(QStringLiteral("未保存の生徒"))));
 }
 
-QTEST_MAIN(TestDocuments)
-#include "tst_documents.moc"
+QTEST_MAIN(TestDocumentCommands)
+#include "tst_documentcommands.moc"

@@ -7,7 +7,7 @@
 
 // The document and its file: the untitled rule, the title, and which reads and writes change
 // the document's name.
-class TestDocument : public QObject
+class TestDocumentModel : public QObject
 {
     Q_OBJECT
 
@@ -24,7 +24,7 @@ private:
     QString folder() const { return dir.path() + u'/'; }
 };
 
-void TestDocument::untitledRule_data()
+void TestDocumentModel::untitledRule_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("folder");
@@ -41,7 +41,7 @@ void TestDocument::untitledRule_data()
                                   << "/home/t/" << false << "トビラコ  -新規.DAT-";
 }
 
-void TestDocument::untitledRule()
+void TestDocumentModel::untitledRule()
 {
     QFETCH(QString, fileName);
     QFETCH(QString, folder);
@@ -56,7 +56,7 @@ void TestDocument::untitledRule()
     QCOMPARE(document.fileName(), folder + QStringLiteral("新規.dat"));
 }
 
-void TestDocument::openKeepsEverythingUnlessTheFileReads()
+void TestDocumentModel::openKeepsEverythingUnlessTheFileReads()
 {
     Document document;
     document.workbook() = workbookWithPages({QStringLiteral("1組")});
@@ -83,7 +83,7 @@ void TestDocument::openKeepsEverythingUnlessTheFileReads()
 }
 
 // What could be read is shown, but only the save dialog may write it back.
-void TestDocument::startUpKeepsWhatAFailedReadLeft()
+void TestDocumentModel::startUpKeepsWhatAFailedReadLeft()
 {
     QVERIFY(writeFile(file(QStringLiteral("half.dat")), QByteArray("\"x\"\r\nwide\r\n")));
     Document document;
@@ -96,7 +96,7 @@ void TestDocument::startUpKeepsWhatAFailedReadLeft()
     QVERIFY(!document.saveNeedsDialog());
 }
 
-void TestDocument::saveAsRenamesOnlyWhenWritten()
+void TestDocumentModel::saveAsRenamesOnlyWhenWritten()
 {
     Document document;
     document.rename(file(QStringLiteral("a.dat")));
@@ -108,5 +108,5 @@ void TestDocument::saveAsRenamesOnlyWhenWritten()
     QCOMPARE(document.fileName(), file(QStringLiteral("b.dat")));
 }
 
-QTEST_GUILESS_MAIN(TestDocument)
-#include "tst_document.moc"
+QTEST_GUILESS_MAIN(TestDocumentModel)
+#include "tst_documentmodel.moc"
