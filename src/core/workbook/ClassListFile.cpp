@@ -4,6 +4,8 @@
 #include "core/text/CsvText.h"
 #include "core/text/ShiftJis.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <csv.h>
@@ -323,6 +325,32 @@ Import read(const QByteArray& bytes, const PageHeaders& headings)
         import.pageRows.append(emptyPageRow());
     import.outcome = Import::Outcome::Ready;
     return import;
+}
+
+Import readFile(const QString& path, const PageHeaders& headings)
+{
+    const QFileInfo info(path);
+    Import import;
+    import.outcome = Import::Outcome::Unreadable;
+    if (!info.exists()) {
+        import.message = QStringLiteral("%1 が見つかりません。").arg(path);
+        return import;
+    }
+    QFile file(path);
+    if (!info.isFile() || info.size() > largestFile || !file.open(QIODevice::ReadOnly)) {
+        import.message =
+            info.isFile() && info.size() > largestFile
+                ? QStringLiteral("%1 は名簿としては大きすぎて読み込めません。").arg(path)
+                : QStringLiteral("%1 を読み込めません。").arg(path);
+        return import;
+    }
+    // Read no further than a class list can be, should the file grow meanwhile.
+    const QByteArray bytes = file.read(largestFile + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > largestFile) {
+        import.message = QStringLiteral("%1 を読み込めません。").arg(path);
+        return import;
+    }
+    return read(bytes, headings);
 }
 
 QByteArray exportPage(const PageHeaders& headings, const QList<QStringList>& rows)

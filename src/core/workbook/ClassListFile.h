@@ -29,6 +29,7 @@ struct Import
         Ready,
         Empty,           // no rows at all
         NotText,         // binary, or in an encoding that is none of the three
+        Unreadable,      // not a regular file, too large, or it could not be read
         NoStudentColumn, // headings, but neither a number nor a name among them
         TooManyRows,     // more students than a page holds
         NotANumber,      // a number or a value that is not a whole number, a weight no number
@@ -49,6 +50,10 @@ struct Import
 };
 
 Import read(const QByteArray& bytes, const PageHeaders& headings);
+// The same from a file: only a regular file of a class list's size is read; anything else is
+// refused with a message naming it.
+Import readFile(const QString& path, const PageHeaders& headings);
+inline constexpr qint64 largestFile = 4 * 1024 * 1024;
 
 // A heading row (the page's headings) and every row that has a number or a name, as CSV for a
 // spreadsheet (see CsvText).

@@ -43,12 +43,15 @@ MainWindow::MainWindow(std::unique_ptr<Dialogs> givenDialogs, Places places, QWi
     resize(673, 539);
 
     createActions();
+    createClassListActions();
     createMenus();
     createToolBar();
 
     pages = new PageView(doc.workbook(), *dialogs, this);
     setCentralWidget(pages);
-    connect(pages, &PageView::pageKindShown, titleAction, &QAction::setEnabled);
+    // Title fixing and class lists are a roster page's: the text page has neither.
+    for (QAction* rosterPageOnly : {titleAction, importClassListAction, exportClassListAction})
+        connect(pages, &PageView::pageKindShown, rosterPageOnly, &QAction::setEnabled);
     connect(pages, &PageView::titleReleasedChanged, titleAction, &QAction::setChecked);
     pages->rebuildTabs();
     nominationCommand = new NominationCommand(*pages, look, *dialogs, this);
@@ -153,6 +156,8 @@ void MainWindow::createMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     file->addActions({newAction, openAction, saveAction, saveAsAction});
+    file->addSeparator();
+    file->addActions({importClassListAction, exportClassListAction});
     file->addSeparator();
     file->addActions({printAction, previewAction, pageSetupAction});
     file->addSeparator();
