@@ -94,7 +94,8 @@ void TestMainWindow::commandsStandInMenusAndToolBar()
     QCOMPARE(
         captions(menus[0]->menu()),
         (QStringList{"新規作成(&N)", "開く(&O)...", "上書き保存(&S)...", "名前をつけて保存(&A)...",
-                     "-", "印刷(&P)", "印刷プレビュー(&V)", "ページ設定(&U)...", "-", "終了(&X)"}));
+                     "-", "CSV から読み込み(&I)...", "CSV に書き出す(&E)...", "-", "印刷(&P)",
+                     "印刷プレビュー(&V)", "ページ設定(&U)...", "-", "終了(&X)"}));
     QCOMPARE(captions(menus[1]->menu()),
              (QStringList{"切り取り(&T)", "コピー(&C)", "貼り付け(&P)", "-", "削除(&D)"}));
     QCOMPARE(captions(menus[2]->menu()),
