@@ -5,17 +5,21 @@
 #include "core/shell/Paths.h"
 #include "core/system/AtomicFile.h"
 #include "core/workbook/ClassListFile.h"
+#include "ui/widgets/DeferredIcon.h"
 #include "ui/workbook/PageView.h"
 
 #include <QAction>
+#include <QStyle>
 
 void MainWindow::createClassListActions()
 {
-    importClassListAction = new QAction(QStringLiteral("CSV から読み込み(&I)..."), this);
+    importClassListAction = new QAction(deferredStandardIcon(QStyle::SP_DialogOpenButton),
+                                        QStringLiteral("CSV から読み込み(&I)..."), this);
     importClassListAction->setObjectName(QStringLiteral("importClassList"));
     importClassListAction->setStatusTip(
         QStringLiteral("表示中のページの生徒を CSV ファイルの名簿で置き換える"));
-    exportClassListAction = new QAction(QStringLiteral("CSV に書き出す(&E)..."), this);
+    exportClassListAction = new QAction(deferredStandardIcon(QStyle::SP_DialogSaveButton),
+                                        QStringLiteral("CSV に書き出す(&E)..."), this);
     exportClassListAction->setObjectName(QStringLiteral("exportClassList"));
     exportClassListAction->setStatusTip(QStringLiteral("表示中のページを CSV ファイルに書き出す"));
     for (QAction* action : {importClassListAction, exportClassListAction}) {
