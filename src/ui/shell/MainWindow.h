@@ -16,6 +16,7 @@
 class HelpWindow;
 class PageView;
 class QAction;
+class QMenu;
 class QPainter;
 class QPrinter;
 struct PrintCanvas;
@@ -145,6 +146,7 @@ private:
     using FileChooser = std::function<QString(const QString& folder, const QString& proposed)>;
     QString chooseFileToWrite(const FileChooser& choose, QString folder, QString proposed);
     void createClassListActions();
+    void listBoardScreens();
     // The tab names of a new workbook, every roster page at its defaults: true when confirmed.
     bool askTabNamesForNewWorkbook();
     // Asks before the pages an edited list leaves out take their students with them.
@@ -191,6 +193,7 @@ private:
     QAction* appearanceAction = nullptr;
     QAction* helpAction = nullptr;
     QAction* aboutAction = nullptr;
+    QMenu* boardScreenMenu = nullptr;
     QAction* importClassListAction = nullptr;
     QAction* exportClassListAction = nullptr;
 

@@ -209,6 +209,7 @@ void MainWindow::loadSettings()
     look.boardColor = settings.boardColor;
     numberingContinuous = settings.continuousNumbering;
     look.boardFont = settings.boardFont;
+    look.screenName = settings.boardScreen;
 }
 
 void MainWindow::storeSettings()
@@ -226,6 +227,7 @@ void MainWindow::storeSettings()
     settings.boardColor = look.boardColor;
     settings.continuousNumbering = numberingContinuous;
     settings.boardFont = look.boardFont;
+    settings.boardScreen = look.screenName;
     // A failed write is dropped without a message.
     writeSettings(places.settingsFile, settings, places.settingsSource());
 }
