@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class EditHistory;
 class HelpWindow;
 class PageView;
 class QAction;
@@ -54,6 +55,7 @@ public:
     PageView& pageView() { return *pages; }
     const PageView& pageView() const { return *pages; }
     NominationCommand& nomination() { return *nominationCommand; }
+    EditHistory& editHistory() { return *edits; }
     BoardLook& boardLook() { return look; }
     bool continuousNumbering() const { return numberingContinuous; }
     // A command by its name ("save", "toggleTitleFixing", ...).
@@ -78,6 +80,9 @@ public:
     bool editTabNames();
     void startDraw();
     void chooseBoardAppearance();
+    // Taking back the teacher's last change, and doing it again.
+    void undo();
+    void redo();
     // The clipboard commands, on the grid on screen.
     void cutCells();
     void copyCells();
@@ -146,6 +151,7 @@ private:
     using FileChooser = std::function<QString(const QString& folder, const QString& proposed)>;
     QString chooseFileToWrite(const FileChooser& choose, QString folder, QString proposed);
     void createClassListActions();
+    void createUndoActions();
     void listBoardScreens();
     // The tab names of a new workbook, every roster page at its defaults: true when confirmed.
     bool askTabNamesForNewWorkbook();
@@ -171,6 +177,7 @@ private:
 
     PageView* pages = nullptr;
     NominationCommand* nominationCommand = nullptr;
+    EditHistory* edits = nullptr;
     std::unique_ptr<QPrinter> chosenPrinter;
     HelpWindow* help = nullptr;
 
@@ -196,6 +203,8 @@ private:
     QMenu* boardScreenMenu = nullptr;
     QAction* importClassListAction = nullptr;
     QAction* exportClassListAction = nullptr;
+    QAction* undoAction = nullptr;
+    QAction* redoAction = nullptr;
 
     // The recorded frame position and outer height, applied again once the frame is known.
     QPoint recordedPosition;
