@@ -1,7 +1,8 @@
 #include "testsupport.h"
 
-#include "ui/widgets/DeferredIcon.h"
+#include "BuildInfo.h"
 #include "ui/shell/Application.h"
+#include "ui/widgets/DeferredIcon.h"
 
 #include <QApplication>
 #include <QFile>
@@ -72,7 +73,7 @@ void TestApplication::desktopEntryNamed()
 {
     prepareApplication(*qApp);
     const QString entry = QGuiApplication::desktopFileName();
-    QVERIFY(!entry.isEmpty());
+    QCOMPARE(entry, QLatin1String(BuildInfo::applicationId));
     QVERIFY2(QFile::exists(QStringLiteral(PACKAGING_DIR "/") + entry + QStringLiteral(".desktop")),
              qPrintable(entry));
 }

@@ -1,5 +1,6 @@
 #include "ui/shell/AboutBox.h"
 
+#include "BuildInfo.h"
 #include "core/shell/DesktopLinks.h"
 #include "core/shell/Paths.h"
 
@@ -129,7 +130,7 @@ AboutBox::AboutBox(QWidget* parent)
 
 void AboutBox::fillIn()
 {
-    versionField->setText(QStringLiteral("Ver " PROGRAM_VERSION));
+    versionField->setText(QStringLiteral("Ver ") + QLatin1String(BuildInfo::version));
     versionField->adjustSize();
 }
 
@@ -165,12 +166,12 @@ void AboutBox::createPanelContents(QWidget* panel)
     copyUrlButton =
         addCopyButton(panel, QStringLiteral("URL:"), 1,
                       QStringLiteral("URLをクリップボードにコピーします。"), {32, 76, 41, 17});
-    urlField = addAddressLabel(panel, QStringLiteral("https://example.org/"), {79, 78, 145, 13},
+    urlField = addAddressLabel(panel, QString::fromUtf8(BuildInfo::homePageUrl), {79, 78, 145, 13},
                                &AboutBox::openWebPage);
     copyMailButton = addCopyButton(panel, QStringLiteral("mailField:"), 2,
                                    QStringLiteral("Mailアドレスをクリップボードにコピーします。"),
                                    {32, 94, 41, 17});
-    mailField = addAddressLabel(panel, QStringLiteral("tobirako@example.org"), {79, 94, 81, 13},
+    mailField = addAddressLabel(panel, QString::fromUtf8(BuildInfo::contactMail), {79, 94, 81, 13},
                                 &AboutBox::writeMail);
     connect(copyUrlButton, &QPushButton::clicked, this, [this] { copyAddress(copyUrlButton); });
     connect(copyMailButton, &QPushButton::clicked, this, [this] { copyAddress(copyMailButton); });

@@ -1,5 +1,6 @@
 #include "ui/shell/Application.h"
 
+#include "BuildInfo.h"
 #include "core/system/AppError.h"
 #include "core/system/Fonts.h"
 #include "ui/widgets/MessageBoxes.h"
@@ -46,8 +47,8 @@ void chooseIconTheme()
 // Installed, the desktop knows the program by its desktop entry and its icon by the theme.
 void nameForTheDesktop()
 {
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tobirako"));
-    const QString icon = QStringLiteral("org.example.tobirako");
+    const QString icon = QLatin1String(BuildInfo::applicationId);
+    QGuiApplication::setDesktopFileName(icon);
     if (QIcon::hasThemeIcon(icon))
         QApplication::setWindowIcon(QIcon::fromTheme(icon));
 }
