@@ -147,7 +147,7 @@ void TestAboutBox::boxAsLaidOut()
     QCOMPARE(box.urlButton()->text(), QStringLiteral("URL:"));
     QCOMPARE(box.urlButton()->property("copiedAddress").toInt(), 1);
     QCOMPARE(box.urlButton()->toolTip(), QStringLiteral("URLをクリップボードにコピーします。"));
-    QCOMPARE(box.mailButton()->text(), QStringLiteral("mailField:"));
+    QCOMPARE(box.mailButton()->text(), QStringLiteral("Mail:"));
     QCOMPARE(box.mailButton()->property("copiedAddress").toInt(), 2);
     QCOMPARE(box.mailButton()->toolTip(),
              QStringLiteral("Mailアドレスをクリップボードにコピーします。"));
