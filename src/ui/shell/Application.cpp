@@ -60,16 +60,25 @@ void quietDiagnostics()
     qInstallMessageHandler(quietMessages);
 }
 
+void nameApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("tobirako"));
+    QCoreApplication::setApplicationVersion(QLatin1String(BuildInfo::version));
+}
+
 void prepareApplication(QApplication& app)
 {
-    QApplication::setApplicationName(QStringLiteral("tobirako"));
+    nameApplication();
     Fonts::installSubstitutions();
     installQtTranslation(app);
     chooseIconTheme();
     nameForTheDesktop();
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    nameApplication();
+}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {

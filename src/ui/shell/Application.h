@@ -6,6 +6,10 @@
 // which already has things to say (a missing runtime folder, for one).
 void quietDiagnostics();
 
+// The program's name and version, as the command line and the desktop know them; set by the
+// application object, and by prepareApplication for another one.
+void nameApplication();
+
 // What the program sets up before its main window: the application's name, the substitutes for
 // the font faces the settings file names, Japanese texts in Qt's own dialogs and the icon theme.
 void prepareApplication(QApplication& app);
