@@ -44,6 +44,7 @@ class TestMainWindow : public QObject
 
 private slots:
     void commandsStandInMenusAndToolBar();
+    void commandsHaveTheirDrawnPictures();
 
     void rowTotals_data();
     void rowTotals();
@@ -118,17 +119,35 @@ void TestMainWindow::commandsStandInMenusAndToolBar()
     QCOMPARE(main.command("startDraw")->toolTip(), QStringLiteral("トビラコスタート！！"));
     QCOMPARE(main.command("chooseBoardAppearance")->property("category").toString(),
              QStringLiteral("オプション"));
-    // Every command has a picture that draws, whether the icon theme gave it or the style.
+}
+
+// Every command shows a picture drawn for the size it is shown at, on the screen's density: the
+// menus' 16 pixels, and the tool bar's 24 for the commands on it; none is scaled from another
+// size, which would blur it. The title's button shows whether the title is fixed or released.
+void TestMainWindow::commandsHaveTheirDrawnPictures()
+{
+    ScriptedMain program;
+    MainWindow& main = program.main;
+    const qreal density = main.devicePixelRatioF();
+    auto* toolBar = main.findChild<QToolBar*>(QStringLiteral("toolBar"));
+    QCOMPARE(toolBar->iconSize(), QSize(24, 24));
+    const QList<QAction*> onToolBar = toolBar->actions();
+    QVERIFY(main.actions().size() >= 19);
     for (QAction* action : main.actions()) {
-        QVERIFY2(!action->icon().isNull(), qPrintable(action->objectName()));
-        const QImage picture = action->icon().pixmap(QSize(24, 24)).toImage();
-        QVERIFY2(!picture.isNull(), qPrintable(action->objectName()));
-        bool drawn = false;
-        for (int y = 0; y < picture.height() && !drawn; ++y) {
-            for (int x = 0; x < picture.width() && !drawn; ++x)
-                drawn = qAlpha(picture.pixel(x, y)) > 0;
-        }
-        QVERIFY2(drawn, qPrintable(action->objectName()));
+        const QList<QSize> drawn = action->icon().availableSizes();
+        QVERIFY2(drawn.contains(QSize(16, 16) * density), qPrintable(action->objectName()));
+        if (onToolBar.contains(action))
+            QVERIFY2(drawn.contains(QSize(24, 24) * density), qPrintable(action->objectName()));
+    }
+
+    const QIcon title = main.command(QStringLiteral("toggleTitleFixing"))->icon();
+    for (const int size : {16, 24}) {
+        const QImage fixed =
+            title.pixmap(QSize(size, size), density, QIcon::Normal, QIcon::Off).toImage();
+        const QImage released =
+            title.pixmap(QSize(size, size), density, QIcon::Normal, QIcon::On).toImage();
+        QCOMPARE(released.size(), fixed.size());
+        QVERIFY(released != fixed);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "BuildInfo.h"
 #include "core/shell/DesktopLinks.h"
 #include "core/shell/Paths.h"
+#include "ui/widgets/Icons.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -75,25 +76,6 @@ private:
     std::function<void()> onClick;
 };
 
-// The program's picture: a navy tile with the first letter of its name.
-QPixmap programPicture(int size)
-{
-    QPixmap picture(size, size);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(navy);
-    painter.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-    font.setPixelSize(size * 3 / 4);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("ト"));
-    return picture;
-}
-
 void setTextColour(QWidget* widget, const QColor& colour)
 {
     QPalette palette = widget->palette();
@@ -139,7 +121,7 @@ void AboutBox::createPanelContents(QWidget* panel)
     auto* programIcon = new QLabel(panel);
     programIcon->setObjectName(QStringLiteral("programIcon"));
     programIcon->setGeometry(26, 8, 32, 32);
-    programIcon->setPixmap(programPicture(32));
+    programIcon->setPixmap(Icons::program().pixmap(QSize(32, 32), devicePixelRatioF()));
 
     productLabel = addLabel(panel, QStringLiteral("トビラコ"), {80, 12, 132, 27}, 27);
     setTextColour(productLabel, navy);

@@ -3,10 +3,10 @@
 #include "BuildInfo.h"
 #include "core/system/AppError.h"
 #include "core/system/Fonts.h"
+#include "ui/widgets/Icons.h"
 #include "ui/widgets/MessageBoxes.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -35,22 +35,12 @@ void installQtTranslation(QApplication& app)
         QApplication::installTranslator(translator);
 }
 
-// A bare X session names no icon theme (Qt then falls back to hicolor, which has no actions);
-// the toolbar's pictures come from the freedesktop one. A desktop's own theme is kept.
-void chooseIconTheme()
-{
-    const QString theme = QIcon::themeName();
-    if (theme.isEmpty() || theme == QStringLiteral("hicolor"))
-        QIcon::setThemeName(QStringLiteral("Adwaita"));
-}
-
-// Installed, the desktop knows the program by its desktop entry and its icon by the theme.
+// Installed, the desktop knows the program by its desktop entry. The windows carry the icon
+// themselves, installed or not.
 void nameForTheDesktop()
 {
-    const QString icon = QLatin1String(BuildInfo::applicationId);
-    QGuiApplication::setDesktopFileName(icon);
-    if (QIcon::hasThemeIcon(icon))
-        QApplication::setWindowIcon(QIcon::fromTheme(icon));
+    QGuiApplication::setDesktopFileName(QLatin1String(BuildInfo::applicationId));
+    QApplication::setWindowIcon(Icons::program());
 }
 
 } // namespace
@@ -71,7 +61,6 @@ void prepareApplication(QApplication& app)
     nameApplication();
     Fonts::installSubstitutions();
     installQtTranslation(app);
-    chooseIconTheme();
     nameForTheDesktop();
 }
 

@@ -11,7 +11,8 @@ void quietDiagnostics();
 void nameApplication();
 
 // What the program sets up before its main window: the application's name, the substitutes for
-// the font faces the settings file names, Japanese texts in Qt's own dialogs and the icon theme.
+// the font faces the settings file names, Japanese texts in Qt's own dialogs, the desktop entry's
+// name and the windows' icon.
 void prepareApplication(QApplication& app);
 
 // The application object: a failure that a command does not check for itself (memory exhausted,
