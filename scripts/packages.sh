@@ -7,12 +7,14 @@
 #   packaging: building the program alone and checking its Debian package (package.sh).
 set -euo pipefail
 
-# The program's own build: the compiler, CMake, Qt and the libraries it links, rsvg-convert for
+# The program's own build: the compiler, CMake, Qt and the libraries it links (libcsv and
+# uchardet read class lists), rsvg-convert for
 # the icon's sizes, and dpkg-shlibdeps and file, with which CPack finds the libraries the
 # package depends on.
 program_packages=(
     g++ cmake make pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev libcanberra-dev libasound2-dev
+    libcsv-dev libuchardet-dev
     librsvg2-bin dpkg-dev file
 )
 
