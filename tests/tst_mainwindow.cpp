@@ -131,7 +131,8 @@ void TestMainWindow::commandsStandInMenusAndToolBar()
 
 // Every command shows a picture drawn for the size it is shown at, on the screen's density: the
 // menus' 16 pixels, and the tool bar's 24 for the commands on it; none is scaled from another
-// size, which would blur it. The title's button shows whether the title is fixed or released.
+// size, which would blur it. The title's button shows whether the title is fixed or released,
+// and whether it can be pressed.
 void TestMainWindow::commandsHaveTheirDrawnPictures()
 {
     ScriptedMain program;
@@ -173,6 +174,11 @@ void TestMainWindow::commandsHaveTheirDrawnPictures()
             title.pixmap(QSize(size, size), density, QIcon::Normal, QIcon::On).toImage();
         QCOMPARE(released.size(), fixed.size());
         QVERIFY(released != fixed);
+        // On the text page the button is disabled, and looks it.
+        const QImage disabled =
+            title.pixmap(QSize(size, size), density, QIcon::Disabled, QIcon::Off).toImage();
+        QCOMPARE(disabled.size(), fixed.size());
+        QVERIFY(disabled != fixed);
     }
 }
 
