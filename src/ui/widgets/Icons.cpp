@@ -47,7 +47,7 @@ public:
         const Key key{size, mode, state};
         if (const auto found = made.constFind(key); found != made.cend())
             return *found;
-        QPixmap picture = read(state, bestSize(size));
+        QPixmap picture = readPicture(state, bestSize(size));
         if (picture.width() > size.width() || picture.height() > size.height())
             picture = picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         if (mode != QIcon::Normal && !picture.isNull()) {
@@ -126,7 +126,7 @@ private:
         return larger != drawnSizes.cend() ? *larger : drawnSizes.last();
     }
 
-    QPixmap read(QIcon::State state, int pixels) { return QPixmap(file(state, pixels)); }
+    QPixmap readPicture(QIcon::State state, int pixels) { return QPixmap(file(state, pixels)); }
 
     QString base;
     QList<int> drawnSizes;
