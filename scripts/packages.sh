@@ -8,9 +8,9 @@
 set -euo pipefail
 
 # The program's own build: the compiler, CMake, Qt and the libraries it links (libcsv and
-# uchardet read class lists), rsvg-convert for
-# the icon's sizes, and dpkg-shlibdeps and file, with which CPack finds the libraries the
-# package depends on.
+# uchardet read class lists), rsvg-convert for the sizes of the icon and of the commands'
+# pictures, and dpkg-shlibdeps and file, with which CPack finds the libraries the package
+# depends on.
 program_packages=(
     g++ cmake make pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev libcanberra-dev libasound2-dev
@@ -29,7 +29,7 @@ package_check_packages=(lintian shared-mime-info)
 # shared-mime-info check the installed manual pages and MIME type.
 development_packages=(
     qt6-qpa-plugins qt6-translations-l10n sound-theme-freedesktop
-    fonts-noto-cjk fonts-ipafont-gothic fonts-ipafont-mincho adwaita-icon-theme
+    fonts-noto-cjk fonts-ipafont-gothic fonts-ipafont-mincho
     libbenchmark-dev xvfb xauth xclip xdotool x11-utils openbox
     desktop-file-utils appstream poppler-utils man-db shared-mime-info
     clang llvm

@@ -1,3 +1,4 @@
+#include "core/shell/CommandLine.h"
 #include "core/system/Memory.h"
 #include "ui/shell/Application.h"
 #include "ui/shell/MainWindow.h"
@@ -10,11 +11,20 @@ int main(int argc, char* argv[])
     // each time (16.5 against 33.3 ms for 1,000 pages).
     Memory::keepLargeBlocks();
     quietDiagnostics();
+    if (CommandLine::asksForTextOnly(argc, argv)) {
+        // Without a window, and so without a display: the text is printed, and the program ends
+        // there.
+        QCoreApplication textOnly(argc, argv);
+        nameApplication();
+        CommandLine::process(textOnly);
+        return 0;
+    }
     Application app(argc, argv);
+    const QString rosterFile = CommandLine::process(app);
     prepareApplication(app);
 
     MainWindow window;
-    window.start();
+    window.start(rosterFile);
     window.show();
     return app.exec();
 }

@@ -88,7 +88,7 @@ build_package() {
     depends=$(dpkg-deb --field "$package" Depends)
     for needed in libqt6widgets6 libqt6printsupport6 libqt6gui6 libcanberra0 qt6-qpa-plugins \
         qt6-translations-l10n fonts-noto-cjk fonts-ipafont-gothic fonts-ipafont-mincho \
-        sound-theme-freedesktop adwaita-icon-theme; do
+        sound-theme-freedesktop; do
         grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "the package does not depend on $needed"
     done
     # Every file lies under /usr.

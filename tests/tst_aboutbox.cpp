@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include "BuildInfo.h"
 #include "core/shell/DesktopLinks.h"
 #include "core/shell/Paths.h"
 #include "ui/shell/AboutBox.h"
@@ -126,9 +127,9 @@ void TestAboutBox::versionCommandShowsTheBox()
     };
     program.main.command(QStringLiteral("showAbout"))->trigger();
     program.main.showAbout();
-    QCOMPARE(versions, (QStringList{"Ver 0.2", "Ver 0.2"}));
     // The version the build gives the package and its metadata.
-    QCOMPARE(versions.first(), QStringLiteral("Ver ") + QStringLiteral(PROGRAM_VERSION));
+    const QString version = QStringLiteral("Ver ") + QLatin1String(BuildInfo::version);
+    QCOMPARE(versions, (QStringList{version, version}));
     QCOMPARE(owners, (QList<QWidget*>{&program.main, &program.main}));
 }
 
@@ -138,11 +139,15 @@ void TestAboutBox::boxAsLaidOut()
     QCOMPARE(box.windowTitle(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
     QCOMPARE(box.size(), QSize(273, 182));
     QCOMPARE(box.minimumSize(), box.maximumSize()); // not resizable
-    QCOMPARE(box.versionLabel()->text(), QStringLiteral("Ver 0.2"));
+    QCOMPARE(box.versionLabel()->text(),
+             QStringLiteral("Ver ") + QLatin1String(BuildInfo::version));
+    // The addresses the build defines once for the box, the metadata and the package.
+    QCOMPARE(box.urlLabel()->text(), QString::fromUtf8(BuildInfo::homePageUrl));
+    QCOMPARE(box.mailLabel()->text(), QString::fromUtf8(BuildInfo::contactMail));
     QCOMPARE(box.urlButton()->text(), QStringLiteral("URL:"));
     QCOMPARE(box.urlButton()->property("copiedAddress").toInt(), 1);
     QCOMPARE(box.urlButton()->toolTip(), QStringLiteral("URLをクリップボードにコピーします。"));
-    QCOMPARE(box.mailButton()->text(), QStringLiteral("mailField:"));
+    QCOMPARE(box.mailButton()->text(), QStringLiteral("Mail:"));
     QCOMPARE(box.mailButton()->property("copiedAddress").toInt(), 2);
     QCOMPARE(box.mailButton()->toolTip(),
              QStringLiteral("Mailアドレスをクリップボードにコピーします。"));

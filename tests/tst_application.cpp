@@ -1,11 +1,10 @@
 #include "testsupport.h"
 
-#include "ui/widgets/DeferredIcon.h"
+#include "BuildInfo.h"
 #include "ui/shell/Application.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QPainter>
 #include <QTest>
 
 #include <new>
@@ -38,8 +37,6 @@ private slots:
     void failuresEndTheCommandNotTheProgram_data();
     void failuresEndTheCommandNotTheProgram();
     void desktopEntryNamed();
-    void deferredIconDrawsAsTheStyles_data();
-    void deferredIconDrawsAsTheStyles();
 };
 
 void TestApplication::failuresEndTheCommandNotTheProgram_data()
@@ -67,57 +64,18 @@ void TestApplication::failuresEndTheCommandNotTheProgram()
     QCOMPARE(feedback.events(), (QStringList{shown, shown}));
 }
 
-// The desktop matches the running program to its menu entry by this name.
+// The desktop matches the running program to its menu entry by this name; its windows carry
+// the program's icon, in the sizes a window manager shows, whether it is installed or not.
 void TestApplication::desktopEntryNamed()
 {
     prepareApplication(*qApp);
+    const QList<QSize> iconSizes = QApplication::windowIcon().availableSizes();
+    for (const int size : {16, 24, 32, 48, 64})
+        QVERIFY2(iconSizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
     const QString entry = QGuiApplication::desktopFileName();
-    QVERIFY(!entry.isEmpty());
+    QCOMPARE(entry, QLatin1String(BuildInfo::applicationId));
     QVERIFY2(QFile::exists(QStringLiteral(PACKAGING_DIR "/") + entry + QStringLiteral(".desktop")),
              qPrintable(entry));
-}
-
-void TestApplication::deferredIconDrawsAsTheStyles_data()
-{
-    QTest::addColumn<int>("extent");
-    QTest::addColumn<qreal>("scale");
-    QTest::addColumn<QIcon::Mode>("mode");
-    QTest::newRow("toolbar") << 24 << 1.0 << QIcon::Normal;
-    QTest::newRow("toolbar, disabled") << 24 << 1.0 << QIcon::Disabled;
-    QTest::newRow("toolbar, under the mouse") << 24 << 1.0 << QIcon::Active;
-    QTest::newRow("menu") << 16 << 1.0 << QIcon::Normal;
-    QTest::newRow("menu, disabled") << 16 << 1.0 << QIcon::Disabled;
-    QTest::newRow("large") << 48 << 1.0 << QIcon::Normal;
-    QTest::newRow("toolbar, double density") << 24 << 2.0 << QIcon::Normal;
-}
-
-// The same pixmaps and the same painting as the style's own icon, whatever was asked before.
-void TestApplication::deferredIconDrawsAsTheStyles()
-{
-    QFETCH(int, extent);
-    QFETCH(qreal, scale);
-    QFETCH(QIcon::Mode, mode);
-    const QSize size(extent, extent);
-    const QIcon standard = qApp->style()->standardIcon(QStyle::SP_DialogSaveButton);
-    const QIcon deferred = deferredStandardIcon(QStyle::SP_DialogSaveButton);
-    // Another size and mode first: what is kept for one must not answer for another.
-    deferred.pixmap(QSize(32, 32), QIcon::Selected);
-
-    for (int twice = 0; twice < 2; ++twice) {
-        QCOMPARE(deferred.pixmap(size, scale, mode).toImage(),
-                 standard.pixmap(size, scale, mode).toImage());
-        QCOMPARE(deferred.actualSize(size, mode), standard.actualSize(size, mode));
-    }
-
-    const auto painted = [&](const QIcon& icon) {
-        QImage image(QSize(extent + 10, extent + 6) * scale, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(scale);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        icon.paint(&painter, QRect(3, 1, extent + 4, extent + 4), Qt::AlignCenter, mode);
-        return image;
-    };
-    QCOMPARE(painted(deferred), painted(standard));
 }
 
 int main(int argc, char* argv[])

@@ -117,6 +117,9 @@ private slots:
     void openEndsEditing();
     void recordedPageWithoutATabShowsTheTextPage_data();
     void recordedPageWithoutATabShowsTheTextPage();
+    void fileGivenAtStartUp_data();
+    void fileGivenAtStartUp();
+    void unreadableFileGivenAtFirstStart();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -782,6 +785,102 @@ void TestDocumentCommands::recordedPageWithoutATabShowsTheTextPage()
         readSettings(folder() + QStringLiteral("/tobirako.ini"), folder() + u'/');
     QCOMPARE(written.shownPage, -1);
     QVERIFY(feedback.events().isEmpty());
+}
+
+// A file given on the command line (a roster double-clicked in the file manager) becomes the
+// document as the open command makes it; one that cannot be read is told, and the recorded
+// document opens as it would have. The recorded page is shown in either.
+void TestDocumentCommands::fileGivenAtStartUp_data()
+{
+    QTest::addColumn<QString>("given"); // as typed in the folder "sub" of the test's folder
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QStringList>("told"); // <given>: the given file's whole path
+    QTest::newRow("by its whole path") << "<folder>/given.dat"
+                                       << "given.dat" << QStringList();
+    QTest::newRow("relative to the working folder") << "../given.dat"
+                                                    << "given.dat" << QStringList();
+    QTest::newRow("relative, through other folders") << "./../sub/../given.dat"
+                                                     << "given.dat" << QStringList();
+    QTest::newRow("missing") << "../missing.dat"
+                             << "recorded.dat"
+                             << QStringList{"message: <given> が見つかりません。"};
+    QTest::newRow("a folder") << "../folder.dat"
+                              << "recorded.dat"
+                              << QStringList{"beep",
+                                             "message: <given> の読み込みでエラーを起こしました。"};
+    QTest::newRow("broken") << "../broken.dat"
+                            << "recorded.dat"
+                            << QStringList{"beep",
+                                           "message: セル幅の読み込みでエラーを起こしました。"};
+}
+
+void TestDocumentCommands::fileGivenAtStartUp()
+{
+    QFETCH(QString, given);
+    given.replace(QStringLiteral("<folder>"), folder());
+    QFETCH(QString, opened);
+    QFETCH(QStringList, told);
+    UserFeedback feedback;
+    const QString recorded = file(QStringLiteral("recorded.dat"));
+    QVERIFY(DataFile::write(recorded, workbookWithPages({"記録1", "記録2"})).ok);
+    Workbook givenBook = workbookWithPages({"1組", "2組", "3組"});
+    givenBook.students[1][0].number = 7;
+    givenBook.students[1][0].name = QStringLiteral("渡された生徒");
+    QVERIFY(DataFile::write(file(QStringLiteral("given.dat")), givenBook).ok);
+    const QByteArray broken("\"X\"\r\nwide\r\n");
+    QVERIFY(writeFile(file(QStringLiteral("broken.dat")), broken));
+    QVERIFY(QDir().mkpath(file(QStringLiteral("folder.dat"))));
+    QVERIFY(QDir().mkpath(file(QStringLiteral("sub"))));
+    Settings settings;
+    settings.rosterFile = recorded;
+    settings.shownPage = 1;
+    QVERIFY(writeSettings(file(QStringLiteral("tobirako.ini")), settings));
+
+    const QString workingFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(file(QStringLiteral("sub"))));
+    Program program(folder());
+    program.main.start(given);
+    QVERIFY(QDir::setCurrent(workingFolder));
+
+    const QString givenWhole =
+        QDir::cleanPath(QDir(file(QStringLiteral("sub"))).absoluteFilePath(given));
+    for (QString& text : told)
+        text.replace(QStringLiteral("<given>"), givenWhole);
+    QCOMPARE(feedback.events(), told);
+    QVERIFY(program.asked.isEmpty());
+    QCOMPARE(program.main.document().fileName(), file(opened));
+    QCOMPARE(program.main.document().folder(), folder() + u'/');
+    QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -%1-").arg(opened));
+    QCOMPARE(program.currentPage(), 1);
+    QVERIFY(!program.main.document().saveNeedsDialog());
+    if (opened == QLatin1String("given.dat")) {
+        QCOMPARE(program.book().tabNames, givenBook.tabNames);
+        QCOMPARE(program.grid().cell(1, 1), QStringLiteral("渡された生徒"));
+    } else {
+        QCOMPARE(program.book().tabNames, (QStringList{"記録1", "記録2"}));
+    }
+    QCOMPARE(readFile(file(QStringLiteral("broken.dat"))), broken);
+
+    // The next start opens what was open at this close.
+    program.main.finishClosing();
+    QCOMPARE(readSettings(file(QStringLiteral("tobirako.ini")), folder() + u'/').rosterFile,
+             file(opened));
+}
+
+// At the first start, a file that cannot be read leaves the untitled roster, whose class names
+// are asked for.
+void TestDocumentCommands::unreadableFileGivenAtFirstStart()
+{
+    UserFeedback feedback;
+    Program program(folder());
+    program.tabNames = {"1組"};
+    const QString missing = file(QStringLiteral("missing.dat"));
+    program.main.start(missing);
+    QCOMPARE(feedback.events(),
+             QStringList{QStringLiteral("message: %1 が見つかりません。").arg(missing)});
+    QCOMPARE(program.asked, QStringList{"tab names"});
+    QVERIFY(program.main.document().isUntitled());
+    QCOMPARE(program.book().tabNames, QStringList{"1組"});
 }
 
 void TestDocumentCommands::readerAndWriterTellTheUser()

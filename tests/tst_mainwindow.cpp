@@ -48,6 +48,7 @@ class TestMainWindow : public QObject
 
 private slots:
     void commandsStandInMenusAndToolBar();
+    void commandsHaveTheirDrawnPictures();
 
     void rowTotals_data();
     void rowTotals();
@@ -148,17 +149,58 @@ void TestMainWindow::commandsStandInMenusAndToolBar()
     QCOMPARE(main.command("startDraw")->toolTip(), QStringLiteral("トビラコスタート！！"));
     QCOMPARE(main.command("chooseBoardAppearance")->property("category").toString(),
              QStringLiteral("オプション"));
-    // Every command has a picture that draws, whether the icon theme gave it or the style.
-    for (QAction* action : main.actions()) {
-        QVERIFY2(!action->icon().isNull(), qPrintable(action->objectName()));
-        const QImage picture = action->icon().pixmap(QSize(24, 24)).toImage();
-        QVERIFY2(!picture.isNull(), qPrintable(action->objectName()));
-        bool drawn = false;
-        for (int y = 0; y < picture.height() && !drawn; ++y) {
-            for (int x = 0; x < picture.width() && !drawn; ++x)
-                drawn = qAlpha(picture.pixel(x, y)) > 0;
+}
+
+// Every command shows a picture drawn for the size it is shown at, on the screen's density: the
+// menus' 16 pixels, and the tool bar's 24 for the commands on it; none is scaled from another
+// size, which would blur it. The title's button shows whether the title is fixed or released,
+// and whether it can be pressed.
+void TestMainWindow::commandsHaveTheirDrawnPictures()
+{
+    ScriptedMain program;
+    MainWindow& main = program.main;
+    const qreal density = main.devicePixelRatioF();
+    auto* toolBar = main.findChild<QToolBar*>(QStringLiteral("toolBar"));
+    QCOMPARE(toolBar->iconSize(), QSize(24, 24));
+    const QList<QAction*> onToolBar = toolBar->actions();
+    QVERIFY(main.actions().size() >= 19);
+    // Something is drawn on it: a picture that failed to load would be blank.
+    const auto drawsSomething = [](const QImage& picture) {
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (qAlpha(picture.pixel(x, y)) > 0)
+                    return true;
+            }
         }
-        QVERIFY2(drawn, qPrintable(action->objectName()));
+        return false;
+    };
+    for (QAction* action : main.actions()) {
+        const QIcon icon = action->icon();
+        const QList<QSize> drawn = icon.availableSizes();
+        for (const int size : {16, 24}) {
+            if (size == 24 && !onToolBar.contains(action))
+                continue;
+            const QString where = action->objectName() + u' ' + QString::number(size);
+            QVERIFY2(drawn.contains(QSize(size, size) * density), qPrintable(where));
+            const QImage picture = icon.pixmap(QSize(size, size), density).toImage();
+            QCOMPARE(picture.size(), QSize(size, size) * density);
+            QVERIFY2(drawsSomething(picture), qPrintable(where));
+        }
+    }
+
+    const QIcon title = main.command(QStringLiteral("toggleTitleFixing"))->icon();
+    for (const int size : {16, 24}) {
+        const QImage fixed =
+            title.pixmap(QSize(size, size), density, QIcon::Normal, QIcon::Off).toImage();
+        const QImage released =
+            title.pixmap(QSize(size, size), density, QIcon::Normal, QIcon::On).toImage();
+        QCOMPARE(released.size(), fixed.size());
+        QVERIFY(released != fixed);
+        // On the text page the button is disabled, and looks it.
+        const QImage disabled =
+            title.pixmap(QSize(size, size), density, QIcon::Disabled, QIcon::Off).toImage();
+        QCOMPARE(disabled.size(), fixed.size());
+        QVERIFY(disabled != fixed);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/workbook/RosterLayout.h"
 #include "ui/settings/BoardAppearanceDialog.h"
 #include "ui/widgets/Beep.h"
+#include "ui/widgets/Icons.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -18,7 +19,6 @@
 #include <QMenu>
 #include <QScopedValueRollback>
 #include <QScreen>
-#include <QStyle>
 #include <QTimer>
 
 #include <cmath>
@@ -44,11 +44,6 @@ int roundHalfAway(qreal value)
 int oneLineWidth(const QString& text, const QFont& font)
 {
     return QFontMetrics(font).horizontalAdvance(text);
-}
-
-QIcon menuIcon(const QString& themeName, QStyle::StandardPixmap fallback, const QWidget* widget)
-{
-    return QIcon::fromTheme(themeName, widget->style()->standardIcon(fallback, nullptr, widget));
 }
 
 } // namespace
@@ -98,22 +93,19 @@ void BoardWindow::createPopupMenu()
     contextMenu->setObjectName(QStringLiteral("contextMenu"));
     contextMenu->setToolTipsVisible(true);
     // The shortcut texts are labels only: the keys are handleKey's, whatever the modifiers.
-    drawAction = contextMenu->addAction(
-        menuIcon(QStringLiteral("media-playback-start"), QStyle::SP_MediaPlay, this),
-        QStringLiteral("トビラコ\tF10"));
+    drawAction = contextMenu->addAction(Icons::command(QStringLiteral("start-draw")),
+                                        QStringLiteral("トビラコ\tF10"));
     drawAction->setObjectName(QStringLiteral("drawAction"));
     drawAction->setToolTip(QStringLiteral("トビラコスタート！！"));
     drawAction->setStatusTip(drawAction->toolTip());
     connect(drawAction, &QAction::triggered, this, [this] { run(Command::Draw); });
 
-    closeAction = contextMenu->addAction(
-        menuIcon(QStringLiteral("application-exit"), QStyle::SP_DialogCloseButton, this),
-        QStringLiteral("指名終了\tF5"));
+    closeAction = contextMenu->addAction(Icons::command(QStringLiteral("exit")),
+                                         QStringLiteral("指名終了\tF5"));
     closeAction->setObjectName(QStringLiteral("closeAction"));
     connect(closeAction, &QAction::triggered, this, [this] { run(Command::Close); });
 
-    appearanceAction = contextMenu->addAction(menuIcon(QStringLiteral("preferences-desktop-font"),
-                                                       QStyle::SP_FileDialogDetailedView, this),
+    appearanceAction = contextMenu->addAction(Icons::command(QStringLiteral("board-appearance")),
                                               QStringLiteral("フォント・背景色変更\tF3"));
     appearanceAction->setObjectName(QStringLiteral("appearanceAction"));
     connect(appearanceAction, &QAction::triggered, this, [this] { run(Command::Appearance); });

@@ -1,5 +1,6 @@
 #include "ui/settings/BoardAppearanceDialog.h"
 
+#include "ui/widgets/Icons.h"
 #include "ui/widgets/MessageBoxes.h"
 
 #include <QCheckBox>
@@ -69,11 +70,6 @@ QIcon swatch(const QColor& color)
     painter.setPen(Qt::black);
     painter.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
     return QIcon(pixmap);
-}
-
-QIcon themedIcon(const QString& themeName, QStyle::StandardPixmap fallback, const QWidget* widget)
-{
-    return QIcon::fromTheme(themeName, widget->style()->standardIcon(fallback, nullptr, widget));
 }
 
 // The colours of the characters offered in the font dialog: the sixteen standard ones.
@@ -468,8 +464,7 @@ BoardAppearanceDialog::BoardAppearanceDialog(BoardFontObject& boardFont, QColor&
 
     fontButton->setObjectName(QStringLiteral("fontButton"));
     fontButton->setGeometry(32, 8, 153, 25);
-    fontButton->setIcon(themedIcon(QStringLiteral("preferences-desktop-font"),
-                                   QStyle::SP_FileDialogDetailedView, this));
+    fontButton->setIcon(Icons::command(QStringLiteral("board-appearance")));
     connect(fontButton, &QPushButton::clicked, this, &BoardAppearanceDialog::chooseFont);
 
     backgroundLabel->setObjectName(QStringLiteral("backgroundLabel"));

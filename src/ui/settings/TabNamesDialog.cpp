@@ -1,5 +1,7 @@
 #include "ui/settings/TabNamesDialog.h"
 
+#include "ui/widgets/Icons.h"
+
 #include <QDialogButtonBox>
 #include <QIcon>
 #include <QLabel>
@@ -39,9 +41,7 @@ TabNamesDialog::TabNamesDialog(const QList<NamedPage>& pages, QWidget* parent) :
     nameEdit->setFocus();
 
     auto* deleteButton =
-        new QPushButton(QIcon::fromTheme(QStringLiteral("edit-delete"),
-                                         style()->standardIcon(QStyle::SP_TrashIcon)),
-                        QStringLiteral("削除"), this);
+        new QPushButton(Icons::command(QStringLiteral("delete")), QStringLiteral("削除"), this);
     deleteButton->setGeometry(136, 58, 75, 25);
     connect(deleteButton, &QPushButton::clicked, this, &TabNamesDialog::deleteSelectedNames);
 

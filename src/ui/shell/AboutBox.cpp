@@ -1,7 +1,9 @@
 #include "ui/shell/AboutBox.h"
 
+#include "BuildInfo.h"
 #include "core/shell/DesktopLinks.h"
 #include "core/shell/Paths.h"
+#include "ui/widgets/Icons.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -74,25 +76,6 @@ private:
     std::function<void()> onClick;
 };
 
-// The program's picture: a navy tile with the first letter of its name.
-QPixmap programPicture(int size)
-{
-    QPixmap picture(size, size);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(navy);
-    painter.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-    font.setPixelSize(size * 3 / 4);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("ト"));
-    return picture;
-}
-
 void setTextColour(QWidget* widget, const QColor& colour)
 {
     QPalette palette = widget->palette();
@@ -129,7 +112,7 @@ AboutBox::AboutBox(QWidget* parent)
 
 void AboutBox::fillIn()
 {
-    versionField->setText(QStringLiteral("Ver " PROGRAM_VERSION));
+    versionField->setText(QStringLiteral("Ver ") + QLatin1String(BuildInfo::version));
     versionField->adjustSize();
 }
 
@@ -138,7 +121,7 @@ void AboutBox::createPanelContents(QWidget* panel)
     auto* programIcon = new QLabel(panel);
     programIcon->setObjectName(QStringLiteral("programIcon"));
     programIcon->setGeometry(26, 8, 32, 32);
-    programIcon->setPixmap(programPicture(32));
+    programIcon->setPixmap(Icons::program().pixmap(QSize(32, 32), devicePixelRatioF()));
 
     productLabel = addLabel(panel, QStringLiteral("トビラコ"), {80, 12, 132, 27}, 27);
     setTextColour(productLabel, navy);
@@ -165,12 +148,12 @@ void AboutBox::createPanelContents(QWidget* panel)
     copyUrlButton =
         addCopyButton(panel, QStringLiteral("URL:"), 1,
                       QStringLiteral("URLをクリップボードにコピーします。"), {32, 76, 41, 17});
-    urlField = addAddressLabel(panel, QStringLiteral("https://example.org/"), {79, 78, 145, 13},
+    urlField = addAddressLabel(panel, QString::fromUtf8(BuildInfo::homePageUrl), {79, 78, 145, 13},
                                &AboutBox::openWebPage);
-    copyMailButton = addCopyButton(panel, QStringLiteral("mailField:"), 2,
+    copyMailButton = addCopyButton(panel, QStringLiteral("Mail:"), 2,
                                    QStringLiteral("Mailアドレスをクリップボードにコピーします。"),
                                    {32, 94, 41, 17});
-    mailField = addAddressLabel(panel, QStringLiteral("tobirako@example.org"), {79, 94, 81, 13},
+    mailField = addAddressLabel(panel, QString::fromUtf8(BuildInfo::contactMail), {79, 94, 81, 13},
                                 &AboutBox::writeMail);
     connect(copyUrlButton, &QPushButton::clicked, this, [this] { copyAddress(copyUrlButton); });
     connect(copyMailButton, &QPushButton::clicked, this, [this] { copyAddress(copyMailButton); });

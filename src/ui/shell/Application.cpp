@@ -1,11 +1,12 @@
 #include "ui/shell/Application.h"
 
+#include "BuildInfo.h"
 #include "core/system/AppError.h"
 #include "core/system/Fonts.h"
+#include "ui/widgets/Icons.h"
 #include "ui/widgets/MessageBoxes.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -34,22 +35,12 @@ void installQtTranslation(QApplication& app)
         QApplication::installTranslator(translator);
 }
 
-// A bare X session names no icon theme (Qt then falls back to hicolor, which has no actions);
-// the toolbar's pictures come from the freedesktop one. A desktop's own theme is kept.
-void chooseIconTheme()
-{
-    const QString theme = QIcon::themeName();
-    if (theme.isEmpty() || theme == QStringLiteral("hicolor"))
-        QIcon::setThemeName(QStringLiteral("Adwaita"));
-}
-
-// Installed, the desktop knows the program by its desktop entry and its icon by the theme.
+// Installed, the desktop knows the program by its desktop entry. The windows carry the icon
+// themselves, installed or not.
 void nameForTheDesktop()
 {
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tobirako"));
-    const QString icon = QStringLiteral("org.example.tobirako");
-    if (QIcon::hasThemeIcon(icon))
-        QApplication::setWindowIcon(QIcon::fromTheme(icon));
+    QGuiApplication::setDesktopFileName(QLatin1String(BuildInfo::applicationId));
+    QApplication::setWindowIcon(Icons::program());
 }
 
 } // namespace
@@ -59,16 +50,24 @@ void quietDiagnostics()
     qInstallMessageHandler(quietMessages);
 }
 
+void nameApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("tobirako"));
+    QCoreApplication::setApplicationVersion(QLatin1String(BuildInfo::version));
+}
+
 void prepareApplication(QApplication& app)
 {
-    QApplication::setApplicationName(QStringLiteral("tobirako"));
+    nameApplication();
     Fonts::installSubstitutions();
     installQtTranslation(app);
-    chooseIconTheme();
     nameForTheDesktop();
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    nameApplication();
+}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {

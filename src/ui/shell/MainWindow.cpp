@@ -2,7 +2,7 @@
 
 #include "core/settings/SettingsFile.h"
 #include "ui/editing/EditHistory.h"
-#include "ui/widgets/DeferredIcon.h"
+#include "ui/widgets/Icons.h"
 #include "ui/workbook/PageView.h"
 
 #include <QAction>
@@ -11,7 +11,6 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QScreen>
-#include <QStyle>
 #include <QToolBar>
 
 #include <algorithm>
@@ -26,8 +25,7 @@ struct ActionEntry
     const char16_t* hint;
     QKeySequence shortcut;
     const char16_t* category;
-    const char* iconName;
-    QStyle::StandardPixmap fallback;
+    const char* icon;
 };
 
 } // namespace
@@ -76,58 +74,47 @@ void MainWindow::createActions()
 {
     const ActionEntry entries[] = {
         {&MainWindow::newAction, "newDocument", u"新規作成(&N)", u"新規作製",
-         QKeySequence(Qt::CTRL | Qt::Key_N), u"ファイル", "document-new", QStyle::SP_FileIcon},
+         QKeySequence(Qt::CTRL | Qt::Key_N), u"ファイル", "new-document"},
         {&MainWindow::openAction, "openDocument", u"開く(&O)...", u"ファイルを開く",
-         QKeySequence(Qt::CTRL | Qt::Key_O), u"ファイル", "document-open",
-         QStyle::SP_DialogOpenButton},
+         QKeySequence(Qt::CTRL | Qt::Key_O), u"ファイル", "open-document"},
         {&MainWindow::saveAction, "save", u"上書き保存(&S)...", u"ファイルを上書き保存",
-         QKeySequence(Qt::CTRL | Qt::Key_S), u"ファイル", "document-save",
-         QStyle::SP_DialogSaveButton},
+         QKeySequence(Qt::CTRL | Qt::Key_S), u"ファイル", "save"},
         {&MainWindow::saveAsAction, "saveAs", u"名前をつけて保存(&A)...",
-         u"ファイルに名前をつけて保存", QKeySequence(), u"ファイル", "document-save-as",
-         QStyle::SP_DriveFDIcon},
+         u"ファイルに名前をつけて保存", QKeySequence(), u"ファイル", "save-as"},
         {&MainWindow::printAction, "print", u"印刷(&P)", u"データを印刷する",
-         QKeySequence(Qt::CTRL | Qt::Key_P), u"ファイル", "document-print",
-         QStyle::SP_FileDialogDetailedView},
+         QKeySequence(Qt::CTRL | Qt::Key_P), u"ファイル", "print"},
         {&MainWindow::previewAction, "printPreview", u"印刷プレビュー(&V)",
-         u"印刷の仕上がりを画面で見る", QKeySequence(), u"ファイル", "document-print-preview",
-         QStyle::SP_FileDialogInfoView},
+         u"印刷の仕上がりを画面で見る", QKeySequence(), u"ファイル", "print-preview"},
         {&MainWindow::pageSetupAction, "pageSetup", u"ページ設定(&U)...", u"プリンタの設定",
-         QKeySequence(), u"ファイル", "document-page-setup", QStyle::SP_FileDialogListView},
+         QKeySequence(), u"ファイル", "page-setup"},
         {&MainWindow::exitAction, "exit", u"終了(&X)", u"終了", QKeySequence(), u"ファイル",
-         "application-exit", QStyle::SP_DialogCloseButton},
+         "exit"},
         {&MainWindow::cutAction, "cut", u"切り取り(&T)", u"切り取り",
-         QKeySequence(Qt::CTRL | Qt::Key_X), u"編集", "edit-cut", QStyle::SP_DialogDiscardButton},
+         QKeySequence(Qt::CTRL | Qt::Key_X), u"編集", "cut"},
         {&MainWindow::copyAction, "copy", u"コピー(&C)", u"コピー",
-         QKeySequence(Qt::CTRL | Qt::Key_C), u"編集", "edit-copy", QStyle::SP_FileLinkIcon},
+         QKeySequence(Qt::CTRL | Qt::Key_C), u"編集", "copy"},
         {&MainWindow::pasteAction, "paste", u"貼り付け(&P)", u"貼り付け",
-         QKeySequence(Qt::CTRL | Qt::Key_V), u"編集", "edit-paste", QStyle::SP_DialogApplyButton},
+         QKeySequence(Qt::CTRL | Qt::Key_V), u"編集", "paste"},
         {&MainWindow::deleteAction, "delete", u"削除(&D)", u"削除", QKeySequence(Qt::Key_Delete),
-         u"編集", "edit-delete", QStyle::SP_TrashIcon},
+         u"編集", "delete"},
         {&MainWindow::drawAction, "startDraw", u"トビラコ", u"トビラコスタート！！",
-         QKeySequence(Qt::Key_F10), u"表", "media-playback-start", QStyle::SP_MediaPlay},
+         QKeySequence(Qt::Key_F10), u"表", "start-draw"},
         {&MainWindow::titleAction, "toggleTitleFixing", u"表題の固定・解除(&H)",
-         u"表題の固定・解除", QKeySequence(), u"表", "object-locked",
-         QStyle::SP_TitleBarShadeButton},
+         u"表題の固定・解除", QKeySequence(), u"表", "title-fixing"},
         {&MainWindow::numberingAction, "fillNumbers", u"自動番号入力(&N)", u"出席番号の自動入力",
-         QKeySequence(), u"表", "format-list-numbered", QStyle::SP_ArrowDown},
+         QKeySequence(), u"表", "fill-numbers"},
         {&MainWindow::tabNamesAction, "editTabNames", u"初期設定(&I)", u"タブ名の設定を行う",
-         QKeySequence(), u"オプション", "document-properties", QStyle::SP_FileDialogContentsView},
+         QKeySequence(), u"オプション", "edit-tab-names"},
         {&MainWindow::appearanceAction, "chooseBoardAppearance", u"文字・背景(&C)",
-         u"フォントと背景の変更", QKeySequence(Qt::Key_F3), u"オプション",
-         "preferences-desktop-font", QStyle::SP_DesktopIcon},
+         u"フォントと背景の変更", QKeySequence(Qt::Key_F3), u"オプション", "board-appearance"},
         {&MainWindow::helpAction, "showHelp", u"目次(&H)", u"ヘルプ", QKeySequence(), u"ヘルプ",
-         "help-contents", QStyle::SP_DialogHelpButton},
+         "help"},
         {&MainWindow::aboutAction, "showAbout", u"バージョン情報(&A)", u"ヘルプ", QKeySequence(),
-         u"ヘルプ", "help-about", QStyle::SP_MessageBoxInformation},
+         u"ヘルプ", "about"},
     };
     for (const ActionEntry& entry : entries) {
-        // The style's own picture only where the icon theme has none, and made when it is
-        // first shown: making it costs start-up.
-        const QString iconName = QString::fromLatin1(entry.iconName);
-        const QIcon icon = QIcon::hasThemeIcon(iconName) ? QIcon::fromTheme(iconName)
-                                                         : deferredStandardIcon(entry.fallback);
-        auto* action = new QAction(icon, QString::fromUtf16(entry.caption), this);
+        auto* action = new QAction(Icons::command(QString::fromLatin1(entry.icon)),
+                                   QString::fromUtf16(entry.caption), this);
         action->setObjectName(QString::fromLatin1(entry.name));
         const QString hint = QString::fromUtf16(entry.hint);
         action->setStatusTip(hint);

@@ -63,8 +63,11 @@ public:
     // A command by its name ("save", "toggleTitleFixing", ...).
     QAction* command(const QString& name) const;
 
-    // Start-up: settings, document, the page shown, the width fitted and locked.
-    void start();
+    // Start-up: settings, document, the page shown, the width fitted and locked. A roster file
+    // given (on the command line) is opened in place of the recorded one, as the open command
+    // opens it, a relative path from the working folder; one that cannot be read is told, and
+    // the recorded document opens instead.
+    void start(const QString& rosterFile = {});
     // The window is closing for good: the settings are written.
     void finishClosing();
     bool widthFixed() const { return widthLocked; }
@@ -147,6 +150,7 @@ private:
     void loadSettings();
     void storeSettings();
     bool tellRead(const DataFile::ReadResult& result, const QString& fileName);
+    bool openGivenFile(const QString& rosterFile);
     Dialogs::Answer saveOverOwnFile();
     // A save dialog asked until the teacher has chosen a file to write, a file that exists only
     // when they said to replace it.

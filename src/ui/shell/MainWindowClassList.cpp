@@ -6,20 +6,19 @@
 #include "core/system/AtomicFile.h"
 #include "core/workbook/ClassListFile.h"
 #include "ui/editing/EditHistory.h"
-#include "ui/widgets/DeferredIcon.h"
+#include "ui/widgets/Icons.h"
 #include "ui/workbook/PageView.h"
 
 #include <QAction>
-#include <QStyle>
 
 void MainWindow::createClassListActions()
 {
-    importClassListAction = new QAction(deferredStandardIcon(QStyle::SP_DialogOpenButton),
+    importClassListAction = new QAction(Icons::command(QStringLiteral("import-class-list")),
                                         QStringLiteral("CSV から読み込み(&I)..."), this);
     importClassListAction->setObjectName(QStringLiteral("importClassList"));
     importClassListAction->setStatusTip(
         QStringLiteral("表示中のページの生徒を CSV ファイルの名簿で置き換える"));
-    exportClassListAction = new QAction(deferredStandardIcon(QStyle::SP_DialogSaveButton),
+    exportClassListAction = new QAction(Icons::command(QStringLiteral("export-class-list")),
                                         QStringLiteral("CSV に書き出す(&E)..."), this);
     exportClassListAction->setObjectName(QStringLiteral("exportClassList"));
     exportClassListAction->setStatusTip(QStringLiteral("表示中のページを CSV ファイルに書き出す"));

@@ -10,6 +10,7 @@
 #include "ui/workbook/PageView.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -362,11 +363,13 @@ void MainWindow::maximiseKeepingLeftEdge()
     normalFrameLeft = left;
 }
 
-void MainWindow::start()
+void MainWindow::start(const QString& rosterFile)
 {
     loadSettings();
     bool workbookReset = false;
-    if (!doc.isUntitled()) {
+    if (!rosterFile.isEmpty() && openGivenFile(rosterFile)) {
+        workbookReset = true;
+    } else if (!doc.isUntitled()) {
         // What a failed read left is shown, but it never goes over the file unasked.
         const QString path = doc.fileName();
         const DataFile::ReadResult result = doc.load(path);
@@ -381,6 +384,14 @@ void MainWindow::start()
     updateTitle();
     showReplacedWorkbook(recordedPage);
     fitWidth();
+}
+
+// The file becomes the document as the open command makes it, or leaves the recorded one as it
+// was. Its name is recorded at the close, so a relative one is made whole first.
+bool MainWindow::openGivenFile(const QString& rosterFile)
+{
+    const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(rosterFile));
+    return tellRead(doc.open(path), path);
 }
 
 void MainWindow::finishClosing()

@@ -4,24 +4,21 @@
 
 #include "ui/editing/EditHistory.h"
 #include "ui/editing/GridClipboard.h"
-#include "ui/widgets/DeferredIcon.h"
+#include "ui/widgets/Icons.h"
 #include "ui/widgets/StringGrid.h"
 #include "ui/workbook/PageView.h"
 
 #include <QAction>
-#include <QStyle>
 #include <QUndoStack>
 
 void MainWindow::createUndoActions()
 {
-    undoAction = new QAction(
-        QIcon::fromTheme(QStringLiteral("edit-undo"), deferredStandardIcon(QStyle::SP_ArrowBack)),
-        QStringLiteral("元に戻す(&U)"), this);
+    undoAction =
+        new QAction(Icons::command(QStringLiteral("undo")), QStringLiteral("元に戻す(&U)"), this);
     undoAction->setObjectName(QStringLiteral("undo"));
     undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    redoAction = new QAction(QIcon::fromTheme(QStringLiteral("edit-redo"),
-                                              deferredStandardIcon(QStyle::SP_ArrowForward)),
-                             QStringLiteral("やり直し(&R)"), this);
+    redoAction =
+        new QAction(Icons::command(QStringLiteral("redo")), QStringLiteral("やり直し(&R)"), this);
     redoAction->setObjectName(QStringLiteral("redo"));
     redoAction->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});

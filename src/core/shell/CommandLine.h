@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class QCoreApplication;
+
+// The program's command line: "tobirako [file]", "tobirako --help", "tobirako --version".
+namespace CommandLine {
+
+// Whether the command line asks only for a text (-h, --help, -v, --version): that is answered
+// before any window is thought of, so that it also works where there is no display.
+bool asksForTextOnly(int argc, const char* const* argv);
+
+// Reads the application's command line. --help and --version print their text on standard
+// output and end the program with 0; an option the program does not know, or a second file, is
+// named on standard error and ends it with 1. Otherwise: the roster file named, as it was
+// written (relative to the working folder, maybe), or empty when none is.
+QString process(const QCoreApplication& app);
+
+} // namespace CommandLine
