@@ -11,7 +11,7 @@ int main(int argc, char* argv[])
     // each time (16.5 against 33.3 ms for 1,000 pages).
     Memory::keepLargeBlocks();
     quietDiagnostics();
-    if (CommandLine::asksForTextOnly(argc, argv)) {
+    if (CommandLine::needsNoWindow(argc, argv)) {
         // Without a window, and so without a display: the text is printed, and the program ends
         // there.
         QCoreApplication textOnly(argc, argv);

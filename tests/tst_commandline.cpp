@@ -47,6 +47,14 @@ void TestCommandLine::answersAndRefusals_data()
     QTest::newRow("an unknown option")
         << QStringList{"--no-such-option"} << true << QString() << QStringList()
         << QStringLiteral("tobirako: Unknown option 'no-such-option'.\n") << 1;
+    QTest::newRow("an unknown option, no display")
+        << QStringList{"a.dat", "-x"} << false << QString() << QStringList()
+        << QStringLiteral("tobirako: Unknown option 'x'.\n") << 1;
+    QTest::newRow("two files, no display")
+        << QStringList{"a.dat", "b.dat"} << false << QString() << QStringList()
+        << QStringLiteral("tobirako: Only one file can be opened, not also 'b.dat'.\n") << 1;
+    QTest::newRow("--help-all, no display")
+        << QStringList{"--help-all"} << false << help << helpLines << QString() << 0;
     QTest::newRow("two files") << QStringList{"a.dat", "b.dat"} << true << QString()
                                << QStringList()
                                << QStringLiteral(

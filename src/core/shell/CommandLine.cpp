@@ -9,18 +9,22 @@
 
 namespace CommandLine {
 
-bool asksForTextOnly(int argc, const char* const* argv)
+bool needsNoWindow(int argc, const char* const* argv)
 {
+    int files = 0;
+    bool filesOnly = false; // after "--", every argument is a file, whatever its name
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
-        if (std::strcmp(argument, "--") == 0) // what follows is a file, whatever its name
-            return false;
-        for (const char* option : {"-h", "--help", "-v", "--version"}) {
-            if (std::strcmp(argument, option) == 0)
-                return true;
+        if (!filesOnly && std::strcmp(argument, "--") == 0) {
+            filesOnly = true;
+            continue;
         }
+        // A lone "-" is a file's name for the parser too.
+        if (!filesOnly && argument[0] == '-' && argument[1] != '\0')
+            return true;
+        ++files;
     }
-    return false;
+    return files > 1;
 }
 
 // The texts stay in English, as the manual page's first language: the parser's own are

@@ -7,9 +7,10 @@ class QCoreApplication;
 // The program's command line: "tobirako [file]", "tobirako --help", "tobirako --version".
 namespace CommandLine {
 
-// Whether the command line asks only for a text (-h, --help, -v, --version): that is answered
+// Whether the command line is answered with a text alone: any option (the program has none but
+// the help and the version, so any other is refused), or more than one file. That is answered
 // before any window is thought of, so that it also works where there is no display.
-bool asksForTextOnly(int argc, const char* const* argv);
+bool needsNoWindow(int argc, const char* const* argv);
 
 // Reads the application's command line. --help and --version print their text on standard
 // output and end the program with 0; an option the program does not know, or a second file, is
