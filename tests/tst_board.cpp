@@ -508,12 +508,16 @@ void TestBoard::contextMenu()
     QCOMPARE(label()->contextMenuPolicy(), Qt::CustomContextMenu);
     const QList<QAction*> items =
         board->findChild<QMenu*>(QStringLiteral("contextMenu"))->actions();
-    QCOMPARE(items.size(), 3);
+    QCOMPARE(items.size(), 5);
     QCOMPARE(items[0]->text(), "トビラコ\tF10");
     QCOMPARE(items[0]->toolTip(), "トビラコスタート！！");
     QCOMPARE(items[1]->text(), "指名終了\tF5");
     QCOMPARE(items[2]->text(), "フォント・背景色変更\tF3");
+    QVERIFY(items[3]->isSeparator());
+    QCOMPARE(items[4]->text(), "取り消し\tBackspace");
     for (const QAction* item : items) {
+        if (item->isSeparator())
+            continue;
         QVERIFY(!item->icon().isNull());
         QVERIFY(item->shortcut().isEmpty()); // labels only: the keys are the board's own
     }

@@ -1,12 +1,17 @@
 #include "ui/shell/MainWindow.h"
 
 #include "core/settings/SettingsFile.h"
+#include "core/shell/Paths.h"
+#include "ui/history/ClassRecord.h"
 #include "ui/widgets/DeferredIcon.h"
+#include "ui/widgets/StringGrid.h"
 #include "ui/workbook/PageView.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 
@@ -31,6 +36,11 @@ MainWindow::Places MainWindow::Places::standard()
     return {settingsPath(), ::untitledFolder(), helpFilePath(), settingsPathToRead()};
 }
 
+QString MainWindow::Places::historyFile() const
+{
+    return AddPathDelimiter(folderPart(settingsFile)) + History::databaseFileName;
+}
+
 MainWindow::MainWindow(std::unique_ptr<Dialogs> givenDialogs, Places places, QWidget* parent)
     : QMainWindow(parent),
       dialogs(givenDialogs ? std::move(givenDialogs) : std::make_unique<DesktopDialogs>(this)),
@@ -50,8 +60,11 @@ MainWindow::MainWindow(std::unique_ptr<Dialogs> givenDialogs, Places places, QWi
     setCentralWidget(pages);
     connect(pages, &PageView::pageKindShown, titleAction, &QAction::setEnabled);
     connect(pages, &PageView::titleReleasedChanged, titleAction, &QAction::setChecked);
+    record = new ClassRecord(this->places.historyFile(), doc, *pages, *dialogs, this);
     pages->rebuildTabs();
-    nominationCommand = new NominationCommand(*pages, look, *dialogs, this);
+    nominationCommand = new NominationCommand(*pages, look, *record, *dialogs, this);
+    createStatusBar();
+    createGridMenu();
 }
 
 MainWindow::~MainWindow() = default;
@@ -100,6 +113,14 @@ void MainWindow::createActions()
          QStyle::SP_TitleBarShadeButton},
         {&MainWindow::numberingAction, "fillNumbers", u"自動番号入力(&N)", u"出席番号の自動入力",
          QKeySequence(), u"表", "format-list-numbered", QStyle::SP_ArrowDown},
+        {&MainWindow::absentAction, "toggleAbsent", u"欠席(&A)", u"選んだ行の生徒を今日の欠席にする",
+         QKeySequence(Qt::CTRL | Qt::Key_D), u"表", "user-away", QStyle::SP_DialogNoButton},
+        {&MainWindow::historyAction, "showCallHistory", u"呼び出し履歴(&H)...",
+         u"このページの呼び出しの記録と回数", QKeySequence(Qt::CTRL | Qt::Key_H), u"表",
+         "document-open-recent", QStyle::SP_FileDialogDetailedView},
+        {&MainWindow::chartAction, "showChanceChart", u"確率グラフ(&G)...",
+         u"一人ひとりの確率と呼び出し回数のグラフ", QKeySequence(), u"表", "x-office-spreadsheet",
+         QStyle::SP_FileDialogInfoView},
         {&MainWindow::tabNamesAction, "editTabNames", u"初期設定(&I)", u"タブ名の設定を行う",
          QKeySequence(), u"オプション", "document-properties", QStyle::SP_FileDialogContentsView},
         {&MainWindow::appearanceAction, "chooseBoardAppearance", u"文字・背景(&C)",
@@ -127,6 +148,7 @@ void MainWindow::createActions()
         addAction(action); // shortcuts work whichever control has the focus
     }
     titleAction->setCheckable(true);
+    absentAction->setCheckable(true);
 
     connect(exitAction, &QAction::triggered, this, &QWidget::close);
     connect(tabNamesAction, &QAction::triggered, this, &MainWindow::editTabNames);
@@ -147,6 +169,9 @@ void MainWindow::createActions()
     connect(pageSetupAction, &QAction::triggered, this, &MainWindow::pageSetup);
     connect(helpAction, &QAction::triggered, this, &MainWindow::showHelp);
     connect(aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(absentAction, &QAction::triggered, this, &MainWindow::toggleAbsent);
+    connect(historyAction, &QAction::triggered, this, &MainWindow::showCallHistory);
+    connect(chartAction, &QAction::triggered, this, &MainWindow::showChanceChart);
 }
 
 void MainWindow::createMenus()
@@ -167,6 +192,8 @@ void MainWindow::createMenus()
     table->addAction(drawAction);
     table->addSeparator();
     table->addActions({titleAction, numberingAction});
+    table->addSeparator();
+    table->addActions({absentAction, historyAction, chartAction});
 
     QMenu* options = menuBar()->addMenu(QStringLiteral("オプション(&O)"));
     options->addActions({tabNamesAction, appearanceAction});

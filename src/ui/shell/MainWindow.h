@@ -12,9 +12,11 @@
 #include <memory>
 #include <optional>
 
+class ClassRecord;
 class HelpWindow;
 class PageView;
 class QAction;
+class QLabel;
 class QPainter;
 class QPrinter;
 struct PrintCanvas;
@@ -39,6 +41,8 @@ public:
         {
             return settingsFileToRead.isEmpty() ? settingsFile : settingsFileToRead;
         }
+        // The record of calls and absences, in the folder of the settings file.
+        QString historyFile() const;
     };
 
     // Without dialogs, the desktop's real ones are used.
@@ -52,6 +56,7 @@ public:
     PageView& pageView() { return *pages; }
     const PageView& pageView() const { return *pages; }
     NominationCommand& nomination() { return *nominationCommand; }
+    ClassRecord& classRecord() { return *record; }
     BoardLook& boardLook() { return look; }
     bool continuousNumbering() const { return numberingContinuous; }
     // A command by its name ("save", "toggleTitleFixing", ...).
@@ -76,6 +81,11 @@ public:
     bool editTabNames();
     void startDraw();
     void chooseBoardAppearance();
+    // The class hour: today's absence of the current row's student, the calls of the page
+    // shown and the chart of its chances.
+    void toggleAbsent();
+    void showCallHistory();
+    void showChanceChart();
     // The clipboard commands, on the grid on screen.
     void cutCells();
     void copyCells();
@@ -132,6 +142,10 @@ private:
     void createActions();
     void createMenus();
     void createToolBar();
+    void createStatusBar();
+    void createGridMenu();
+    void showAbsentCount(int count);
+    void updateAbsentCommand();
     void loadSettings();
     void storeSettings();
     bool tellRead(const DataFile::ReadResult& result, const QString& fileName);
@@ -160,6 +174,8 @@ private:
 
     PageView* pages = nullptr;
     NominationCommand* nominationCommand = nullptr;
+    ClassRecord* record = nullptr;
+    QLabel* absentCount = nullptr;
     std::unique_ptr<QPrinter> chosenPrinter;
     HelpWindow* help = nullptr;
 
@@ -178,6 +194,9 @@ private:
     QAction* drawAction = nullptr;
     QAction* titleAction = nullptr;
     QAction* numberingAction = nullptr;
+    QAction* absentAction = nullptr;
+    QAction* historyAction = nullptr;
+    QAction* chartAction = nullptr;
     QAction* tabNamesAction = nullptr;
     QAction* appearanceAction = nullptr;
     QAction* helpAction = nullptr;

@@ -285,6 +285,7 @@ void PageView::tabChanged()
         showTextPageLayout();
     else
         showRosterPageLayout();
+    emit pageShown();
 }
 
 void PageView::showTextPageLayout()

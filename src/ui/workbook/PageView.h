@@ -77,6 +77,8 @@ signals:
     void pageKindShown(bool rosterPage);
     // The title was released (true) or fixed again (false).
     void titleReleasedChanged(bool released);
+    // A page is shown, its cells filled in: after every tab change and showPage().
+    void pageShown();
 
 private:
     // When a row's total is worked out again, whether its values and weights are tidied too.

@@ -1,0 +1,122 @@
+// The class hour: absences of the day, the history of calls and the chance chart, and the
+// frame pieces that show them (the status bar's count, the grid's context menu).
+#include "ui/shell/MainWindow.h"
+
+#include "core/system/AppError.h"
+#include "ui/history/ChanceChartWindow.h"
+#include "ui/history/ClassRecord.h"
+#include "ui/history/HistoryWindow.h"
+#include "ui/widgets/StringGrid.h"
+#include "ui/workbook/PageView.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+
+// The status bar is there only while someone is absent on the page shown.
+void MainWindow::createStatusBar()
+{
+    absentCount = new QLabel(this);
+    absentCount->setObjectName(QStringLiteral("absentCount"));
+    statusBar()->addPermanentWidget(absentCount);
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->hide();
+    connect(record, &ClassRecord::absentCountChanged, this, &MainWindow::showAbsentCount);
+
+    // The check mark follows the current row, whichever way it moved.
+    StringGrid& grid = pages->grid();
+    connect(grid.selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &MainWindow::updateAbsentCommand);
+    connect(grid.model(), &QAbstractItemModel::dataChanged, this,
+            &MainWindow::updateAbsentCommand);
+    connect(pages, &PageView::pageShown, this, &MainWindow::updateAbsentCommand);
+    updateAbsentCommand();
+}
+
+void MainWindow::showAbsentCount(int count)
+{
+    absentCount->setText(QStringLiteral("欠席 %1 人").arg(count));
+    statusBar()->setVisible(count > 0);
+    updateAbsentCommand();
+}
+
+void MainWindow::updateAbsentCommand()
+{
+    absentAction->setEnabled(record->currentStudent().has_value());
+    absentAction->setChecked(record->currentRowAbsent());
+}
+
+// A right click on a student's row makes that row current first: the menu acts on it.
+void MainWindow::createGridMenu()
+{
+    StringGrid& grid = pages->grid();
+    auto* menu = new QMenu(&grid);
+    menu->setObjectName(QStringLiteral("gridMenu"));
+    menu->addActions({cutAction, copyAction, pasteAction, deleteAction});
+    menu->addSeparator();
+    menu->addAction(absentAction);
+    grid.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&grid, &QWidget::customContextMenuRequested, this, [this, &grid, menu](QPoint at) {
+        const QModelIndex index = grid.indexAt(at);
+        if (pages->showsRosterPage() && index.isValid() && index.row() >= grid.fixedRows() &&
+            index.row() != grid.row()) {
+            try {
+                grid.setRow(index.row());
+            } catch (const AppError& error) {
+                dialogs->error(error.message());
+                return;
+            }
+        }
+        updateAbsentCommand();
+        menu->popup(grid.viewport()->mapToGlobal(at));
+    });
+}
+
+void MainWindow::toggleAbsent()
+{
+    record->toggleCurrentRowAbsent();
+    updateAbsentCommand();
+}
+
+void MainWindow::showCallHistory()
+{
+    if (!pages->showsRosterPage())
+        return;
+    History::HistoryDatabase& history = record->database();
+    // The window shows an empty history rather than none: the file is made when missing.
+    if (!QFileInfo::exists(history.file()) && !history.openOrCreate())
+        record->tellLastFault();
+    HistoryWindow window(history, record->shownPage(), doc.folder(), *dialogs, this);
+    record->tellLastFault();
+    dialogs->runHistoryWindow(window);
+}
+
+// The chances are the draw's: from the roster grid as it stands, absent students at 0.
+void MainWindow::showChanceChart()
+{
+    if (!pages->showsRosterPage())
+        return;
+    pages->copyBackReleasedTitle();
+    const StringGrid& grid = pages->grid();
+    const Nomination::GridCells cells = [&grid](int col, int row) {
+        return grid.cell(col, row);
+    };
+    const History::PageKey page = record->shownPage();
+    const QList<int> absent = record->absentRows();
+    History::HistoryDatabase& history = record->database();
+    const auto figures = [&](History::Period period) {
+        return History::studentChances(cells, absent, history.callsAndExpected(page, period));
+    };
+    try {
+        figures(History::Period::Today); // a total that is not a number stops here
+    } catch (const AppError& error) {
+        dialogs->error(error.message());
+        return;
+    }
+    ChanceChartWindow window(record->shownPageName(), figures, this);
+    record->tellLastFault();
+    dialogs->runChanceChart(window);
+}
