@@ -92,15 +92,6 @@ public:
         };
     std::function<void(AboutBox& box)> aboutBoxRun = [](AboutBox&) {
     };
-    std::function<void(HistoryWindow& window)> historyWindowRun = [](HistoryWindow&) {
-    };
-    std::function<void(ChanceChartWindow& window)> chanceChartRun = [](ChanceChartWindow&) {
-    };
-    // The CSV file chosen, by default none (cancelled).
-    std::function<QString(const QString& folder, const QString& proposedName)> runCsvDialog =
-        [](const QString&, const QString&) {
-            return QString();
-        };
     QPoint numberingAt;
 
     QString saveFileName(const QString& folder, const QString& proposedName) override
@@ -160,12 +151,6 @@ public:
         previewRun(printer, paint);
     }
     void runAboutBox(AboutBox& box) override { aboutBoxRun(box); }
-    void runHistoryWindow(HistoryWindow& window) override { historyWindowRun(window); }
-    void runChanceChart(ChanceChartWindow& window) override { chanceChartRun(window); }
-    QString csvFileName(const QString& folder, const QString& proposedName) override
-    {
-        return runCsvDialog(folder, proposedName);
-    }
     void message(const QString& text, MessageBoxes::Placement) override
     {
         UserFeedback::events().append(QStringLiteral("message: ") + text);

@@ -97,9 +97,8 @@ void TestMainWindow::commandsStandInMenusAndToolBar()
                      "-", "印刷(&P)", "印刷プレビュー(&V)", "ページ設定(&U)...", "-", "終了(&X)"}));
     QCOMPARE(captions(menus[1]->menu()),
              (QStringList{"切り取り(&T)", "コピー(&C)", "貼り付け(&P)", "-", "削除(&D)"}));
-    QCOMPARE(captions(menus[2]->menu()),
-             (QStringList{"トビラコ", "-", "表題の固定・解除(&H)", "自動番号入力(&N)", "-",
-                          "欠席(&A)", "呼び出し履歴(&H)...", "確率グラフ(&G)..."}));
+    QCOMPARE(captions(menus[2]->menu()), (QStringList{"トビラコ", "-", "表題の固定・解除(&H)",
+                                                      "自動番号入力(&N)", "-", "欠席(&A)"}));
     QCOMPARE(captions(menus[3]->menu()), (QStringList{"初期設定(&I)", "文字・背景(&C)"}));
     QCOMPARE(captions(menus[4]->menu()), (QStringList{"目次(&H)", "バージョン情報(&A)"}));
 
@@ -117,7 +116,6 @@ void TestMainWindow::commandsStandInMenusAndToolBar()
     QCOMPARE(main.command("delete")->shortcut(), QKeySequence(Qt::Key_Delete));
     QCOMPARE(main.command("toggleAbsent")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
     QVERIFY(main.command("toggleAbsent")->isCheckable());
-    QCOMPARE(main.command("showCallHistory")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
     QCOMPARE(main.command("save")->statusTip(), QStringLiteral("ファイルを上書き保存"));
     QCOMPARE(main.command("startDraw")->toolTip(), QStringLiteral("トビラコスタート！！"));
     QCOMPARE(main.command("chooseBoardAppearance")->property("category").toString(),

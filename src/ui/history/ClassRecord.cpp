@@ -39,7 +39,9 @@ QString ClassRecord::shownPageName() const
 Nomination::GridCells ClassRecord::gridCells() const
 {
     const StringGrid& grid = pages.grid();
-    return [&grid](int col, int row) { return grid.cell(col, row); };
+    return [&grid](int col, int row) {
+        return grid.cell(col, row);
+    };
 }
 
 std::optional<History::StudentId> ClassRecord::currentStudent() const
@@ -83,7 +85,8 @@ void ClassRecord::reloadMarks()
 
 void ClassRecord::applyMarks()
 {
-    const QList<int> now = pages.showsRosterPage() ? History::absentRows(gridCells(), marks) : QList<int>();
+    const QList<int> now =
+        pages.showsRosterPage() ? History::absentRows(gridCells(), marks) : QList<int>();
     pages.grid().setGreyedRows(now);
     if (now == rows)
         return;
@@ -117,7 +120,6 @@ void ClassRecord::tell(const Fault& fault)
             return;
         told.append(fault.kind);
     }
-    qDebug() << "TELL" << History::faultMessage(fault) << fault.detail;
     dialogs.message(History::faultMessage(fault), MessageBoxes::Placement::ScreenCentre);
     if (fault.kind == Fault::Kind::SetAside && !history.startAfresh())
         tellLastFault();

@@ -1,17 +1,12 @@
 #include "ui/shell/Dialogs.h"
 
 #include "ui/editing/NumberingDialog.h"
-#include "ui/history/ChanceChartWindow.h"
-#include "ui/history/HistoryWindow.h"
 #include "ui/nomination/BoardWindow.h"
 #include "ui/settings/TabNamesDialog.h"
 #include "ui/shell/AboutBox.h"
 #include "ui/shell/DataFileDialog.h"
 
-#include <QApplication>
 #include <QDialogButtonBox>
-#include <QDir>
-#include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -156,29 +151,6 @@ void DesktopDialogs::runPrintPreview(QPrinter& printer,
 void DesktopDialogs::runAboutBox(AboutBox& box)
 {
     box.exec();
-}
-
-void DesktopDialogs::runHistoryWindow(HistoryWindow& historyWindow)
-{
-    historyWindow.exec();
-}
-
-void DesktopDialogs::runChanceChart(ChanceChartWindow& chartWindow)
-{
-    chartWindow.exec();
-}
-
-QString DesktopDialogs::csvFileName(const QString& folder, const QString& proposedName)
-{
-    QWidget* front = QApplication::activeModalWidget();
-    QFileDialog dialog(front ? front : window, QStringLiteral("CSV に書き出す"), folder,
-                       QStringLiteral("CSV ファイル (*.csv);;全てのファイル (*)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.selectFile(QDir(folder).filePath(proposedName));
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
-               ? dialog.selectedFiles().constFirst()
-               : QString();
 }
 
 void DesktopDialogs::message(const QString& text, MessageBoxes::Placement placement)

@@ -15,8 +15,6 @@ class QPrinter;
 class QWidget;
 class AboutBox;
 class BoardWindow;
-class ChanceChartWindow;
-class HistoryWindow;
 
 // The modal dialogs and boxes that the main window and its parts open. The desktop's are the
 // real ones; tests hand the window a scripted double, so that nothing waits for a click.
@@ -62,12 +60,6 @@ public:
                                  const std::function<void(QPrinter& target)>& paint) = 0;
     // Runs the About box modally.
     virtual void runAboutBox(AboutBox& box) = 0;
-    // Runs the history window and the chance chart modally.
-    virtual void runHistoryWindow(HistoryWindow& window) = 0;
-    virtual void runChanceChart(ChanceChartWindow& window) = 0;
-    // Where a CSV file is to be written, over the window in front; empty when cancelled. An
-    // existing file is replaced only when the teacher confirms it there.
-    virtual QString csvFileName(const QString& folder, const QString& proposedName) = 0;
 
     // A plain message with the application title and OK, and the standard error box.
     virtual void
@@ -96,9 +88,6 @@ public:
     void runPrintPreview(QPrinter& printer,
                          const std::function<void(QPrinter& target)>& paint) override;
     void runAboutBox(AboutBox& box) override;
-    void runHistoryWindow(HistoryWindow& window) override;
-    void runChanceChart(ChanceChartWindow& window) override;
-    QString csvFileName(const QString& folder, const QString& proposedName) override;
     void message(const QString& text, MessageBoxes::Placement placement) override;
     void error(const QString& message) override;
 

@@ -113,14 +113,9 @@ void MainWindow::createActions()
          QStyle::SP_TitleBarShadeButton},
         {&MainWindow::numberingAction, "fillNumbers", u"自動番号入力(&N)", u"出席番号の自動入力",
          QKeySequence(), u"表", "format-list-numbered", QStyle::SP_ArrowDown},
-        {&MainWindow::absentAction, "toggleAbsent", u"欠席(&A)", u"選んだ行の生徒を今日の欠席にする",
-         QKeySequence(Qt::CTRL | Qt::Key_D), u"表", "user-away", QStyle::SP_DialogNoButton},
-        {&MainWindow::historyAction, "showCallHistory", u"呼び出し履歴(&H)...",
-         u"このページの呼び出しの記録と回数", QKeySequence(Qt::CTRL | Qt::Key_H), u"表",
-         "document-open-recent", QStyle::SP_FileDialogDetailedView},
-        {&MainWindow::chartAction, "showChanceChart", u"確率グラフ(&G)...",
-         u"一人ひとりの確率と呼び出し回数のグラフ", QKeySequence(), u"表", "x-office-spreadsheet",
-         QStyle::SP_FileDialogInfoView},
+        {&MainWindow::absentAction, "toggleAbsent", u"欠席(&A)",
+         u"選んだ行の生徒を今日の欠席にする", QKeySequence(Qt::CTRL | Qt::Key_D), u"表",
+         "user-away", QStyle::SP_DialogNoButton},
         {&MainWindow::tabNamesAction, "editTabNames", u"初期設定(&I)", u"タブ名の設定を行う",
          QKeySequence(), u"オプション", "document-properties", QStyle::SP_FileDialogContentsView},
         {&MainWindow::appearanceAction, "chooseBoardAppearance", u"文字・背景(&C)",
@@ -170,8 +165,6 @@ void MainWindow::createActions()
     connect(helpAction, &QAction::triggered, this, &MainWindow::showHelp);
     connect(aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
     connect(absentAction, &QAction::triggered, this, &MainWindow::toggleAbsent);
-    connect(historyAction, &QAction::triggered, this, &MainWindow::showCallHistory);
-    connect(chartAction, &QAction::triggered, this, &MainWindow::showChanceChart);
 }
 
 void MainWindow::createMenus()
@@ -193,7 +186,7 @@ void MainWindow::createMenus()
     table->addSeparator();
     table->addActions({titleAction, numberingAction});
     table->addSeparator();
-    table->addActions({absentAction, historyAction, chartAction});
+    table->addAction(absentAction);
 
     QMenu* options = menuBar()->addMenu(QStringLiteral("オプション(&O)"));
     options->addActions({tabNamesAction, appearanceAction});

@@ -81,11 +81,8 @@ public:
     bool editTabNames();
     void startDraw();
     void chooseBoardAppearance();
-    // The class hour: today's absence of the current row's student, the calls of the page
-    // shown and the chart of its chances.
+    // Marks the current row's student absent for today, or present again.
     void toggleAbsent();
-    void showCallHistory();
-    void showChanceChart();
     // The clipboard commands, on the grid on screen.
     void cutCells();
     void copyCells();
@@ -195,8 +192,6 @@ private:
     QAction* titleAction = nullptr;
     QAction* numberingAction = nullptr;
     QAction* absentAction = nullptr;
-    QAction* historyAction = nullptr;
-    QAction* chartAction = nullptr;
     QAction* tabNamesAction = nullptr;
     QAction* appearanceAction = nullptr;
     QAction* helpAction = nullptr;

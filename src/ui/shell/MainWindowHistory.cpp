@@ -1,16 +1,13 @@
-// The class hour: absences of the day, the history of calls and the chance chart, and the
-// frame pieces that show them (the status bar's count, the grid's context menu).
+// The class hour: the students absent today, and the frame pieces that show them (the status
+// bar's count, the grid's context menu).
 #include "ui/shell/MainWindow.h"
 
 #include "core/system/AppError.h"
-#include "ui/history/ChanceChartWindow.h"
 #include "ui/history/ClassRecord.h"
-#include "ui/history/HistoryWindow.h"
 #include "ui/widgets/StringGrid.h"
 #include "ui/workbook/PageView.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
@@ -30,8 +27,7 @@ void MainWindow::createStatusBar()
     StringGrid& grid = pages->grid();
     connect(grid.selectionModel(), &QItemSelectionModel::currentChanged, this,
             &MainWindow::updateAbsentCommand);
-    connect(grid.model(), &QAbstractItemModel::dataChanged, this,
-            &MainWindow::updateAbsentCommand);
+    connect(grid.model(), &QAbstractItemModel::dataChanged, this, &MainWindow::updateAbsentCommand);
     connect(pages, &PageView::pageShown, this, &MainWindow::updateAbsentCommand);
     updateAbsentCommand();
 }
@@ -79,44 +75,4 @@ void MainWindow::toggleAbsent()
 {
     record->toggleCurrentRowAbsent();
     updateAbsentCommand();
-}
-
-void MainWindow::showCallHistory()
-{
-    if (!pages->showsRosterPage())
-        return;
-    History::HistoryDatabase& history = record->database();
-    // The window shows an empty history rather than none: the file is made when missing.
-    if (!QFileInfo::exists(history.file()) && !history.openOrCreate())
-        record->tellLastFault();
-    HistoryWindow window(history, record->shownPage(), doc.folder(), *dialogs, this);
-    record->tellLastFault();
-    dialogs->runHistoryWindow(window);
-}
-
-// The chances are the draw's: from the roster grid as it stands, absent students at 0.
-void MainWindow::showChanceChart()
-{
-    if (!pages->showsRosterPage())
-        return;
-    pages->copyBackReleasedTitle();
-    const StringGrid& grid = pages->grid();
-    const Nomination::GridCells cells = [&grid](int col, int row) {
-        return grid.cell(col, row);
-    };
-    const History::PageKey page = record->shownPage();
-    const QList<int> absent = record->absentRows();
-    History::HistoryDatabase& history = record->database();
-    const auto figures = [&](History::Period period) {
-        return History::studentChances(cells, absent, history.callsAndExpected(page, period));
-    };
-    try {
-        figures(History::Period::Today); // a total that is not a number stops here
-    } catch (const AppError& error) {
-        dialogs->error(error.message());
-        return;
-    }
-    ChanceChartWindow window(record->shownPageName(), figures, this);
-    record->tellLastFault();
-    dialogs->runChanceChart(window);
 }
