@@ -9,6 +9,7 @@
 class ClassRecord;
 class Dialogs;
 class PageView;
+class QScreen;
 class QWidget;
 
 // How the board looks; the settings file keeps it between runs, F3 changes it.
@@ -16,6 +17,7 @@ struct BoardLook
 {
     BoardFontObject boardFont = BoardFontObject::defaults();
     QColor boardColor = Qt::white;
+    QString screenName; // the screen the board covers; empty or gone: the primary one
 };
 
 // F10: on a roster page the draw from the grid and the board that shows it, on the text page
@@ -32,6 +34,9 @@ public:
                       QWidget* window);
 
     void start();
+    // The screen of that name, or the primary screen when there is none of that name (a
+    // projector unplugged since).
+    static QScreen* boardScreen(const QString& name);
     // The font and colour dialog, over the board while it runs, else over the window.
     void chooseFontAndColour();
 
