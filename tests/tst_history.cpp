@@ -2,9 +2,9 @@
 #include "testfiles.h"
 
 #include "core/history/Attendance.h"
-#include "core/history/CsvFile.h"
 #include "core/history/HistoryDatabase.h"
 #include "core/system/AppError.h"
+#include "core/text/CsvText.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -658,7 +658,7 @@ void TestHistory::chancesOfASmallPage()
 
 void TestHistory::csvBytes()
 {
-    const QByteArray bytes = CsvFile::bytesOf({
+    const QByteArray bytes = CsvText::utf8WithBom({
         {"時刻", "番号", "氏名"},
         {"2024-05-01 10:15:30", "3", "青木, 花子"},
         {"", "7", "\"あだ名\""},
@@ -682,12 +682,12 @@ void TestHistory::csvOfAModel()
     model.setItem(0, 0, new QStandardItem("1"));
     model.setItem(0, 1, new QStandardItem("青木"));
     model.setItem(1, 0, new QStandardItem("2"));
-    QCOMPARE(CsvFile::recordsOf(model),
+    QCOMPARE(CsvText::rowsOf(model),
              (QList<QStringList>{{"番号", "氏名"}, {"1", "青木"}, {"2", ""}}));
     const QString path = dir->filePath(QStringLiteral("書き出し.csv"));
-    QVERIFY(CsvFile::write(path, CsvFile::recordsOf(model)).isEmpty());
+    QVERIFY(CsvText::write(path, CsvText::rowsOf(model)).isEmpty());
     QCOMPARE(readFile(path), QByteArray("\xEF\xBB\xBF番号,氏名\r\n1,青木\r\n2,\r\n"));
-    QVERIFY(!CsvFile::write(dir->filePath(QStringLiteral("no/such/folder.csv")), {}).isEmpty());
+    QVERIFY(!CsvText::write(dir->filePath(QStringLiteral("no/such/folder.csv")), {}).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestHistory)
