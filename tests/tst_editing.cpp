@@ -41,6 +41,24 @@ QString clipboard()
     return QGuiApplication::clipboard()->text();
 }
 
+// What the teacher could see and save: the workbook with the page shown stored, the page shown
+// and every cell on screen.
+struct Seen
+{
+    Workbook workbook;
+    int page = -1;
+    QList<QStringList> cells;
+    friend bool operator==(const Seen&, const Seen&) = default;
+};
+
+Seen seen(ScriptedMain& window)
+{
+    PageView& view = window.main.pageView();
+    if (!view.storePage())
+        return {};
+    return {window.book(), view.currentPage(), view.shownCells()};
+}
+
 // The tickets of a draw, without entry 0, which is never read.
 QList<qint32> ticketsDrawn(const Nomination::TicketList& tickets)
 {
@@ -76,6 +94,11 @@ private slots:
     void drawWhileReleasedTakesThePlainGrid();
     void plainGridStartsEachPageAtItsFirstCell();
     void refusedSaveShowsTheBadCell();
+    void undoAndRedoEveryKindOfStep_data();
+    void undoAndRedoEveryKindOfStep();
+    void undoBringsTheStepsPageBack();
+    void undoWhileTypingTakesBackTheTyping();
+    void anotherDocumentCannotBeUndone();
 };
 
 // The window's shortcuts reach the commands also from a cell editor, and act on whole cells.
@@ -639,6 +662,207 @@ void TestEditing::refusedSaveShowsTheBadCell()
     QVERIFY(window.released());
     QVERIFY(window.action("toggleTitleFixing").isChecked());
     QCOMPARE(window.plain().selection(), QRect(0, 7, 1, 1));
+}
+
+// Every kind of change the teacher makes is one step: undone, the page and its totals are as
+// they were; redone, as after; and again.
+void TestEditing::undoAndRedoEveryKindOfStep_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("typed") << "typed"
+                           << "入力";
+    QTest::newRow("typed while released") << "released"
+                                          << "入力";
+    QTest::newRow("paste") << "paste"
+                           << "貼り付け";
+    QTest::newRow("cut") << "cut"
+                         << "切り取り";
+    QTest::newRow("delete") << "delete"
+                            << "削除";
+    QTest::newRow("numbering") << "numbering"
+                               << "自動番号入力";
+    QTest::newRow("class list") << "class list"
+                                << "CSV から読み込み";
+    QTest::newRow("tab names") << "tab names"
+                               << "初期設定";
+    QTest::newRow("text page") << "text"
+                               << "入力";
+}
+
+void TestEditing::undoAndRedoEveryKindOfStep()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, caption);
+    QTemporaryDir dir;
+    UserFeedback feedback;
+    Window window({QStringLiteral("1組"), QStringLiteral("2組")});
+    window.main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window.main));
+    StringGrid& grid = window.grid();
+    for (int row = 1; row <= 45; ++row) {
+        grid.setCell(0, row, QString::number(row));
+        grid.setCell(1, row, QStringLiteral("生徒%1").arg(row));
+        grid.setCell(3, row, QString::number(row % 7));
+    }
+    window.clickTab(2);
+    grid.setCell(0, 1, QStringLiteral("1"));
+    grid.setCell(1, 1, QStringLiteral("二組の生徒"));
+    window.clickTab(step == "text" ? 0 : 1);
+    QVERIFY(!window.action("undo").isEnabled());
+    grid.setFocus();
+    const Seen before = seen(window);
+
+    if (step == "typed" || step == "text") {
+        grid.setSelection(QRect(step == "text" ? 1 : 3, 2, 1, 1));
+        QTest::keyClicks(&grid, QStringLiteral("12"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    } else if (step == "released") {
+        window.action("toggleTitleFixing").trigger();
+        window.plain().setFocus();
+        window.plain().setSelection(QRect(3, 0, 1, 1));
+        QTest::keyClicks(&window.plain(), QStringLiteral("Q1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    } else if (step == "paste") {
+        QString lines;
+        for (int row = 1; row <= 45; ++row)
+            lines += QStringLiteral("%1\t2\r\n").arg(row * 10);
+        setClipboard(lines);
+        grid.setSelection(QRect(3, 1, 1, 1));
+        window.action("paste").trigger();
+    } else if (step == "cut" || step == "delete") {
+        window.action("toggleTitleFixing").trigger();
+        window.plain().setSelection(QRect(0, 3, 4, 10));
+        window.action(step.toLatin1().constData()).trigger();
+    } else if (step == "numbering") {
+        window.dialogs.numbering = [](bool& continuous, NumberingRules::NumberRuns& runs) {
+            continuous = true;
+            runs = {21, 40, 0, -1};
+            return true;
+        };
+        window.action("fillNumbers").trigger();
+    } else if (step == "class list") {
+        const QString list = dir.filePath(QStringLiteral("名簿.csv"));
+        QVERIFY(writeFile(list, QByteArrayLiteral("番号,氏名\r\n1,青木\r\n2,伊藤\r\n")));
+        window.dialogs.runClassListOpen = [&](const QString&) {
+            return list;
+        };
+        window.action("importClassList").trigger();
+    } else if (step == "tab names") {
+        window.dialogs.runTabNameDialog = [](QStringList& names) {
+            names = QStringList{QStringLiteral("2組"), QStringLiteral("3組")};
+            return true;
+        };
+        window.action("editTabNames").trigger();
+    }
+    QVERIFY(window.action("undo").isEnabled());
+    QVERIFY(window.action("undo").toolTip().contains(caption));
+    const Seen after = seen(window);
+    QVERIFY(after != before);
+
+    for (int round = 0; round < 2; ++round) {
+        window.action("undo").trigger();
+        QCOMPARE(seen(window), before);
+        QVERIFY(!window.action("undo").isEnabled());
+        QVERIFY(window.action("redo").isEnabled());
+        window.action("redo").trigger();
+        QCOMPARE(seen(window), after);
+        QVERIFY(!window.action("redo").isEnabled());
+    }
+    QVERIFY(feedback.events().isEmpty());
+}
+
+// A step belongs to its page: undone from another page, that page comes back to the screen.
+// A page that cannot be left (a cell that does not convert) keeps the step where it is.
+void TestEditing::undoBringsTheStepsPageBack()
+{
+    UserFeedback feedback;
+    Window window({QStringLiteral("1組"), QStringLiteral("2組")});
+    StringGrid& grid = window.grid();
+    grid.setCell(0, 1, QStringLiteral("1"));
+    grid.setCell(1, 1, QStringLiteral("青木"));
+    grid.setSelection(QRect(3, 1, 1, 1));
+    setClipboard(QStringLiteral("7\t2\r\n"));
+    window.action("paste").trigger();
+    QCOMPARE(grid.cell(2, 1), QStringLiteral("14"));
+    window.clickTab(2);
+    grid.setCell(3, 1, QStringLiteral("abc"));
+
+    window.action("undo").trigger();
+    QCOMPARE(window.currentPage(), 1);
+    QCOMPARE(feedback.events().size(), 1);
+    QVERIFY(feedback.events().first().startsWith(QStringLiteral("error: ")));
+    QVERIFY(window.action("undo").isEnabled());
+
+    grid.setCell(3, 1, QStringLiteral("3"));
+    window.action("undo").trigger();
+    QCOMPARE(window.currentPage(), 0);
+    QCOMPARE(grid.cell(3, 1), QString());
+    QCOMPARE(grid.cell(2, 1), QStringLiteral("1"));
+    window.action("redo").trigger();
+    QCOMPARE(grid.cell(3, 1), QStringLiteral("7"));
+    QCOMPARE(grid.cell(2, 1), QStringLiteral("14"));
+    QCOMPARE(window.book().students[1][0].values[1], 3); // the other page was stored on leaving
+}
+
+// Ctrl+Z in the cell editor takes back what is being typed, as a step of its own.
+void TestEditing::undoWhileTypingTakesBackTheTyping()
+{
+    Window window({QStringLiteral("1組")});
+    window.main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window.main));
+    StringGrid& grid = window.grid();
+    grid.setCell(3, 1, QStringLiteral("4"));
+    grid.setFocus();
+    grid.setSelection(QRect(3, 1, 1, 1));
+    QTest::keyClicks(&grid, QStringLiteral("9"));
+    QVERIFY(grid.isEditing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!grid.isEditing());
+    QCOMPARE(grid.cell(3, 1), QStringLiteral("4"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(grid.cell(3, 1), QStringLiteral("9"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(grid.cell(3, 1), QStringLiteral("9")); // nothing more to do again
+    // F2 and Enter changed nothing: no step.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(grid.cell(3, 1), QStringLiteral("4"));
+}
+
+// A new document or another opened: what was done to the last one cannot be taken back.
+void TestEditing::anotherDocumentCannotBeUndone()
+{
+    QTemporaryDir dir;
+    Window window({QStringLiteral("1組")}, 0, {dir.filePath("tobirako.ini"), dir.path() + u'/'});
+    window.grid().setCell(1, 1, QStringLiteral("青木"));
+    const QString path = dir.filePath(QStringLiteral("a.dat"));
+    window.dialogs.runSaveDialog = [&](const QString&, const QString&) {
+        return path;
+    };
+    window.main.saveAs();
+    setClipboard(QStringLiteral("5\r\n"));
+    window.action("paste").trigger();
+    QVERIFY(window.action("undo").isEnabled());
+
+    window.dialogs.askOverwriteAnswer = [](const QString&) {
+        return Dialogs::Answer::No;
+    };
+    window.dialogs.runOpenDialog = [&](const QString&) {
+        return path;
+    };
+    window.action("openDocument").trigger();
+    QVERIFY(!window.action("undo").isEnabled());
+    QCOMPARE(window.grid().cell(1, 1), QStringLiteral("青木"));
+
+    window.action("paste").trigger();
+    window.action("undo").trigger();
+    QVERIFY(window.action("redo").isEnabled());
+    window.action("newDocument").trigger();
+    QVERIFY(!window.action("undo").isEnabled());
+    QVERIFY(!window.action("redo").isEnabled());
 }
 
 QTEST_MAIN(TestEditing)

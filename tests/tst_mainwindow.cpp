@@ -103,7 +103,8 @@ void TestMainWindow::commandsStandInMenusAndToolBar()
                      "-", "CSV から読み込み(&I)...", "CSV に書き出す(&E)...", "-", "印刷(&P)",
                      "印刷プレビュー(&V)", "ページ設定(&U)...", "-", "終了(&X)"}));
     QCOMPARE(captions(menus[1]->menu()),
-             (QStringList{"切り取り(&T)", "コピー(&C)", "貼り付け(&P)", "-", "削除(&D)"}));
+             (QStringList{"元に戻す(&U)", "やり直し(&R)", "-", "切り取り(&T)", "コピー(&C)",
+                          "貼り付け(&P)", "-", "削除(&D)"}));
     QCOMPARE(captions(menus[2]->menu()), (QStringList{"トビラコ", "-", "表題の固定・解除(&H)",
                                                       "自動番号入力(&N)", "-", "欠席(&A)"}));
     QCOMPARE(captions(menus[3]->menu()),
@@ -115,13 +116,33 @@ void TestMainWindow::commandsStandInMenusAndToolBar()
     QStringList buttons;
     for (QAction* action : toolBar->actions())
         buttons << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
-    QCOMPARE(buttons,
-             (QStringList{"exit", "startDraw", "-", "newDocument", "openDocument", "save", "saveAs",
-                          "-", "cut", "copy", "paste", "delete", "-", "toggleTitleFixing",
-                          "fillNumbers", "-", "chooseBoardAppearance"}));
+    QCOMPARE(buttons, (QStringList{"exit",
+                                   "startDraw",
+                                   "-",
+                                   "newDocument",
+                                   "openDocument",
+                                   "save",
+                                   "saveAs",
+                                   "-",
+                                   "undo",
+                                   "redo",
+                                   "-",
+                                   "cut",
+                                   "copy",
+                                   "paste",
+                                   "delete",
+                                   "-",
+                                   "toggleTitleFixing",
+                                   "fillNumbers",
+                                   "-",
+                                   "chooseBoardAppearance"}));
 
     QCOMPARE(main.command("startDraw")->shortcut(), QKeySequence(Qt::Key_F10));
     QCOMPARE(main.command("delete")->shortcut(), QKeySequence(Qt::Key_Delete));
+    QCOMPARE(main.command("undo")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QCOMPARE(main.command("redo")->shortcuts(),
+             (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
     QCOMPARE(main.command("toggleAbsent")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
     QVERIFY(main.command("toggleAbsent")->isCheckable());
     QCOMPARE(main.command("save")->statusTip(), QStringLiteral("ファイルを上書き保存"));

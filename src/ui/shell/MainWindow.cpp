@@ -2,6 +2,7 @@
 
 #include "core/settings/SettingsFile.h"
 #include "core/shell/Paths.h"
+#include "ui/editing/EditHistory.h"
 #include "ui/history/ClassRecord.h"
 #include "ui/widgets/DeferredIcon.h"
 #include "ui/widgets/StringGrid.h"
@@ -57,13 +58,15 @@ MainWindow::MainWindow(std::unique_ptr<Dialogs> givenDialogs, Places places, QWi
     setFont(windowFont);
     resize(673, 539);
 
-    createActions();
-    createClassListActions();
-    createMenus();
-    createToolBar();
-
     pages = new PageView(doc.workbook(), *dialogs, this);
     setCentralWidget(pages);
+    edits = new EditHistory(*pages, doc.workbook(), this);
+
+    createActions();
+    createClassListActions();
+    createUndoActions();
+    createMenus();
+    createToolBar();
     // Title fixing and class lists are a roster page's: the text page has neither.
     for (QAction* rosterPageOnly : {titleAction, importClassListAction, exportClassListAction})
         connect(pages, &PageView::pageKindShown, rosterPageOnly, &QAction::setEnabled);
@@ -187,6 +190,8 @@ void MainWindow::createMenus()
     file->addAction(exitAction);
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
+    edit->addActions({undoAction, redoAction});
+    edit->addSeparator();
     edit->addActions({cutAction, copyAction, pasteAction});
     edit->addSeparator();
     edit->addAction(deleteAction);
@@ -220,6 +225,8 @@ void MainWindow::createToolBar()
     toolBar->addSeparator(); // the divider
     toolBar->addActions({newAction, openAction, saveAction, saveAsAction});
     toolBar->addSeparator();
+    toolBar->addActions({undoAction, redoAction});
+    toolBar->addSeparator();
     toolBar->addActions({cutAction, copyAction, pasteAction, deleteAction});
     toolBar->addSeparator();
     toolBar->addActions({titleAction, numberingAction});
@@ -238,6 +245,7 @@ bool MainWindow::editTabNames()
             list, [this](const QList<NamedPage>& edited) { return mayDropPages(edited); }))
         return false;
     const int shown = pages->currentPage();
+    const Workbook before = workbook;
     workbook.rearrangePages(list);
     pages->rebuildTabs();
     // On the text page the grid keeps what it shows: the text page is not touched.
@@ -247,6 +255,7 @@ bool MainWindow::editTabNames()
         });
         pages->showPage(moved != list.cend() ? int(moved - list.cbegin()) : shown);
     }
+    edits->recordWorkbookChange(QStringLiteral("初期設定"), before, shown, pages->currentPage());
     return true;
 }
 

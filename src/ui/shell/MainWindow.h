@@ -14,6 +14,7 @@
 #include <optional>
 
 class ClassRecord;
+class EditHistory;
 class HelpWindow;
 class PageView;
 class QAction;
@@ -59,6 +60,7 @@ public:
     const PageView& pageView() const { return *pages; }
     NominationCommand& nomination() { return *nominationCommand; }
     ClassRecord& classRecord() { return *record; }
+    EditHistory& editHistory() { return *edits; }
     BoardLook& boardLook() { return look; }
     bool continuousNumbering() const { return numberingContinuous; }
     // A command by its name ("save", "toggleTitleFixing", ...).
@@ -83,6 +85,9 @@ public:
     bool editTabNames();
     void startDraw();
     void chooseBoardAppearance();
+    // Taking back the teacher's last change, and doing it again.
+    void undo();
+    void redo();
     // Marks the current row's student absent for today, or present again.
     void toggleAbsent();
     // The clipboard commands, on the grid on screen.
@@ -157,6 +162,7 @@ private:
     using FileChooser = std::function<QString(const QString& folder, const QString& proposed)>;
     QString chooseFileToWrite(const FileChooser& choose, QString folder, QString proposed);
     void createClassListActions();
+    void createUndoActions();
     void listBoardScreens();
     // The tab names of a new workbook, every roster page at its defaults: true when confirmed.
     bool askTabNamesForNewWorkbook();
@@ -182,6 +188,7 @@ private:
 
     PageView* pages = nullptr;
     NominationCommand* nominationCommand = nullptr;
+    EditHistory* edits = nullptr;
     ClassRecord* record = nullptr;
     QLabel* absentCount = nullptr;
     std::unique_ptr<QPrinter> chosenPrinter;
@@ -210,6 +217,8 @@ private:
     QMenu* boardScreenMenu = nullptr;
     QAction* importClassListAction = nullptr;
     QAction* exportClassListAction = nullptr;
+    QAction* undoAction = nullptr;
+    QAction* redoAction = nullptr;
 
     // The recorded frame position and outer height, applied again once the frame is known.
     QPoint recordedPosition;

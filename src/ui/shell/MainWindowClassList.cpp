@@ -5,6 +5,7 @@
 #include "core/shell/Paths.h"
 #include "core/system/AtomicFile.h"
 #include "core/workbook/ClassListFile.h"
+#include "ui/editing/EditHistory.h"
 #include "ui/widgets/DeferredIcon.h"
 #include "ui/workbook/PageView.h"
 
@@ -45,7 +46,8 @@ void MainWindow::importClassList()
         return;
     }
     if (dialogs->confirmClassList(import, headings, fileNamePart(path)))
-        pages->replaceStudentRows(import.pageRows);
+        edits->recordPageChange(QStringLiteral("CSV から読み込み"),
+                                [&] { pages->replaceStudentRows(import.pageRows); });
 }
 
 void MainWindow::exportClassList()

@@ -5,6 +5,7 @@
 #include "core/settings/SettingsFile.h"
 #include "core/shell/Paths.h"
 #include "core/shell/WindowPlacement.h"
+#include "ui/editing/EditHistory.h"
 #include "ui/widgets/Beep.h"
 #include "ui/workbook/PageView.h"
 
@@ -137,6 +138,7 @@ void MainWindow::newDocument()
     if (maybeSave(Leaving::Document) == Answer::Cancel)
         return;
     askTabNamesForNewWorkbook();
+    edits->clear();
     doc.makeUntitled();
     updateTitle();
 }
@@ -160,6 +162,7 @@ void MainWindow::showReplacedWorkbook(int page)
 {
     pages->rebuildTabs();
     pages->showPage(page);
+    edits->clear();
 }
 
 void MainWindow::save()

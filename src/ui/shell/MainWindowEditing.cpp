@@ -2,15 +2,70 @@
 // grid that is on screen.
 #include "ui/shell/MainWindow.h"
 
+#include "ui/editing/EditHistory.h"
 #include "ui/editing/GridClipboard.h"
+#include "ui/widgets/DeferredIcon.h"
 #include "ui/widgets/StringGrid.h"
 #include "ui/workbook/PageView.h"
 
 #include <QAction>
+#include <QStyle>
+#include <QUndoStack>
+
+void MainWindow::createUndoActions()
+{
+    undoAction = new QAction(
+        QIcon::fromTheme(QStringLiteral("edit-undo"), deferredStandardIcon(QStyle::SP_ArrowBack)),
+        QStringLiteral("元に戻す(&U)"), this);
+    undoAction->setObjectName(QStringLiteral("undo"));
+    undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redoAction = new QAction(QIcon::fromTheme(QStringLiteral("edit-redo"),
+                                              deferredStandardIcon(QStyle::SP_ArrowForward)),
+                             QStringLiteral("やり直し(&R)"), this);
+    redoAction->setObjectName(QStringLiteral("redo"));
+    redoAction->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    for (QAction* action : {undoAction, redoAction}) {
+        action->setProperty("category", QStringLiteral("編集"));
+        action->setEnabled(false);
+        addAction(action); // shortcuts work whichever control has the focus
+    }
+    // The hint names the step, so that the teacher knows what the button takes back.
+    const QUndoStack& stack = edits->stack();
+    const auto hint = [](QAction* action, const QString& verb, const QString& step) {
+        const QString text = step.isEmpty() ? verb : QStringLiteral("%1（%2）").arg(verb, step);
+        action->setToolTip(text);
+        action->setStatusTip(text);
+    };
+    hint(undoAction, QStringLiteral("元に戻す"), {});
+    hint(redoAction, QStringLiteral("やり直し"), {});
+    // While the teacher types, Ctrl+Z takes the typing back, before the cell editor's own undo.
+    connect(edits, &EditHistory::canUndoChanged, undoAction, &QAction::setEnabled);
+    connect(&stack, &QUndoStack::canRedoChanged, redoAction, &QAction::setEnabled);
+    connect(&stack, &QUndoStack::undoTextChanged, this, [this, hint](const QString& step) {
+        hint(undoAction, QStringLiteral("元に戻す"), step);
+    });
+    connect(&stack, &QUndoStack::redoTextChanged, this, [this, hint](const QString& step) {
+        hint(redoAction, QStringLiteral("やり直し"), step);
+    });
+    connect(undoAction, &QAction::triggered, this, &MainWindow::undo);
+    connect(redoAction, &QAction::triggered, this, &MainWindow::redo);
+}
+
+void MainWindow::undo()
+{
+    edits->undo();
+}
+
+void MainWindow::redo()
+{
+    edits->redo();
+}
 
 void MainWindow::cutCells()
 {
-    GridClipboard::cut(pages->visibleGrid());
+    edits->recordPageChange(QStringLiteral("切り取り"),
+                            [this] { GridClipboard::cut(pages->visibleGrid()); });
 }
 
 void MainWindow::copyCells()
@@ -21,7 +76,10 @@ void MainWindow::copyCells()
 // Nothing lands below the page's last row; the teacher is told how many lines did not fit.
 void MainWindow::pasteCells()
 {
-    const qsizetype leftOut = GridClipboard::paste(pages->visibleGrid());
+    qsizetype leftOut = 0;
+    edits->recordPageChange(QStringLiteral("貼り付け"), [this, &leftOut] {
+        leftOut = GridClipboard::paste(pages->visibleGrid());
+    });
     if (leftOut > 0)
         dialogs->message(
             QStringLiteral("%1 行は 50 行目より後なので貼り付けませんでした。").arg(leftOut));
@@ -29,7 +87,8 @@ void MainWindow::pasteCells()
 
 void MainWindow::deleteCells()
 {
-    GridClipboard::clear(pages->visibleGrid());
+    edits->recordPageChange(QStringLiteral("削除"),
+                            [this] { GridClipboard::clear(pages->visibleGrid()); });
 }
 
 // The check mark and the pressed button follow the page view's state, whichever way the action
@@ -58,8 +117,10 @@ void MainWindow::fillNumbers()
 void MainWindow::writeNumbers(int firstStart, int firstEnd, int secondStart, int secondEnd,
                               bool Continuous)
 {
-    StringGrid& grid = pages->visibleGrid();
-    for (const NumberingRules::NumberCell& cell : NumberingRules::fillNumbersPlan(
-             {firstStart, firstEnd, secondStart, secondEnd}, Continuous))
-        grid.setCell(NumberColumn, cell.row, cell.text);
+    edits->recordPageChange(QStringLiteral("自動番号入力"), [&] {
+        StringGrid& grid = pages->visibleGrid();
+        for (const NumberingRules::NumberCell& cell : NumberingRules::fillNumbersPlan(
+                 {firstStart, firstEnd, secondStart, secondEnd}, Continuous))
+            grid.setCell(NumberColumn, cell.row, cell.text);
+    });
 }

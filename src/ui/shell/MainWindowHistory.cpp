@@ -51,6 +51,8 @@ void MainWindow::createGridMenu()
     StringGrid& grid = pages->grid();
     auto* menu = new QMenu(&grid);
     menu->setObjectName(QStringLiteral("gridMenu"));
+    menu->addActions({undoAction, redoAction});
+    menu->addSeparator();
     menu->addActions({cutAction, copyAction, pasteAction, deleteAction});
     menu->addSeparator();
     menu->addAction(absentAction);

@@ -163,6 +163,10 @@ signals:
     // A mouse button went down on the grid (a double-click's second press too), after the grid
     // has handled it. The position is in the viewport's coordinates.
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& position);
+    // The in-place editor opened on a cell, before the cell takes anything typed; and it closed
+    // again, with what was typed in the cell (or the text it had, after Esc).
+    void editingStarted();
+    void editingFinished();
 
 protected:
     using QTableView::closeEditor;

@@ -67,6 +67,7 @@ bool StringGrid::openEditor(EditorStart start, const QString& typed)
         return true;
     editedCell = current;
     textBeforeEditing = cells->cell(current.x(), current.y());
+    emit editingStarted();
     configureEditorForColumn();
 
     const QString text = start == EditorStart::ReplaceText ? typed : textBeforeEditing;
@@ -102,6 +103,7 @@ void StringGrid::closeEditor()
         setFocus();
     editor->hide();
     viewport()->update();
+    emit editingFinished();
 }
 
 void StringGrid::cancelEditing()

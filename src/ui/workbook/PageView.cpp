@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -89,6 +90,7 @@ PageView::PageView(Workbook& workbook, Dialogs& dialogs, QWidget* parent)
         [this](int col, int row, bool& canSelect) { rosterCellSelecting(col, row, canSelect); });
     connect(rosterGrid, &StringGrid::entered, this, &PageView::rosterGridEntered);
     followTotals(*rosterGrid);
+    followTyping(*rosterGrid);
 
     tabStrip->setChangingHandler([this](bool& allow) { tabChanging(allow); });
     connect(tabStrip, &TabStrip::currentChanged, this, &PageView::tabChanged);
@@ -274,6 +276,8 @@ void PageView::rosterGridEntered()
 // with that cell current, and nothing typed on it is lost.
 void PageView::tabChanging(bool& allowChange)
 {
+    // What was typed belongs to the page it was typed on.
+    finishTyping();
     if (!storePage())
         allowChange = false;
 }
@@ -381,6 +385,46 @@ void PageView::replaceStudentRows(const QList<QStringList>& rows)
     }
 }
 
+QList<QStringList> PageView::shownCells() const
+{
+    const StringGrid& shown = released && showsRosterPage() ? *plain : *rosterGrid;
+    QList<QStringList> rows;
+    rows.reserve(shown.rowCount());
+    for (int row = 0; row < shown.rowCount(); ++row) {
+        QStringList cells;
+        cells.reserve(shown.colCount());
+        for (int col = 0; col < shown.colCount(); ++col)
+            cells.append(shown.cell(col, row));
+        rows.append(cells);
+    }
+    return rows;
+}
+
+// The totals come back as they were, not worked out again: what was on screen returns exactly.
+void PageView::restoreShownCells(const QList<QStringList>& cells)
+{
+    StringGrid& shown = visibleGrid();
+    shown.closeEditor();
+    const QScopedValueRollback filling(fillingGrids, true);
+    const int rows = std::min(int(cells.size()), shown.rowCount());
+    for (int row = 0; row < rows; ++row) {
+        const int cols = std::min(int(cells[row].size()), shown.colCount());
+        for (int col = 0; col < cols; ++col)
+            shown.setCell(col, row, cells[row][col]);
+    }
+}
+
+void PageView::finishTyping()
+{
+    visibleGrid().closeEditor();
+}
+
+void PageView::followTyping(const StringGrid& grid)
+{
+    connect(&grid, &StringGrid::editingStarted, this, &PageView::typingStarted);
+    connect(&grid, &StringGrid::editingFinished, this, &PageView::typingFinished);
+}
+
 StringGrid& PageView::visibleGrid()
 {
     return released && showsRosterPage() ? *plain : *rosterGrid;
@@ -396,6 +440,7 @@ void PageView::copyBackReleasedTitle()
 // beyond the roster grid's are gone when the title is fixed again.
 void PageView::toggleTitle()
 {
+    finishTyping();
     if (!plain)
         createPlainGrid();
     plain->setColCount(rosterGrid->colCount());
@@ -488,6 +533,7 @@ void PageView::createPlainGrid()
             [this](int key, Qt::KeyboardModifiers) { plainGridKeyDown(key); });
     connect(plain, &StringGrid::mouseDown, this, &PageView::plainGridMouseDown);
     followTotals(*plain);
+    followTyping(*plain);
     static_cast<QVBoxLayout*>(layout())->addWidget(plain, 1);
 }
 

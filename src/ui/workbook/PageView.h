@@ -64,6 +64,13 @@ public:
     // which follows); an open editor is closed first.
     void replaceStudentRows(const QList<QStringList>& rows);
 
+    // Every cell of the grid on screen, row by row, as the teacher sees it; and the same put
+    // back on the page shown, totals as they were, an open editor closed first.
+    QList<QStringList> shownCells() const;
+    void restoreShownCells(const QList<QStringList>& cells);
+    // Closes the editor of the grid on screen, keeping what was typed.
+    void finishTyping();
+
     // The plain grid, once the title has been released for the first time.
     StringGrid* plainGrid() { return plain; }
 
@@ -85,6 +92,9 @@ signals:
     void pageKindShown(bool rosterPage);
     // The title was released (true) or fixed again (false).
     void titleReleasedChanged(bool released);
+    // The teacher began typing in a cell of the page shown, and stopped: the editor closed.
+    void typingStarted();
+    void typingFinished();
     // A page is shown, its cells filled in: after every tab change and showPage().
     void pageShown();
 
@@ -95,6 +105,7 @@ private:
     QString placeOfCell(QPoint cell) const;
     void showCell(QPoint cell);
     void followTotals(StringGrid& grid);
+    void followTyping(const StringGrid& grid);
     void cellsChanged(StringGrid& grid, int firstRow, int lastRow);
     void refreshTotal(StringGrid& grid, int row, Tidying tidying);
     void showTextPageLayout();
