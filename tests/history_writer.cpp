@@ -1,10 +1,11 @@
 // Another running program that records calls: writes the given number of calls of one draw to
-// the database, as fast as it can, and fails unless every one was recorded.
+// the database, a moment apart, and fails unless every one was recorded.
 //
 //   history_writer DATABASE PAGE COUNT
 #include "core/history/HistoryDatabase.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <cstdio>
 
@@ -24,6 +25,9 @@ int main(int argc, char** argv)
                          qPrintable(history.lastFault().detail));
             return 1;
         }
+        // Calls come seconds apart in a class; a writer that never lets go would leave the
+        // other program only SQLite's unfair turns at the lock.
+        QThread::msleep(2);
     }
     return 0;
 }

@@ -3,9 +3,11 @@
 #include "core/history/HistoryDatabase.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTest>
 #include <QTimeZone>
 #include <QVariant>
 
@@ -96,3 +98,26 @@ private:
     const QString name;
     QSqlDatabase db;
 };
+
+// Fills a database with calls spread over several pages, then closes it.
+inline void writeSomeCalls(const QString& file, int count)
+{
+    History::HistoryDatabase history(file);
+    History::Draw draw{{QStringLiteral("/学校/2024年度.dat"), QStringLiteral("1組")},
+                       {{{1, QStringLiteral("生徒A")}, 10}}};
+    for (int i = 0; i < count; ++i)
+        QVERIFY(history.recordCall(draw, {1, QStringLiteral("生徒A") + QString(40, u'ー')}));
+}
+
+// Every page after the first one overwritten at its start: the tables' pages are no b-tree
+// pages any more, while the header still reads.
+inline void damagePages(const QString& file)
+{
+    QFile damaged(file);
+    QVERIFY(damaged.open(QIODevice::ReadWrite));
+    const qint64 pageSize = 4096;
+    for (qint64 at = pageSize; at < damaged.size(); at += pageSize) {
+        damaged.seek(at);
+        damaged.write(QByteArray(16, '\xff'));
+    }
+}

@@ -13,6 +13,7 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <sys/stat.h>
 
@@ -54,28 +55,6 @@ struct Page
 Draw drawOf(const PageKey& page, const QList<Share>& shares)
 {
     return {page, shares, 0};
-}
-
-// Fills a database with calls spread over several pages, then closes it.
-void writeSomeCalls(const QString& file, int count)
-{
-    HistoryDatabase history(file);
-    Draw draw = drawOf(page1, {{{1, QStringLiteral("生徒A")}, 10}});
-    for (int i = 0; i < count; ++i)
-        QVERIFY(history.recordCall(draw, {1, QStringLiteral("生徒A") + QString(40, u'ー')}));
-}
-
-// Every page after the first one overwritten at its start: the tables' pages are no b-tree
-// pages any more, while the header still reads.
-void damagePages(const QString& file)
-{
-    QFile damaged(file);
-    QVERIFY(damaged.open(QIODevice::ReadWrite));
-    const qint64 pageSize = 4096;
-    for (qint64 at = pageSize; at < damaged.size(); at += pageSize) {
-        damaged.seek(at);
-        damaged.write(QByteArray(16, '\xff'));
-    }
 }
 
 QByteArray firstBytes(const QString& path, qint64 count)
@@ -528,8 +507,10 @@ void TestHistory::twoProgramsBothRecord()
     QVERIFY(other.waitForStarted());
     HistoryDatabase history(databasePath(), clock.function());
     Draw draw = drawOf(page1, {{{1, "A"}, 10}});
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 200; ++i) {
         QVERIFY2(history.recordCall(draw, {1, "A"}) > 0, qPrintable(history.lastFault().detail));
+        QThread::msleep(2); // as the other program does
+    }
     QVERIFY(other.waitForFinished(60000));
     QCOMPARE(other.exitCode(), 0);
     OwnConnection reader(databasePath());

@@ -46,7 +46,7 @@ Nomination::GridCells ClassRecord::gridCells() const
 
 std::optional<History::StudentId> ClassRecord::currentStudent() const
 {
-    if (!pages.showsRosterPage())
+    if (!pages.showsRosterPage() || pages.titleReleased())
         return std::nullopt;
     return History::studentOnRow(gridCells(), pages.grid().row());
 }
@@ -58,6 +58,7 @@ bool ClassRecord::currentRowAbsent() const
 
 void ClassRecord::toggleCurrentRowAbsent()
 {
+    followToday();
     const std::optional<History::StudentId> student = currentStudent();
     if (!student)
         return;
@@ -76,11 +77,18 @@ void ClassRecord::toggleCurrentRowAbsent()
 void ClassRecord::reloadMarks()
 {
     marks.clear();
+    marksDay = history.now().date();
     if (pages.showsRosterPage()) {
         marks = history.absentToday(shownPage());
         tellLastFault();
     }
     applyMarks();
+}
+
+void ClassRecord::followToday()
+{
+    if (history.now().date() != marksDay)
+        reloadMarks();
 }
 
 void ClassRecord::applyMarks()

@@ -34,13 +34,16 @@ public:
 
     // The rows of the page shown whose student is absent today, and how many they are.
     const QList<int>& absentRows() const { return rows; }
-    // The current row's student: on a roster page, a row with a number and a name.
+    // The current row's student: on a roster page, a row with a number and a name. None while
+    // the title is released: the plain grid on screen then has its own current row.
     std::optional<History::StudentId> currentStudent() const;
     bool currentRowAbsent() const;
     // Marks the current row's student absent for today, or present again.
     void toggleCurrentRowAbsent();
     // Reads today's marks of the page shown again and shows them.
     void reloadMarks();
+    // After midnight the marks of the day before are dropped: everyone is present again.
+    void followToday();
 
     // The roster grid as the draw reads it: absent rows without tickets.
     Nomination::GridCells drawCells() const;
@@ -66,6 +69,7 @@ private:
     PageView& pages;
     Dialogs& dialogs;
     QList<History::StudentId> marks; // today's, of the page shown
+    QDate marksDay;                  // the day they were read for
     QList<int> rows;
     QList<History::Fault::Kind> told;
     QList<History::Fault> waiting;

@@ -43,6 +43,7 @@ void NominationCommand::start()
     }
     board.mode = BoardWindow::BoardMode::Numbers;
     // Absent students' totals read as empty; with nobody absent these are the grid's cells.
+    record.followToday();
     const Nomination::GridCells drawCells = record.drawCells();
     History::Draw draw;
     try {

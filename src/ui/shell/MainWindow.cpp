@@ -44,7 +44,8 @@ MainWindow::Places MainWindow::Places::standard()
 
 QString MainWindow::Places::historyFile() const
 {
-    return AddPathDelimiter(folderPart(settingsFile)) + History::databaseFileName;
+    const QString folder = historyFolder.isEmpty() ? folderPart(settingsFile) : historyFolder;
+    return AddPathDelimiter(folder) + History::databaseFileName;
 }
 
 MainWindow::MainWindow(std::unique_ptr<Dialogs> givenDialogs, Places places, QWidget* parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/history/HistoryDatabase.h"
 #include "core/shell/WindowPlacement.h"
 #include "core/workbook/Document.h"
 #include "ui/nomination/NominationCommand.h"
@@ -39,6 +40,7 @@ public:
         QString untitledFolder;          // ending in "/"
         QString helpFile = {};           // beside the executable, or in the installed data folder
         QString settingsFileToRead = {}; // when another than settingsFile
+        QString historyFolder = {};      // the record's; the settings file's folder unless set
         static Places standard();
         const QString& settingsSource() const
         {
@@ -60,6 +62,10 @@ public:
     const PageView& pageView() const { return *pages; }
     NominationCommand& nomination() { return *nominationCommand; }
     ClassRecord& classRecord() { return *record; }
+    // The record of calls and absences, and where the page shown keeps its calls and marks
+    // there (meaningful while a roster page is shown).
+    History::HistoryDatabase& history();
+    History::PageKey shownPageKey() const;
     EditHistory& editHistory() { return *edits; }
     BoardLook& boardLook() { return look; }
     bool continuousNumbering() const { return numberingContinuous; }

@@ -13,6 +13,16 @@
 #include <QMenu>
 #include <QStatusBar>
 
+History::HistoryDatabase& MainWindow::history()
+{
+    return record->database();
+}
+
+History::PageKey MainWindow::shownPageKey() const
+{
+    return record->shownPage();
+}
+
 // The status bar is there only while someone is absent on the page shown.
 void MainWindow::createStatusBar()
 {
@@ -29,6 +39,7 @@ void MainWindow::createStatusBar()
             &MainWindow::updateAbsentCommand);
     connect(grid.model(), &QAbstractItemModel::dataChanged, this, &MainWindow::updateAbsentCommand);
     connect(pages, &PageView::pageShown, this, &MainWindow::updateAbsentCommand);
+    connect(pages, &PageView::titleReleasedChanged, this, &MainWindow::updateAbsentCommand);
     updateAbsentCommand();
 }
 
