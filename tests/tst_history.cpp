@@ -82,6 +82,8 @@ private slots:
 
     void callsAreRecordedWithTheirFields();
     void emptyFileNameAndPageAreRecorded();
+    void timeIsWrittenWithItsOffset_data();
+    void timeIsWrittenWithItsOffset();
     void schemaVersionAndMigration();
     void newerVersionIsLeftAlone();
     void removeCallRemovesThatOneOnly();
@@ -167,6 +169,36 @@ void TestHistory::emptyFileNameAndPageAreRecorded()
                                        " AND page = '' AND name = ''"))
                  .toInt(),
              1);
+}
+
+void TestHistory::timeIsWrittenWithItsOffset_data()
+{
+    QTest::addColumn<QDateTime>("time");
+    QTest::addColumn<QString>("written");
+
+    const QDate day(2024, 5, 1);
+    const QTime time(10, 15, 30);
+    QTest::newRow("Japan") << QDateTime(day, time, QTimeZone(9 * 3600))
+                           << "2024-05-01T10:15:30+09:00";
+    QTest::newRow("UTC") << QDateTime(day, time, Qt::UTC) << "2024-05-01T10:15:30+00:00";
+    QTest::newRow("zero offset") << QDateTime(day, time, QTimeZone(0))
+                                 << "2024-05-01T10:15:30+00:00";
+    QTest::newRow("west") << QDateTime(day, time, QTimeZone(-(4 * 3600 + 30 * 60)))
+                          << "2024-05-01T10:15:30-04:30";
+}
+
+// The offset is always there, also where the clock runs at UTC: never "Z", never none.
+void TestHistory::timeIsWrittenWithItsOffset()
+{
+    QFETCH(QDateTime, time);
+    QFETCH(QString, written);
+    clock.time = time;
+    HistoryDatabase history(databasePath(), clock.function());
+    Draw draw = drawOf(page1, {{{1, "A"}, 10}});
+    QVERIFY(history.recordCall(draw, {1, "A"}) > 0);
+    OwnConnection other(databasePath());
+    QCOMPARE(other.value(QStringLiteral("SELECT called_at FROM calls")).toString(), written);
+    QCOMPARE(other.value(QStringLiteral("SELECT started_at FROM draws")).toString(), written);
 }
 
 void TestHistory::schemaVersionAndMigration()

@@ -81,11 +81,16 @@ QString connectionName()
     return QStringLiteral("tobirako-history-%1").arg(made.fetchAndAddRelaxed(1));
 }
 
+// "2024-05-01T10:15:30+09:00". Written out here, since Qt writes an offset of zero as "Z": the
+// offset is always there to read, also on a machine whose clock runs at UTC.
 QString isoWithOffset(const QDateTime& time)
 {
-    const QDateTime withOffset =
-        time.timeSpec() == Qt::OffsetFromUTC ? time : time.toOffsetFromUtc(time.offsetFromUtc());
-    return withOffset.toString(Qt::ISODate);
+    const int offset = time.offsetFromUtc();
+    const int minutes = qAbs(offset) / 60;
+    return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + (offset < 0 ? u'-' : u'+') +
+           QStringLiteral("%1:%2")
+               .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+               .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 // The start of a day in the same zone as `like`.

@@ -28,6 +28,7 @@ void MainWindow::createStatusBar()
 {
     absentCount = new QLabel(this);
     absentCount->setObjectName(QStringLiteral("absentCount"));
+    absentCount->setContentsMargins(0, 0, 6, 0); // clear of the window's edge
     statusBar()->addPermanentWidget(absentCount);
     statusBar()->setSizeGripEnabled(false);
     statusBar()->hide();
