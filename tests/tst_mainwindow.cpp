@@ -108,7 +108,8 @@ void TestMainWindow::commandsStandInMenusAndToolBar()
     QCOMPARE(captions(menus[2]->menu()), (QStringList{"トビラコ", "-", "表題の固定・解除(&H)",
                                                       "自動番号入力(&N)", "-", "欠席(&A)"}));
     QCOMPARE(captions(menus[3]->menu()),
-             (QStringList{"初期設定(&I)", "文字・背景(&C)", "ボードを表示する画面(&S)"}));
+             (QStringList{"初期設定(&I)", "文字・背景(&C)", "全員が呼ばれるまで同じ生徒を選ばない",
+                          "ボードを表示する画面(&S)"}));
     QCOMPARE(captions(menus[4]->menu()), (QStringList{"目次(&H)", "バージョン情報(&A)"}));
 
     auto* toolBar = main.findChild<QToolBar*>(QStringLiteral("toolBar"));

@@ -47,19 +47,20 @@ QString describe(const Settings& s)
     const QFont& font = s.boardFont.font;
     return QStringLiteral("left %1 top %2 height %3 file '%4' dir '%5' page %6 back %7 "
                           "continuous %8 colour %9 face '%10' size %11 b%12 i%13 u%14 s%15")
-        .arg(s.windowLeft)
-        .arg(s.windowTop)
-        .arg(s.windowHeight)
-        .arg(s.rosterFile.left(60), s.rosterFolder)
-        .arg(s.shownPage)
-        .arg(s.boardColor.name())
-        .arg(s.continuousNumbering)
-        .arg(s.boardFont.color.name(), font.family())
-        .arg(font.pointSize())
-        .arg(font.bold())
-        .arg(font.italic())
-        .arg(font.underline())
-        .arg(font.strikeOut());
+               .arg(s.windowLeft)
+               .arg(s.windowTop)
+               .arg(s.windowHeight)
+               .arg(s.rosterFile.left(60), s.rosterFolder)
+               .arg(s.shownPage)
+               .arg(s.boardColor.name())
+               .arg(s.continuousNumbering)
+               .arg(s.boardFont.color.name(), font.family())
+               .arg(font.pointSize())
+               .arg(font.bold())
+               .arg(font.italic())
+               .arg(font.underline())
+               .arg(font.strikeOut()) +
+           QStringLiteral(" screen '%1' rounds %2").arg(s.boardScreen).arg(s.roundsWithoutRepeats);
 }
 
 } // namespace
@@ -263,6 +264,14 @@ void TestSettings::readsSettings_data()
         << startDefaultsWith([](Settings& s) { s.windowLeft = 1; });
     QTest::newRow("keys outside their section")
         << true << QStringLiteral("Left=9\r\n[Tab]\r\nTop=9\r\nHeight=9\r\n") << startDefaults();
+    QTest::newRow("board screen and rounds")
+        << true << QStringLiteral("[Board]\r\nScreen=HDMI-1\r\n[Draw]\r\nRound=1\r\n")
+        << startDefaultsWith([](Settings& s) {
+               s.boardScreen = QStringLiteral("HDMI-1");
+               s.roundsWithoutRepeats = true;
+           });
+    QTest::newRow("rounds not a number")
+        << true << QStringLiteral("[Draw]\r\nRound=yes\r\n") << startDefaults();
     QTest::newRow("point size not above zero")
         << true << QStringLiteral("[Font]\r\nSize=0\r\n") << startDefaults();
 }
@@ -428,6 +437,16 @@ void TestSettings::freshFileBytes()
 
     const Settings readBack = readSettings(path, defaultFolder);
     QVERIFY2(readBack == settings, qPrintable(describe(readBack)));
+
+    // The options of the draw are written once chosen, and kept when turned off again.
+    settings.roundsWithoutRepeats = true;
+    settings.boardScreen = QStringLiteral("HDMI-1");
+    QVERIFY(writeSettings(path, settings));
+    settings.roundsWithoutRepeats = false;
+    settings.boardScreen.clear();
+    QVERIFY(writeSettings(path, settings));
+    QCOMPARE(readFile(path), expected + sjis(QStringLiteral("\r\n[Board]\r\nScreen=\r\n"
+                                                            "\r\n[Draw]\r\nRound=0\r\n")));
 }
 
 void TestSettings::keepsWhatItDoesNotKnow()

@@ -1,3 +1,4 @@
+#include "core/nomination/RoundDraw.h"
 #include "core/nomination/TicketList.h"
 #include "core/system/AppError.h"
 #include "core/system/Memory.h"
@@ -6,6 +7,7 @@
 #include <QMap>
 #include <QTest>
 
+#include <cmath>
 #include <ctime>
 #include <vector>
 
@@ -93,6 +95,10 @@ private slots:
     void generatorFollowsItsFormula_data();
     void generatorFollowsItsFormula();
     void seedIsTheTimeOfDayInUtc();
+
+    void roundCallsEveryoneOnceBeforeAnyoneTwice();
+    void roundGoesOnFromWhoWasCalled();
+    void roundFavoursTheLargerTotals();
 };
 
 void TestTickets::cleanup()
@@ -384,6 +390,91 @@ void TestTickets::seedIsTheTimeOfDayInUtc()
         QVERIFY(seed >= before || seed <= after);
     qunsetenv("TZ");
     tzset();
+}
+
+// Ten tickets per point, as the board's list holds them.
+TicketList ticketsOf(const QList<NumberTickets>& counts)
+{
+    TicketList tickets;
+    tickets.append(0);
+    for (const NumberTickets& count : counts) {
+        for (qint64 i = 0; i < count.tickets; ++i)
+            tickets.append(count.number);
+    }
+    return tickets;
+}
+
+void TestTickets::roundCallsEveryoneOnceBeforeAnyoneTwice()
+{
+    const QList<NumberTickets> counts{{3, 10}, {7, 20}, {12, 5}, {20, 500}, {31, 10}};
+    const QList<NumberTickets> counted = ticketsPerNumber(ticketsOf(counts));
+    QCOMPARE(counted.size(), counts.size());
+    QCOMPARE(counted[3].number, 20);
+    QCOMPARE(counted[3].tickets, 500);
+    setRandomSeed(20261216);
+    QSet<qint32> called;
+    for (int round = 0; round < 40; ++round) {
+        QSet<qint32> seenThisRound;
+        for (int call = 0; call < counts.size(); ++call) {
+            const RoundPick pick = drawInRound(counts, called);
+            QCOMPARE(pick.newRound, round > 0 && call == 0);
+            QVERIFY2(!seenThisRound.contains(pick.number), qPrintable(QString::number(round)));
+            seenThisRound.insert(pick.number);
+            QCOMPARE(called, seenThisRound);
+        }
+    }
+
+    // Nobody with tickets: nothing is called, and nothing is lost.
+    QSet<qint32> none{4};
+    QCOMPARE(drawInRound({}, none).number, 0);
+    QCOMPARE(none, QSet<qint32>{4});
+}
+
+// The round comes from the record: those called already wait, and a number called that holds
+// no tickets now (absent since) does not hold up the next round.
+void TestTickets::roundGoesOnFromWhoWasCalled()
+{
+    const QList<NumberTickets> counts{{1, 10}, {2, 10}, {3, 10}, {4, 10}};
+    setRandomSeed(7);
+    QSet<qint32> called{1, 3, 9};
+    QSet<qint32> rest;
+    for (int call = 0; call < 2; ++call) {
+        const RoundPick pick = drawInRound(counts, called);
+        QVERIFY(!pick.newRound);
+        rest.insert(pick.number);
+    }
+    QCOMPARE(rest, (QSet<qint32>{2, 4}));
+    const RoundPick next = drawInRound(counts, called);
+    QVERIFY(next.newRound);
+    QCOMPARE(called, QSet<qint32>{next.number});
+}
+
+// Who comes first in a round follows the totals: over many rounds each student's share of
+// first calls lies within five standard deviations of their share of the tickets, and a
+// student with ten times the tickets is called before one with a tenth far more often.
+void TestTickets::roundFavoursTheLargerTotals()
+{
+    const QList<NumberTickets> counts{{1, 10}, {2, 20}, {3, 70}, {4, 100}};
+    const double all = 200;
+    setRandomSeed(12345);
+    constexpr int rounds = 4000;
+    QMap<qint32, int> first;
+    int fourBeforeOne = 0;
+    QSet<qint32> called;
+    for (int round = 0; round < rounds; ++round) {
+        QList<qint32> order;
+        for (int call = 0; call < counts.size(); ++call)
+            order.append(drawInRound(counts, called).number);
+        ++first[order.first()];
+        fourBeforeOne += order.indexOf(4) < order.indexOf(1) ? 1 : 0;
+    }
+    for (const NumberTickets& count : counts) {
+        const double p = count.tickets / all;
+        const double sigma = std::sqrt(rounds * p * (1 - p));
+        QVERIFY2(std::abs(first[count.number] - rounds * p) < 5 * sigma,
+                 qPrintable(QStringLiteral("%1: %2").arg(count.number).arg(first[count.number])));
+    }
+    QVERIFY(fourBeforeOne > rounds * 8 / 10);
 }
 
 QTEST_GUILESS_MAIN(TestTickets)

@@ -318,6 +318,7 @@ const QString dataSection = QStringLiteral("Data");
 const QString tabSection = QStringLiteral("Tab");
 const QString fontSection = QStringLiteral("Font");
 const QString boardSection = QStringLiteral("Board");
+const QString drawSection = QStringLiteral("Draw");
 
 const QString leftKey = QStringLiteral("Left");
 const QString topKey = QStringLiteral("Top");
@@ -334,6 +335,7 @@ const QString italicKey = QStringLiteral("Italic");
 const QString underKey = QStringLiteral("Under");
 const QString strikeKey = QStringLiteral("Strike");
 const QString screenKey = QStringLiteral("Screen");
+const QString roundKey = QStringLiteral("Round");
 
 // A setting that only an option the teacher chose writes: a file that never had it stays as
 // it was while the option keeps its default.
@@ -495,6 +497,7 @@ Settings readSettings(const QString& path, const QString& defaultFolder)
         file.readBool(dataSection, continuousKey, defaults.continuousNumbering);
     readBoardFont(file, settings.boardFont);
     settings.boardScreen = file.readString(boardSection, screenKey, QString());
+    settings.roundsWithoutRepeats = file.readBool(drawSection, roundKey, false);
 
     if (settings.rosterFile.isEmpty())
         settings.rosterFile = untitledFileName(defaultFolder);
@@ -524,6 +527,9 @@ bool writeSettings(const QString& path, const Settings& settings, const QString&
     file.writeBool(dataSection, continuousKey, settings.continuousNumbering);
     writeBoardFont(file, settings.boardFont);
     writeChosenString(file, boardSection, screenKey, settings.boardScreen);
+    // Written once chosen, so that a file that never had the option stays as it was.
+    if (settings.roundsWithoutRepeats || file.readInteger(drawSection, roundKey, -1) != -1)
+        file.writeBool(drawSection, roundKey, settings.roundsWithoutRepeats);
 
     const QString folder = folderPart(path);
     if (!folder.isEmpty() && !QDir().mkpath(folder))

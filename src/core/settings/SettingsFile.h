@@ -82,6 +82,7 @@ struct Settings
     bool continuousNumbering = false;
     BoardFontObject boardFont = BoardFontObject::defaults();
     QString boardScreen; // the name of the screen the board covers; empty: the primary one
+    bool roundsWithoutRepeats = false; // nobody is called twice until everyone has been
 
     friend bool operator==(const Settings&, const Settings&) = default;
 };

@@ -206,6 +206,10 @@ void MainWindow::createMenus()
 
     QMenu* options = menuBar()->addMenu(QStringLiteral("オプション(&O)"));
     options->addActions({tabNamesAction, appearanceAction});
+    roundsAction = new QAction(QStringLiteral("全員が呼ばれるまで同じ生徒を選ばない"), this);
+    roundsAction->setObjectName(QStringLiteral("roundsWithoutRepeats"));
+    roundsAction->setCheckable(true);
+    options->addAction(roundsAction);
     boardScreenMenu = options->addMenu(QStringLiteral("ボードを表示する画面(&S)"));
     boardScreenMenu->setObjectName(QStringLiteral("boardScreenMenu"));
     connect(boardScreenMenu, &QMenu::aboutToShow, this, &MainWindow::listBoardScreens);
@@ -313,6 +317,11 @@ void MainWindow::listBoardScreens()
         connect(choice, &QAction::triggered, this,
                 [this, name = screen->name()] { look.screenName = name; });
     }
+}
+
+bool MainWindow::roundsWithoutRepeats() const
+{
+    return roundsAction->isChecked();
 }
 
 int MainWindow::fittedWidth() const

@@ -69,6 +69,8 @@ public:
     EditHistory& editHistory() { return *edits; }
     BoardLook& boardLook() { return look; }
     bool continuousNumbering() const { return numberingContinuous; }
+    // Nobody is called twice before everyone present has been called once.
+    bool roundsWithoutRepeats() const;
     // A command by its name ("save", "toggleTitleFixing", ...).
     QAction* command(const QString& name) const;
 
@@ -223,6 +225,7 @@ private:
     QMenu* boardScreenMenu = nullptr;
     QAction* importClassListAction = nullptr;
     QAction* exportClassListAction = nullptr;
+    QAction* roundsAction = nullptr;
     QAction* undoAction = nullptr;
     QAction* redoAction = nullptr;
 

@@ -213,6 +213,7 @@ void MainWindow::loadSettings()
     numberingContinuous = settings.continuousNumbering;
     look.boardFont = settings.boardFont;
     look.screenName = settings.boardScreen;
+    roundsAction->setChecked(settings.roundsWithoutRepeats);
 }
 
 void MainWindow::storeSettings()
@@ -231,6 +232,7 @@ void MainWindow::storeSettings()
     settings.continuousNumbering = numberingContinuous;
     settings.boardFont = look.boardFont;
     settings.boardScreen = look.screenName;
+    settings.roundsWithoutRepeats = roundsAction->isChecked();
     // A failed write is dropped without a message.
     writeSettings(places.settingsFile, settings, places.settingsSource());
 }

@@ -361,15 +361,7 @@ PageHeaders PageView::shownHeadings() const
 
 QList<QStringList> PageView::shownRows() const
 {
-    const StringGrid& shown = released && showsRosterPage() ? *plain : *rosterGrid;
-    QList<QStringList> rows;
-    for (int row = FirstStudentRow; row <= LastStudentRow; ++row) {
-        QStringList cells;
-        for (int col = 0; col < RosterColumns; ++col)
-            cells.append(shown.cell(col, row));
-        rows.append(cells);
-    }
-    return rows;
+    return shownCells().mid(FirstStudentRow, LastStudentRow - FirstStudentRow + 1);
 }
 
 void PageView::replaceStudentRows(const QList<QStringList>& rows)
