@@ -1,14 +1,18 @@
 // The wall time of one whole roulette (30 painted steps with their beeps and pauses, then the
-// drawn number) in a real full-screen board, against the 3033 ms its pauses add up to. Needs a
+// drawn number) in a real full-screen board, against the 3033 ms its pauses add up to; and the
+// same with the call recorded as the program records it, in a database on disk. Needs a
 // display: run it by hand, for example under Xvfb :8 -screen 0 1920x1080x24 with a window
 // manager, as DISPLAY=:8 bench_roulette.
 #include "ratio.h"
 
+#include "core/history/Attendance.h"
+#include "core/history/HistoryDatabase.h"
 #include "core/system/Fonts.h"
 #include "ui/nomination/BoardWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QWindow>
 
 #include <cstdio>
@@ -22,6 +26,8 @@ BoardWindow* board = nullptr;
 const int allPauses =
     std::accumulate(BoardWindow::spinDelays.begin(), BoardWindow::spinDelays.end(), 0);
 double rouletteMilliseconds = 0;
+double recordedMilliseconds = 0;
+QString databasePath;
 double pausesMilliseconds = 0;
 
 double averageMilliseconds(qint64 nanoseconds, benchmark::IterationCount iterations)
@@ -39,6 +45,30 @@ void roulette(benchmark::State& state)
         spent += clock.nsecsElapsed();
     }
     rouletteMilliseconds = averageMilliseconds(spent, state.iterations());
+}
+
+void rouletteRecorded(benchmark::State& state)
+{
+    History::HistoryDatabase history(databasePath);
+    History::Draw draw{{QStringLiteral("/home/sensei/2024年度.dat"), QStringLiteral("1組")}, {}, 0};
+    for (qint32 number = 1; number <= 40; ++number)
+        draw.shares.append({{number, QStringLiteral("生徒%1").arg(number)}, 10});
+    if (!history.beginDraw(draw)) {
+        state.SkipWithError("the draw was not recorded");
+        return;
+    }
+    board->setDrawnHandler([&](qint32 number) {
+        history.recordCall(draw, History::studentDrawn(draw.shares, number));
+    });
+    QElapsedTimer clock;
+    qint64 spent = 0;
+    for (auto _ : state) {
+        clock.start();
+        board->drawNext();
+        spent += clock.nsecsElapsed();
+    }
+    board->setDrawnHandler(nullptr);
+    recordedMilliseconds = averageMilliseconds(spent, state.iterations());
 }
 
 // The same pauses without painting or beeping: what the wait itself costs.
@@ -70,6 +100,7 @@ bool waitUntilExposed(QWidget& widget)
 } // namespace
 
 BENCHMARK(roulette)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(rouletteRecorded)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(pausesAlone)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 int main(int argc, char** argv)
@@ -91,10 +122,16 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    QTemporaryDir folder(QCoreApplication::applicationDirPath() +
+                         QStringLiteral("/history-XXXXXX"));
+    databasePath = folder.filePath(History::databaseFileName);
+
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     reportFigure("One roulette against its pauses", rouletteMilliseconds, allPauses, "ms", 1.02);
+    reportFigure("One roulette with its call recorded", recordedMilliseconds, allPauses, "ms",
+                 1.02);
     std::printf("The pauses alone: %.1f ms\n", pausesMilliseconds);
     return 0;
 }

@@ -7,13 +7,15 @@
 #   packaging: building the program alone and checking its Debian package (package.sh).
 set -euo pipefail
 
-# The program's own build: the compiler, CMake, Qt and the libraries it links (libcsv and
-# uchardet read class lists), rsvg-convert for the sizes of the icon and of the commands'
-# pictures, and dpkg-shlibdeps and file, with which CPack finds the libraries the package
-# depends on.
+# The program's own build: the compiler, CMake, Qt (Qt SQL comes with qt6-base-dev; Qt Charts
+# apart, whose CMake files also need Qt OpenGL's, which its package does not pull in) and the
+# libraries it links (libcsv and uchardet read class lists), rsvg-convert for the sizes of the
+# icon and of the commands' pictures, and dpkg-shlibdeps and file, with which CPack finds the
+# libraries the package depends on.
 program_packages=(
     g++ cmake make pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev libcanberra-dev libasound2-dev
+    qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libgl-dev
+    libcanberra-dev libasound2-dev
     libcsv-dev libuchardet-dev
     librsvg2-bin dpkg-dev file
 )
@@ -22,13 +24,14 @@ program_packages=(
 # files' type.
 package_check_packages=(lintian shared-mime-info)
 
-# What the program uses at run time (the tests start it), and the tools of the tests. clang
+# What the program uses at run time (the tests start it; Qt SQL's SQLite driver is a plugin
+# loaded at run time, which the build does not need), and the tools of the tests. clang
 # brings libFuzzer; llvm brings the symbolizer that turns the sanitizers' addresses into file
 # names and lines; poppler-utils reads the printed PDFs' text back in the tests. openbox frames
 # the windows of the suite that tries the main window under a window manager. man-db and
 # shared-mime-info check the installed manual pages and MIME type.
 development_packages=(
-    qt6-qpa-plugins qt6-translations-l10n sound-theme-freedesktop
+    qt6-qpa-plugins qt6-translations-l10n libqt6sql6-sqlite sound-theme-freedesktop
     fonts-noto-cjk fonts-ipafont-gothic fonts-ipafont-mincho
     libbenchmark-dev xvfb xauth xclip xdotool x11-utils openbox
     desktop-file-utils appstream poppler-utils man-db shared-mime-info

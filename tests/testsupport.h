@@ -41,6 +41,7 @@ public:
 #include "ui/widgets/TabStrip.h"
 #include "ui/workbook/PageView.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -184,11 +185,21 @@ public:
 };
 
 // A main window over scripted dialogs; settings and untitled documents where the test says.
+// The record of calls and absences is the test's own, in a folder of its own unless the test
+// names one, so that no run finds another's marks.
 struct ScriptedMain
 {
     explicit ScriptedMain(MainWindow::Places places = MainWindow::Places::standard())
-        : dialogs(*new ScriptedDialogs), main(std::unique_ptr<Dialogs>(&dialogs), places)
+        : dialogs(*new ScriptedDialogs),
+          main(std::unique_ptr<Dialogs>(&dialogs), withOwnHistory(std::move(places)))
     {}
+
+    MainWindow::Places withOwnHistory(MainWindow::Places places)
+    {
+        if (places.historyFolder.isEmpty())
+            places.historyFolder = historyFolder.path();
+        return places;
+    }
 
     StringGrid& grid() { return main.pageView().grid(); }
     TabStrip& tabs() { return main.pageView().tabs(); }
@@ -201,6 +212,7 @@ struct ScriptedMain
         QTest::mouseClick(&tabs(), Qt::LeftButton, {}, tabs().tabRect(index).center());
     }
 
+    QTemporaryDir historyFolder; // made before the window, which is given its path
     ScriptedDialogs& dialogs;
     MainWindow main;
 };

@@ -150,6 +150,7 @@ private slots:
     void keys();
     void doubleClickCloses();
     void contextMenu();
+    void takeBackOnlyTheNumberShown();
     void textModeCountsPastTheLastRow();
     void fontAndColourDialogBlanksTheBoard_data();
     void fontAndColourDialogBlanksTheBoard();
@@ -508,12 +509,16 @@ void TestBoard::contextMenu()
     QCOMPARE(label()->contextMenuPolicy(), Qt::CustomContextMenu);
     const QList<QAction*> items =
         board->findChild<QMenu*>(QStringLiteral("contextMenu"))->actions();
-    QCOMPARE(items.size(), 3);
+    QCOMPARE(items.size(), 5);
     QCOMPARE(items[0]->text(), "トビラコ\tF10");
     QCOMPARE(items[0]->toolTip(), "トビラコスタート！！");
     QCOMPARE(items[1]->text(), "指名終了\tF5");
     QCOMPARE(items[2]->text(), "フォント・背景色変更\tF3");
+    QVERIFY(items[3]->isSeparator());
+    QCOMPARE(items[4]->text(), "取り消し\tBackspace");
     for (const QAction* item : items) {
+        if (item->isSeparator())
+            continue;
         QVERIFY(!item->icon().isNull());
         QVERIFY(item->shortcut().isEmpty()); // labels only: the keys are the board's own
     }
@@ -524,6 +529,53 @@ void TestBoard::contextMenu()
     QCOMPARE(fontColorRuns, 1);
     items[1]->trigger();
     QVERIFY(!board->isVisible());
+}
+
+// Backspace and the menu item take back the number on the board once, and the start hint
+// returns; the list goes on where it was. Before a draw, after a take back and in text mode
+// there is nothing to take back.
+void TestBoard::takeBackOnlyTheNumberShown()
+{
+    board = makeBoard();
+    QList<qint32> drawn;
+    int takenBack = 0;
+    board->setDrawnHandler([&](qint32 number) { drawn << number; });
+    board->setTakeBackCommand([&] { ++takenBack; });
+    board->show();
+    auto* menu = board->findChild<QMenu*>(QStringLiteral("contextMenu"));
+    auto* item = board->findChild<QAction*>(QStringLiteral("takeBackAction"));
+
+    QTest::keyClick(board.get(), Qt::Key_Backspace);
+    emit menu->aboutToShow();
+    QVERIFY(!item->isEnabled());
+    QCOMPARE(takenBack, 0);
+
+    QTest::keyClick(board.get(), Qt::Key_F10);
+    QCOMPARE(drawn, QList<qint32>{22});
+    emit menu->aboutToShow();
+    QVERIFY(item->isEnabled());
+    QTest::keyClick(board.get(), Qt::Key_Backspace);
+    QCOMPARE(takenBack, 1);
+    QCOMPARE(label()->text(), QStringLiteral("スタートは、[F10]\n\n終了は、[F5]です。"));
+    QTest::keyClick(board.get(), Qt::Key_Backspace);
+    QCOMPARE(takenBack, 1);
+
+    QTest::keyClick(board.get(), Qt::Key_F10);
+    QCOMPARE(drawn, (QList<qint32>{22, 33}));
+    item->trigger();
+    QCOMPARE(takenBack, 2);
+
+    board = makeBoard(BoardWindow::BoardMode::Text);
+    board->setDrawnHandler([&](qint32 number) { drawn << number; });
+    board->setTakeBackCommand([&] { ++takenBack; });
+    board->show();
+    QTest::keyClick(board.get(), Qt::Key_F10);
+    const QString text = label()->text();
+    QVERIFY(text.startsWith(u'行'));
+    QTest::keyClick(board.get(), Qt::Key_Backspace);
+    QCOMPARE(label()->text(), text);
+    QCOMPARE(takenBack, 2);
+    QCOMPARE(drawn.size(), 2);
 }
 
 void TestBoard::textModeCountsPastTheLastRow()

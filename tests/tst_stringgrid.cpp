@@ -199,6 +199,7 @@ private slots:
     void fixedCellsStayWhileTheRestScrolls();
     void currentCellIsScrolledIntoView();
     void drawsLinesShadeAndFocus();
+    void greyedRowsAreLighterAndStruck();
 };
 
 // ---- cells and shape ----
@@ -1122,6 +1123,62 @@ void TestStringGrid::drawsLinesShadeAndFocus()
     };
     QVERIFY(marksAlong(22, 32, 71));
     QVERIFY(!marksAlong(43, 32, 71));
+}
+
+// A greyed row's texts are drawn lighter, and in the strike column with a line through them;
+// the cells keep their texts.
+void TestStringGrid::greyedRowsAreLighterAndStruck()
+{
+    Host host;
+    StringGrid& grid = *host.grid;
+    grid.setColCount(3);
+    grid.setRowCount(4);
+    grid.setColWidth(1, 80);
+    grid.setColWidth(2, 80);
+    for (int row = 1; row <= 3; ++row) {
+        grid.setCell(1, row, QStringLiteral("山田太郎"));
+        grid.setCell(2, row, QStringLiteral("12345"));
+    }
+    grid.setStrikeColumn(1);
+    grid.setGreyedRows({2});
+    QVERIFY(host.show());
+    grid.setFocus();
+    grid.setRow(3); // the focus rectangle away from the rows compared
+    const QImage image = grid.viewport()->grab().toImage();
+    const auto cellImage = [&](int col, int row) {
+        return image.copy(grid.visualRect(grid.model()->index(row, col)).adjusted(1, 1, -1, -1));
+    };
+    // The darkest ink of a cell, and the longest horizontal run of ink in it.
+    const auto darkest = [](const QImage& cell) {
+        int value = 255;
+        for (int y = 0; y < cell.height(); ++y)
+            for (int x = 0; x < cell.width(); ++x)
+                value = qMin(value, qGray(cell.pixel(x, y)));
+        return value;
+    };
+    const auto longestRun = [](const QImage& cell) {
+        int longest = 0;
+        for (int y = 0; y < cell.height(); ++y) {
+            int run = 0;
+            for (int x = 0; x < cell.width(); ++x) {
+                run = qGray(cell.pixel(x, y)) < 200 ? run + 1 : 0;
+                longest = qMax(longest, run);
+            }
+        }
+        return longest;
+    };
+    QVERIFY(darkest(cellImage(2, 2)) > darkest(cellImage(2, 1)) + 40);
+    QVERIFY(darkest(cellImage(1, 2)) > darkest(cellImage(1, 1)) + 40);
+    const int textWidth = QFontMetrics(grid.font()).horizontalAdvance(QStringLiteral("山田太郎"));
+    QVERIFY(longestRun(cellImage(1, 2)) >= textWidth - 2);
+    QVERIFY(longestRun(cellImage(1, 1)) < textWidth / 2);
+    QVERIFY(longestRun(cellImage(2, 2)) < textWidth / 2); // only the strike column
+    QCOMPARE(grid.cell(1, 2), QStringLiteral("山田太郎"));
+
+    grid.setGreyedRows({});
+    const QImage plain = grid.viewport()->grab().toImage();
+    QCOMPARE(plain.copy(grid.visualRect(grid.model()->index(2, 1))),
+             plain.copy(grid.visualRect(grid.model()->index(1, 1))));
 }
 
 QTEST_MAIN(TestStringGrid)

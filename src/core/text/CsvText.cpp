@@ -1,5 +1,9 @@
 #include "core/text/CsvText.h"
 
+#include "core/system/AtomicFile.h"
+
+#include <QAbstractItemModel>
+
 namespace CsvText {
 
 namespace {
@@ -36,6 +40,29 @@ QByteArray utf8WithBom(const QList<QStringList>& rows)
         text += QStringLiteral("\r\n");
     }
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+QList<QStringList> rowsOf(QAbstractItemModel& model)
+{
+    while (model.canFetchMore({}))
+        model.fetchMore({});
+    QList<QStringList> rows;
+    QStringList header;
+    for (int col = 0; col < model.columnCount(); ++col)
+        header.append(model.headerData(col, Qt::Horizontal).toString());
+    rows.append(header);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList texts;
+        for (int col = 0; col < model.columnCount(); ++col)
+            texts.append(model.index(row, col).data().toString());
+        rows.append(texts);
+    }
+    return rows;
+}
+
+QString write(const QString& path, const QList<QStringList>& rows)
+{
+    return AtomicFile::write(path, utf8WithBom(rows));
 }
 
 } // namespace CsvText

@@ -109,6 +109,15 @@ void BoardWindow::createPopupMenu()
                                               QStringLiteral("フォント・背景色変更\tF3"));
     appearanceAction->setObjectName(QStringLiteral("appearanceAction"));
     connect(appearanceAction, &QAction::triggered, this, [this] { run(Command::Appearance); });
+
+    contextMenu->addSeparator();
+    takeBackAction = contextMenu->addAction(
+Icons::command(QStringLiteral("undo")),
+        QStringLiteral("取り消し\tBackspace"));
+    takeBackAction->setObjectName(QStringLiteral("takeBackAction"));
+    connect(takeBackAction, &QAction::triggered, this, [this] { run(Command::TakeBack); });
+    connect(contextMenu, &QMenu::aboutToShow, this,
+            [this] { takeBackAction->setEnabled(callShown); });
 }
 
 void BoardWindow::applyBoardAppearance()
@@ -133,6 +142,16 @@ void BoardWindow::setScreenMetrics(QSize size, qreal logicalDpi)
 void BoardWindow::setFontColorCommand(std::function<void()> command)
 {
     fontColorCommand = std::move(command);
+}
+
+void BoardWindow::setDrawnHandler(std::function<void(qint32 number)> handler)
+{
+    drawnHandler = std::move(handler);
+}
+
+void BoardWindow::setTakeBackCommand(std::function<void()> command)
+{
+    takeBackCommand = std::move(command);
 }
 
 void BoardWindow::setPause(Pause pause)
@@ -203,6 +222,9 @@ void BoardWindow::handleKey(int key, Qt::KeyboardModifiers /*shift*/)
     case Qt::Key_F3:
         run(Command::Appearance);
         break;
+    case Qt::Key_Backspace:
+        run(Command::TakeBack);
+        break;
     default:
         break;
     }
@@ -237,6 +259,9 @@ void BoardWindow::perform(Command command)
     case Command::Appearance:
         chooseAppearance();
         break;
+    case Command::TakeBack:
+        takeBack();
+        break;
     }
 }
 
@@ -255,6 +280,19 @@ void BoardWindow::drawNext()
         position = 1;
     shownText = QString::number(tickets[position]);
     spin();
+    callShown = true;
+    if (drawnHandler)
+        drawnHandler(tickets[position]);
+}
+
+void BoardWindow::takeBack()
+{
+    if (mode != BoardMode::Numbers || !callShown)
+        return;
+    callShown = false;
+    if (takeBackCommand)
+        takeBackCommand();
+    showStartHint();
 }
 
 void BoardWindow::chooseAppearance()

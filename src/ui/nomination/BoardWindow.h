@@ -50,6 +50,10 @@ public:
                                                     82, 98, 114, 146, 178, 210, 274, 338, 466, 700};
 
     void drawNext();
+    // Takes back the last number drawn on this board and shows the start hint again; with
+    // nothing to take back, or in text mode, nothing happens.
+    void takeBack();
+    bool hasCallToTakeBack() const { return callShown; }
     void chooseAppearance();
     void fitFont();
     void spin();
@@ -63,6 +67,11 @@ public:
     // What F3 and the menu item "フォント・背景色変更" run: the main window's font and colour
     // command. Unless set, the font and colour dialog over the board.
     void setFontColorCommand(std::function<void()> command);
+
+    // Handed each number drawn, once the roulette has put it on the board; and what taking
+    // it back runs, before the start hint returns.
+    void setDrawnHandler(std::function<void(qint32 number)> handler);
+    void setTakeBackCommand(std::function<void()> command);
 
     // The pause between roulette steps. The real one lets painting and timers run but holds
     // the user's input, which is then handled after the roulette, in order. Tests set their
@@ -78,7 +87,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    enum class Command { Draw, Close, Appearance };
+    enum class Command { Draw, Close, Appearance, TakeBack };
 
     void showStartHint();
     void handleKey(int key, Qt::KeyboardModifiers shift);
@@ -104,10 +113,15 @@ private:
     std::optional<QSize> screenSize;
     qreal screenDpi = 0;
     std::function<void()> fontColorCommand;
+    std::function<void(qint32)> drawnHandler;
+    std::function<void()> takeBackCommand;
+    // A number drawn on this board that has not been taken back.
+    bool callShown = false;
 
     QLabel* textLabel;
     QMenu* contextMenu;
     QAction* drawAction;
     QAction* closeAction;
     QAction* appearanceAction;
+    QAction* takeBackAction;
 };

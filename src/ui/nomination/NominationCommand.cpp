@@ -1,6 +1,8 @@
 #include "ui/nomination/NominationCommand.h"
 
+#include "core/history/Attendance.h"
 #include "core/system/AppError.h"
+#include "ui/history/ClassRecord.h"
 #include "ui/nomination/BoardWindow.h"
 #include "ui/settings/BoardAppearanceDialog.h"
 #include "ui/shell/Dialogs.h"
@@ -13,9 +15,9 @@
 
 #include <algorithm>
 
-NominationCommand::NominationCommand(PageView& pages, BoardLook& look, Dialogs& dialogs,
-                                     QWidget* window)
-    : QObject(window), pages(pages), look(look), dialogs(dialogs), window(window)
+NominationCommand::NominationCommand(PageView& pages, BoardLook& look, ClassRecord& record,
+                                     Dialogs& dialogs, QWidget* window)
+    : QObject(window), pages(pages), look(look), record(record), dialogs(dialogs), window(window)
 {}
 
 void NominationCommand::start()
@@ -40,18 +42,41 @@ void NominationCommand::start()
         return;
     }
     board.mode = BoardWindow::BoardMode::Numbers;
+    // Absent students' totals read as empty; with nobody absent these are the grid's cells.
+    record.followToday();
+    const Nomination::GridCells drawCells = record.drawCells();
+    History::Draw draw;
     try {
-        if (Nomination::buildTickets(cells, ticketList) ==
+        if (Nomination::buildTickets(drawCells, ticketList) ==
             Nomination::BuildOutcome::NothingToDraw) {
             Beep::play();
             dialogs.message(Nomination::nothingToDrawMessage);
             return;
         }
+        draw = {record.shownPage(), History::ticketShares(drawCells), 0};
     } catch (const AppError& error) {
         dialogs.error(error.message());
         return;
     }
+
+    // Recorded before the board opens, so that a record that cannot be used is told now
+    // rather than over the class's board.
+    History::HistoryDatabase& history = record.database();
+    if (!history.beginDraw(draw))
+        record.tellLastFault();
+    qint64 lastCall = 0;
+    board.setDrawnHandler([&](qint32 number) {
+        lastCall = history.recordCall(draw, History::studentDrawn(draw.shares, number));
+        record.tellLastFault();
+    });
+    board.setTakeBackCommand([&] {
+        if (lastCall != 0 && !history.removeCall(lastCall))
+            record.tellLastFault();
+        lastCall = 0;
+    });
+    record.holdMessages();
     dialogs.runBoard(board);
+    record.releaseMessages();
 }
 
 QScreen* NominationCommand::boardScreen(const QString& name)

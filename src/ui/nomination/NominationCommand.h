@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QObject>
 
+class ClassRecord;
 class Dialogs;
 class PageView;
 class QScreen;
@@ -22,12 +23,15 @@ struct BoardLook
 // F10: on a roster page the draw from the grid and the board that shows it, on the text page
 // the board that shows the texts. The draw reads the roster grid as it stands (totals follow
 // every change of a row), not the workbook; a released title's plain grid is copied back first.
+// Students absent today get no tickets. Every number the board shows is recorded as a call,
+// and the board can take its last call back.
 class NominationCommand : public QObject
 {
     Q_OBJECT
 
 public:
-    NominationCommand(PageView& pages, BoardLook& look, Dialogs& dialogs, QWidget* window);
+    NominationCommand(PageView& pages, BoardLook& look, ClassRecord& record, Dialogs& dialogs,
+                      QWidget* window);
 
     void start();
     // The screen of that name, or the primary screen when there is none of that name (a
@@ -42,6 +46,7 @@ public:
 private:
     PageView& pages;
     BoardLook& look;
+    ClassRecord& record;
     Dialogs& dialogs;
     QWidget* window;
     Nomination::TicketList ticketList;

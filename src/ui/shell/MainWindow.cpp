@@ -1,16 +1,21 @@
 #include "ui/shell/MainWindow.h"
 
 #include "core/settings/SettingsFile.h"
+#include "core/shell/Paths.h"
 #include "ui/editing/EditHistory.h"
+#include "ui/history/ClassRecord.h"
 #include "ui/widgets/Icons.h"
+#include "ui/widgets/StringGrid.h"
 #include "ui/workbook/PageView.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPrinter>
 #include <QScreen>
+#include <QStatusBar>
 #include <QToolBar>
 
 #include <algorithm>
@@ -33,6 +38,12 @@ struct ActionEntry
 MainWindow::Places MainWindow::Places::standard()
 {
     return {settingsPath(), ::untitledFolder(), helpFilePath(), settingsPathToRead()};
+}
+
+QString MainWindow::Places::historyFile() const
+{
+    const QString folder = historyFolder.isEmpty() ? folderPart(settingsFile) : historyFolder;
+    return AddPathDelimiter(folder) + History::databaseFileName;
 }
 
 MainWindow::MainWindow(std::unique_ptr<Dialogs> givenDialogs, Places places, QWidget* parent)
@@ -59,8 +70,11 @@ MainWindow::MainWindow(std::unique_ptr<Dialogs> givenDialogs, Places places, QWi
     for (QAction* rosterPageOnly : {titleAction, importClassListAction, exportClassListAction})
         connect(pages, &PageView::pageKindShown, rosterPageOnly, &QAction::setEnabled);
     connect(pages, &PageView::titleReleasedChanged, titleAction, &QAction::setChecked);
+    record = new ClassRecord(this->places.historyFile(), doc, *pages, *dialogs, this);
     pages->rebuildTabs();
-    nominationCommand = new NominationCommand(*pages, look, *dialogs, this);
+    nominationCommand = new NominationCommand(*pages, look, *record, *dialogs, this);
+    createStatusBar();
+    createGridMenu();
 }
 
 MainWindow::~MainWindow() = default;
@@ -103,6 +117,8 @@ void MainWindow::createActions()
          u"表題の固定・解除", QKeySequence(), u"表", "title-fixing"},
         {&MainWindow::numberingAction, "fillNumbers", u"自動番号入力(&N)", u"出席番号の自動入力",
          QKeySequence(), u"表", "fill-numbers"},
+        {&MainWindow::absentAction, "toggleAbsent", u"欠席(&A)",
+         u"選んだ行の生徒を今日の欠席にする", QKeySequence(Qt::CTRL | Qt::Key_D), u"表", "absent"},
         {&MainWindow::tabNamesAction, "editTabNames", u"初期設定(&I)", u"タブ名の設定を行う",
          QKeySequence(), u"オプション", "edit-tab-names"},
         {&MainWindow::appearanceAction, "chooseBoardAppearance", u"文字・背景(&C)",
@@ -125,6 +141,7 @@ void MainWindow::createActions()
         addAction(action); // shortcuts work whichever control has the focus
     }
     titleAction->setCheckable(true);
+    absentAction->setCheckable(true);
 
     connect(exitAction, &QAction::triggered, this, &QWidget::close);
     connect(tabNamesAction, &QAction::triggered, this, &MainWindow::editTabNames);
@@ -145,6 +162,7 @@ void MainWindow::createActions()
     connect(pageSetupAction, &QAction::triggered, this, &MainWindow::pageSetup);
     connect(helpAction, &QAction::triggered, this, &MainWindow::showHelp);
     connect(aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(absentAction, &QAction::triggered, this, &MainWindow::toggleAbsent);
 }
 
 void MainWindow::createMenus()
@@ -169,6 +187,8 @@ void MainWindow::createMenus()
     table->addAction(drawAction);
     table->addSeparator();
     table->addActions({titleAction, numberingAction});
+    table->addSeparator();
+    table->addAction(absentAction);
 
     QMenu* options = menuBar()->addMenu(QStringLiteral("オプション(&O)"));
     options->addActions({tabNamesAction, appearanceAction});

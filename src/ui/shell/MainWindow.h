@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/history/HistoryDatabase.h"
 #include "core/shell/WindowPlacement.h"
 #include "core/workbook/Document.h"
 #include "ui/nomination/NominationCommand.h"
@@ -13,10 +14,12 @@
 #include <memory>
 #include <optional>
 
+class ClassRecord;
 class EditHistory;
 class HelpWindow;
 class PageView;
 class QAction;
+class QLabel;
 class QMenu;
 class QPainter;
 class QPrinter;
@@ -37,11 +40,14 @@ public:
         QString untitledFolder;          // ending in "/"
         QString helpFile = {};           // beside the executable, or in the installed data folder
         QString settingsFileToRead = {}; // when another than settingsFile
+        QString historyFolder = {};      // the record's; the settings file's folder unless set
         static Places standard();
         const QString& settingsSource() const
         {
             return settingsFileToRead.isEmpty() ? settingsFile : settingsFileToRead;
         }
+        // The record of calls and absences, in the folder of the settings file.
+        QString historyFile() const;
     };
 
     // Without dialogs, the desktop's real ones are used.
@@ -55,6 +61,11 @@ public:
     PageView& pageView() { return *pages; }
     const PageView& pageView() const { return *pages; }
     NominationCommand& nomination() { return *nominationCommand; }
+    ClassRecord& classRecord() { return *record; }
+    // The record of calls and absences, and where the page shown keeps its calls and marks
+    // there (meaningful while a roster page is shown).
+    History::HistoryDatabase& history();
+    History::PageKey shownPageKey() const;
     EditHistory& editHistory() { return *edits; }
     BoardLook& boardLook() { return look; }
     bool continuousNumbering() const { return numberingContinuous; }
@@ -88,6 +99,8 @@ public:
     // Taking back the teacher's last change, and doing it again.
     void undo();
     void redo();
+    // Marks the current row's student absent for today, or present again.
+    void toggleAbsent();
     // The clipboard commands, on the grid on screen.
     void cutCells();
     void copyCells();
@@ -147,6 +160,10 @@ private:
     void createActions();
     void createMenus();
     void createToolBar();
+    void createStatusBar();
+    void createGridMenu();
+    void showAbsentCount(int count);
+    void updateAbsentCommand();
     void loadSettings();
     void storeSettings();
     bool tellRead(const DataFile::ReadResult& result, const QString& fileName);
@@ -184,6 +201,8 @@ private:
     PageView* pages = nullptr;
     NominationCommand* nominationCommand = nullptr;
     EditHistory* edits = nullptr;
+    ClassRecord* record = nullptr;
+    QLabel* absentCount = nullptr;
     std::unique_ptr<QPrinter> chosenPrinter;
     HelpWindow* help = nullptr;
 
@@ -202,6 +221,7 @@ private:
     QAction* drawAction = nullptr;
     QAction* titleAction = nullptr;
     QAction* numberingAction = nullptr;
+    QAction* absentAction = nullptr;
     QAction* tabNamesAction = nullptr;
     QAction* appearanceAction = nullptr;
     QAction* helpAction = nullptr;

@@ -39,12 +39,16 @@ void MainWindow::createUndoActions()
     // While the teacher types, Ctrl+Z takes the typing back, before the cell editor's own undo.
     connect(edits, &EditHistory::canUndoChanged, undoAction, &QAction::setEnabled);
     connect(&stack, &QUndoStack::canRedoChanged, redoAction, &QAction::setEnabled);
-    connect(&stack, &QUndoStack::undoTextChanged, this, [this, hint](const QString& step) {
-        hint(undoAction, QStringLiteral("元に戻す"), step);
-    });
-    connect(&stack, &QUndoStack::redoTextChanged, this, [this, hint](const QString& step) {
-        hint(redoAction, QStringLiteral("やり直し"), step);
-    });
+    // The actions themselves are the receivers: the stack, a child of the window, still tells
+    // of its steps while the window is being destroyed.
+    connect(&stack, &QUndoStack::undoTextChanged, undoAction,
+            [action = undoAction, hint](const QString& step) {
+                hint(action, QStringLiteral("元に戻す"), step);
+            });
+    connect(&stack, &QUndoStack::redoTextChanged, redoAction,
+            [action = redoAction, hint](const QString& step) {
+                hint(action, QStringLiteral("やり直し"), step);
+            });
     connect(undoAction, &QAction::triggered, this, &MainWindow::undo);
     connect(redoAction, &QAction::triggered, this, &MainWindow::redo);
 }

@@ -204,6 +204,20 @@ void StringGrid::setAutoNumbering(bool on)
     cells->setAutoNumbering(on);
 }
 
+void StringGrid::setGreyedRows(const QList<int>& rows)
+{
+    if (rows == greyed)
+        return;
+    greyed = rows;
+    viewport()->update();
+}
+
+void StringGrid::setStrikeColumn(int col)
+{
+    struckColumn = col;
+    viewport()->update();
+}
+
 void StringGrid::checkCol(int col) const
 {
     if (col < 0 || col >= colCount())

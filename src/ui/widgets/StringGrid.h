@@ -135,6 +135,14 @@ public:
     bool autoNumbering() const;
     void setAutoNumbering(bool on);
 
+    // Rows drawn greyed out, their texts in the palette's disabled colours and the text of
+    // strikeColumn() struck through: rows that take no part for now. Only drawn; the cells
+    // stay as they are.
+    const QList<int>& greyedRows() const { return greyed; }
+    void setGreyedRows(const QList<int>& rows);
+    int strikeColumn() const { return struckColumn; }
+    void setStrikeColumn(int col); // -1 strikes nothing
+
     bool isEditing() const { return editedCell.x() >= 0; }
     // Closes the editor; its text is already in the cell.
     void closeEditor();
@@ -256,6 +264,8 @@ private:
     // changes: a grid of many rows asks for it on every cell change.
     mutable std::vector<int> rowTops;
     std::vector<bool> japaneseInput;
+    QList<int> greyed;
+    int struckColumn = -1;
 
     QPoint current; // QPoint(col, row), as every cell position here
     QPoint anchor;

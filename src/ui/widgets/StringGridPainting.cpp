@@ -100,8 +100,18 @@ void StringGrid::paintCell(QPainter& painter, QPoint cell, const QRect& rect) co
             textRect.setLeft(rect.left() + textMargin);
         else if (alignment & Qt::AlignRight)
             textRect.setRight(rect.right() - textMargin);
-        painter.setPen(colors.color(foreground));
+        const bool greyedOut = greyed.contains(cell.y());
+        painter.setPen(greyedOut && !highlighted ? colors.color(QPalette::Disabled, foreground)
+                                                 : colors.color(foreground));
+        const bool struck = greyedOut && cell.x() == struckColumn;
+        if (struck) {
+            QFont strikeOut = font();
+            strikeOut.setStrikeOut(true);
+            painter.setFont(strikeOut);
+        }
         painter.drawText(textRect, static_cast<int>(alignment) | Qt::TextSingleLine, text);
+        if (struck)
+            painter.setFont(font());
     }
 
     if (focused) {

@@ -289,6 +289,7 @@ void PageView::tabChanged()
         showTextPageLayout();
     else
         showRosterPageLayout();
+    emit pageShown();
 }
 
 void PageView::showTextPageLayout()

@@ -95,6 +95,8 @@ signals:
     // The teacher began typing in a cell of the page shown, and stopped: the editor closed.
     void typingStarted();
     void typingFinished();
+    // A page is shown, its cells filled in: after every tab change and showPage().
+    void pageShown();
 
 private:
     // When a row's total is worked out again, whether its values and weights are tidied too.

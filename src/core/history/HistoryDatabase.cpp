@@ -1,0 +1,648 @@
+#include "core/history/HistoryDatabase.h"
+
+#include <QAtomicInteger>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QTimeZone>
+#include <QVariant>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <tuple>
+
+namespace History {
+
+namespace {
+
+const QString driverName = QStringLiteral("QSQLITE");
+
+// Another program writes a call in a few milliseconds; a second is long past any of them, and
+// short enough that the board does not seem to hang when a lock never goes.
+constexpr int lockWaitMilliseconds = 1000;
+
+// SQLite's primary result codes that tell what is wrong.
+enum SqliteCode {
+    Busy = 5,
+    Locked = 6,
+    ReadOnly = 8,
+    Corrupt = 11,
+    CantOpen = 14,
+    NotADatabase = 26,
+};
+
+// Each step takes the schema from the version before it to its own; a file of version n runs
+// the steps after n, all in one transaction with the new version number.
+const QList<QStringList>& migrationSteps()
+{
+    static const QList<QStringList> steps{
+        // 1: calls, the draws that made them with each student's tickets, and absences.
+        {
+            QStringLiteral("CREATE TABLE draws ("
+                           " id INTEGER PRIMARY KEY,"
+                           " roster_file TEXT NOT NULL,"
+                           " page TEXT NOT NULL,"
+                           " started_at TEXT NOT NULL)"),
+            QStringLiteral("CREATE TABLE draw_shares ("
+                           " draw_id INTEGER NOT NULL REFERENCES draws (id),"
+                           " number INTEGER NOT NULL,"
+                           " name TEXT NOT NULL,"
+                           " tickets INTEGER NOT NULL)"),
+            QStringLiteral("CREATE INDEX draw_shares_by_draw ON draw_shares (draw_id)"),
+            QStringLiteral("CREATE TABLE calls ("
+                           " id INTEGER PRIMARY KEY,"
+                           " called_at TEXT NOT NULL,"     // local time, ISO 8601 with the offset
+                           " called_utc INTEGER NOT NULL," // milliseconds since 1970, for order
+                           " roster_file TEXT NOT NULL,"
+                           " page TEXT NOT NULL,"
+                           " number INTEGER NOT NULL,"
+                           " name TEXT NOT NULL,"
+                           " draw_id INTEGER REFERENCES draws (id))"),
+            QStringLiteral("CREATE INDEX calls_by_page ON calls (roster_file, page, called_utc)"),
+            QStringLiteral("CREATE TABLE absences ("
+                           " roster_file TEXT NOT NULL,"
+                           " page TEXT NOT NULL,"
+                           " day TEXT NOT NULL," // local date, ISO 8601
+                           " number INTEGER NOT NULL,"
+                           " name TEXT NOT NULL,"
+                           " PRIMARY KEY (roster_file, page, day, number, name)) WITHOUT ROWID"),
+        },
+    };
+    return steps;
+}
+
+QString connectionName()
+{
+    static QAtomicInteger<quint64> made;
+    return QStringLiteral("tobirako-history-%1").arg(made.fetchAndAddRelaxed(1));
+}
+
+// "2024-05-01T10:15:30+09:00". Written out here, since Qt writes an offset of zero as "Z": the
+// offset is always there to read, also on a machine whose clock runs at UTC.
+QString isoWithOffset(const QDateTime& time)
+{
+    const int offset = time.offsetFromUtc();
+    const int minutes = qAbs(offset) / 60;
+    return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + (offset < 0 ? u'-' : u'+') +
+           QStringLiteral("%1:%2")
+               .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+               .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+// The start of a day in the same zone as `like`.
+QDateTime startOfDay(QDate day, const QDateTime& like)
+{
+    if (like.timeSpec() == Qt::TimeZone)
+        return day.startOfDay(like.timeZone());
+    return day.startOfDay(like.timeSpec(), like.offsetFromUtc());
+}
+
+// A text column never holds NULL: an empty name or file is an empty text.
+QVariant text(const QString& value)
+{
+    return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value);
+}
+
+int primaryCode(const QSqlError& error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? code & 0xff : -1;
+}
+
+QString errorText(const QSqlError& error)
+{
+    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
+
+// A free name beside the file for keeping it: "tobirako-history-broken-20240501-101530.sqlite".
+QString keepingName(const QString& path, const QDateTime& now)
+{
+    const QFileInfo info(path);
+    const QString stem = info.dir().filePath(info.completeBaseName() + QStringLiteral("-broken-") +
+                                             now.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    QString candidate = stem + suffix;
+    for (int n = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n)
+        candidate = stem + QStringLiteral("-%1").arg(n) + suffix;
+    return candidate;
+}
+
+// The write-ahead log and the shared-memory index belong to the file and go with it.
+const QStringList companionSuffixes{QStringLiteral("-wal"), QStringLiteral("-shm")};
+
+} // namespace
+
+class HistoryDatabase::Connection
+{
+public:
+    Connection() : name(connectionName()), db(QSqlDatabase::addDatabase(driverName, name)) {}
+    ~Connection()
+    {
+        insertCall.reset();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const QString name;
+    QSqlDatabase db;
+    // Prepared once: recording a call is the one operation that must be quick.
+    std::unique_ptr<QSqlQuery> insertCall;
+};
+
+HistoryDatabase::HistoryDatabase(QString file, Clock clock)
+    : path(std::move(file)), clock(std::move(clock))
+{}
+
+HistoryDatabase::~HistoryDatabase() = default;
+
+void HistoryDatabase::setClock(Clock newClock)
+{
+    clock = std::move(newClock);
+}
+
+QDateTime HistoryDatabase::now() const
+{
+    return clock ? clock() : QDateTime::currentDateTime();
+}
+
+QDateTime HistoryDatabase::periodStart(Period period) const
+{
+    const QDateTime current = now();
+    const QDate today = current.date();
+    switch (period) {
+    case Period::Today:
+        return startOfDay(today, current);
+    case Period::ThisWeek:
+        return startOfDay(today.addDays(1 - today.dayOfWeek()), current);
+    case Period::All:
+        break;
+    }
+    return {};
+}
+
+int HistoryDatabase::schemaVersion()
+{
+    return int(migrationSteps().size());
+}
+
+bool HistoryDatabase::openOrCreate()
+{
+    return ensureOpen(Need::Write) && succeeded();
+}
+
+bool HistoryDatabase::startAfresh()
+{
+    awaitingFresh = false;
+    return openOrCreate();
+}
+
+bool HistoryDatabase::succeeded()
+{
+    fault = {};
+    return true;
+}
+
+bool HistoryDatabase::ensureOpen(Need need)
+{
+    if (unusable || awaitingFresh) {
+        fault = {}; // told already
+        return false;
+    }
+    if (need == Need::Write && readOnly) {
+        fault = {Fault::Kind::ReadOnly, path, {}, {}};
+        return false;
+    }
+    if (connection)
+        return true;
+    const QFileInfo info(path);
+    if (need == Need::Read && !info.exists() && !info.isSymLink()) {
+        fault = {};
+        return false; // nothing recorded yet
+    }
+    return open();
+}
+
+bool HistoryDatabase::open()
+{
+    const QFileInfo info(path);
+    // SQLite would wait forever reading a FIFO, and cannot use a folder or a device.
+    if (info.exists() && !info.isFile()) {
+        unusable = true;
+        fault = {Fault::Kind::NotAFile,
+                 path,
+                 info.isDir() ? QStringLiteral("フォルダ") : QStringLiteral("特殊なファイル"),
+                 {}};
+        return false;
+    }
+    if (!QSqlDatabase::isDriverAvailable(driverName)) {
+        unusable = true;
+        fault = {
+            Fault::Kind::CannotOpen, path, QStringLiteral("SQLite のドライバが見つかりません"), {}};
+        return false;
+    }
+    if (!QDir().mkpath(info.absolutePath())) {
+        unusable = true;
+        fault = {Fault::Kind::CannotOpen,
+                 path,
+                 QStringLiteral("フォルダ \"%1\" を作れません").arg(info.absolutePath()),
+                 {}};
+        return false;
+    }
+
+    connection = std::make_unique<Connection>();
+    QSqlDatabase& db = connection->db;
+    db.setDatabaseName(path);
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        close();
+        return failedWith(primaryCode(error) < 0 ? CantOpen : primaryCode(error), errorText(error));
+    }
+    QSqlQuery setUp(db);
+    if (!setUp.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(lockWaitMilliseconds)))
+        return failed(setUp);
+    return migrate();
+}
+
+namespace {
+
+// The first value of a statement's first row, or nullopt with the error.
+std::optional<QVariant> valueOf(QSqlQuery& query, const QString& sql)
+{
+    if (!query.exec(sql) || !query.next())
+        return std::nullopt;
+    const QVariant value = query.value(0);
+    query.finish();
+    return value;
+}
+
+} // namespace
+
+// Nothing is written before the file has shown that it is ours and not newer: a file that is
+// refused or set aside stays exactly as it was found.
+bool HistoryDatabase::migrate()
+{
+    QSqlQuery query(connection->db);
+    const std::optional<QVariant> version = valueOf(query, QStringLiteral("PRAGMA user_version"));
+    if (!version)
+        return failed(query);
+    const int found = version->toInt();
+    if (found > schemaVersion()) {
+        close();
+        unusable = true;
+        fault = {Fault::Kind::NewerVersion, path, QString::number(found), {}};
+        return false;
+    }
+    if (found == 0) {
+        // Another program's database at our name is kept aside like a broken one.
+        const std::optional<QVariant> objects =
+            valueOf(query, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        if (!objects)
+            return failed(query);
+        if (objects->toInt() > 0) {
+            setAside(QStringLiteral("トビラコの呼び出し履歴ではありません"));
+            return false;
+        }
+    }
+    // A power cut loses nothing committed: the log is synced at every commit.
+    if (!query.exec(QStringLiteral("PRAGMA journal_mode = WAL")) ||
+        !query.exec(QStringLiteral("PRAGMA synchronous = FULL")))
+        return failed(query);
+    if (found == schemaVersion())
+        return succeeded();
+
+    // The steps after the file's version, and the new version, in one transaction; a program
+    // started at the same moment waits, then finds the work done.
+    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return failed(query);
+    const auto fail = [this](const QSqlQuery& failedQuery) {
+        const QSqlError error = failedQuery.lastError();
+        QSqlQuery(connection->db).exec(QStringLiteral("ROLLBACK"));
+        return failedWith(primaryCode(error), errorText(error));
+    };
+    const std::optional<QVariant> current = valueOf(query, QStringLiteral("PRAGMA user_version"));
+    if (!current)
+        return fail(query);
+    if (current->toInt() > schemaVersion()) {
+        QSqlQuery(connection->db).exec(QStringLiteral("ROLLBACK"));
+        close();
+        unusable = true;
+        fault = {Fault::Kind::NewerVersion, path, current->toString(), {}};
+        return false;
+    }
+    const QList<QStringList>& steps = migrationSteps();
+    for (qsizetype step = current->toInt(); step < steps.size(); ++step) {
+        for (const QString& statement : steps[step]) {
+            if (!query.exec(statement))
+                return fail(query);
+        }
+    }
+    if (!query.exec(QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion())) ||
+        !query.exec(QStringLiteral("COMMIT")))
+        return fail(query);
+    return succeeded();
+}
+
+void HistoryDatabase::close()
+{
+    connection.reset();
+}
+
+bool HistoryDatabase::failed(const QSqlQuery& query)
+{
+    const QSqlError error = query.lastError();
+    return failedWith(primaryCode(error), errorText(error));
+}
+
+bool HistoryDatabase::failedWith(int sqliteCode, const QString& text)
+{
+    switch (sqliteCode) {
+    case Busy:
+    case Locked:
+        fault = {Fault::Kind::Locked, path, text, {}};
+        break;
+    case ReadOnly:
+        readOnly = true;
+        fault = {Fault::Kind::ReadOnly, path, text, {}};
+        break;
+    case Corrupt:
+        setAside(QStringLiteral("壊れています"));
+        break;
+    case NotADatabase:
+        setAside(QStringLiteral("SQLite のデータベースではありません"));
+        break;
+    case CantOpen:
+        close();
+        unusable = true;
+        fault = {Fault::Kind::CannotOpen, path, text, {}};
+        break;
+    default:
+        fault = {Fault::Kind::Failed, path, text, {}};
+        break;
+    }
+    return false;
+}
+
+// Never deleted: the file and its log are renamed, and the record waits for startAfresh().
+void HistoryDatabase::setAside(const QString& why)
+{
+    close();
+    const QString kept = keepingName(path, now());
+    if (!QFile::rename(path, kept)) {
+        unusable = true;
+        fault = {Fault::Kind::CannotSetAside, path, why, {}};
+        return;
+    }
+    for (const QString& suffix : companionSuffixes) {
+        if (QFileInfo::exists(path + suffix))
+            QFile::rename(path + suffix, kept + suffix);
+    }
+    awaitingFresh = true;
+    fault = {Fault::Kind::SetAside, path, why, kept};
+}
+
+QSqlQuery HistoryDatabase::prepared(const QString& sql)
+{
+    QSqlQuery query(connection->db);
+    query.setForwardOnly(true);
+    query.prepare(sql);
+    return query;
+}
+
+bool HistoryDatabase::run(QSqlQuery& query)
+{
+    if (!query.exec())
+        return failed(query);
+    return succeeded();
+}
+
+bool HistoryDatabase::beginDraw(Draw& draw)
+{
+    draw.id = 0;
+    if (!ensureOpen(Need::Write))
+        return false;
+    QSqlDatabase& db = connection->db;
+    QSqlQuery begin(db);
+    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return failed(begin);
+    QSqlQuery insertDraw = prepared(
+        QStringLiteral("INSERT INTO draws (roster_file, page, started_at) VALUES (?, ?, ?)"));
+    insertDraw.addBindValue(text(draw.page.rosterFile));
+    insertDraw.addBindValue(text(draw.page.page));
+    insertDraw.addBindValue(isoWithOffset(now()));
+    QSqlQuery insertShare = prepared(QStringLiteral(
+        "INSERT INTO draw_shares (draw_id, number, name, tickets) VALUES (?, ?, ?, ?)"));
+    const auto fail = [&](const QSqlQuery& query) {
+        const QSqlError error = query.lastError();
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        return failedWith(primaryCode(error), errorText(error));
+    };
+    if (!insertDraw.exec())
+        return fail(insertDraw);
+    const qint64 id = insertDraw.lastInsertId().toLongLong();
+    for (const Share& share : draw.shares) {
+        insertShare.bindValue(0, id);
+        insertShare.bindValue(1, share.student.number);
+        insertShare.bindValue(2, text(share.student.name));
+        insertShare.bindValue(3, share.tickets);
+        if (!insertShare.exec())
+            return fail(insertShare);
+    }
+    QSqlQuery commit(db);
+    if (!commit.exec(QStringLiteral("COMMIT")))
+        return fail(commit);
+    draw.id = id;
+    return succeeded();
+}
+
+qint64 HistoryDatabase::recordCall(Draw& draw, const StudentId& student)
+{
+    // A draw that could not be recorded when its board opened is tried again: a lock may
+    // have passed.
+    if (draw.id == 0 && !beginDraw(draw))
+        return 0;
+    if (!ensureOpen(Need::Write))
+        return 0;
+    std::unique_ptr<QSqlQuery>& insert = connection->insertCall;
+    if (!insert) {
+        insert = std::make_unique<QSqlQuery>(
+            prepared(QStringLiteral("INSERT INTO calls (called_at, called_utc, roster_file, page,"
+                                    " number, name, draw_id) VALUES (?, ?, ?, ?, ?, ?, ?)")));
+    }
+    const QDateTime time = now();
+    insert->bindValue(0, isoWithOffset(time));
+    insert->bindValue(1, time.toMSecsSinceEpoch());
+    insert->bindValue(2, text(draw.page.rosterFile));
+    insert->bindValue(3, text(draw.page.page));
+    insert->bindValue(4, student.number);
+    insert->bindValue(5, text(student.name));
+    insert->bindValue(6, draw.id);
+    if (!insert->exec()) {
+        failed(*insert);
+        return 0;
+    }
+    const qint64 id = insert->lastInsertId().toLongLong();
+    insert->finish();
+    succeeded();
+    return id;
+}
+
+bool HistoryDatabase::removeCall(qint64 id)
+{
+    if (!ensureOpen(Need::Write))
+        return false;
+    QSqlQuery remove = prepared(QStringLiteral("DELETE FROM calls WHERE id = ?"));
+    remove.addBindValue(id);
+    return run(remove);
+}
+
+QList<StudentId> HistoryDatabase::absentToday(const PageKey& page)
+{
+    if (!ensureOpen(Need::Read))
+        return {};
+    QSqlQuery select = prepared(QStringLiteral("SELECT number, name FROM absences"
+                                               " WHERE roster_file = ? AND page = ? AND day = ?"
+                                               " ORDER BY number, name"));
+    select.addBindValue(text(page.rosterFile));
+    select.addBindValue(text(page.page));
+    select.addBindValue(now().date().toString(Qt::ISODate));
+    if (!run(select))
+        return {};
+    QList<StudentId> absent;
+    while (select.next())
+        absent.append({select.value(0).toInt(), select.value(1).toString()});
+    if (select.lastError().isValid()) {
+        failed(select);
+        return {};
+    }
+    return absent;
+}
+
+bool HistoryDatabase::setAbsentToday(const PageKey& page, const StudentId& student, bool absent)
+{
+    if (!ensureOpen(Need::Write))
+        return false;
+    QSqlQuery change = prepared(
+        absent ? QStringLiteral("INSERT OR IGNORE INTO absences (roster_file, page, day, number,"
+                                " name) VALUES (?, ?, ?, ?, ?)")
+               : QStringLiteral("DELETE FROM absences WHERE roster_file = ? AND page = ?"
+                                " AND day = ? AND number = ? AND name = ?"));
+    change.addBindValue(text(page.rosterFile));
+    change.addBindValue(text(page.page));
+    change.addBindValue(now().date().toString(Qt::ISODate));
+    change.addBindValue(student.number);
+    change.addBindValue(text(student.name));
+    return run(change);
+}
+
+namespace {
+
+qint64 sinceOf(const QDateTime& start)
+{
+    return start.isValid() ? start.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+}
+
+} // namespace
+
+QSqlQuery HistoryDatabase::callsOf(const PageKey& page, Period period)
+{
+    if (!ensureOpen(Need::Read))
+        return QSqlQuery();
+    QSqlQuery select = prepared(
+        QStringLiteral("SELECT replace(substr(called_at, 1, 19), 'T', ' '), number, name FROM calls"
+                       " WHERE roster_file = ? AND page = ? AND called_utc >= ?"
+                       " ORDER BY called_utc DESC, id DESC"));
+    select.addBindValue(text(page.rosterFile));
+    select.addBindValue(text(page.page));
+    select.addBindValue(sinceOf(periodStart(period)));
+    if (!run(select))
+        return QSqlQuery();
+    return select;
+}
+
+QSqlQuery HistoryDatabase::countsOf(const PageKey& page, Period period)
+{
+    if (!ensureOpen(Need::Read))
+        return QSqlQuery();
+    // With one max() in a group, SQLite takes the group's other bare columns from the row that
+    // holds the maximum: the time of the last call as it was written.
+    QSqlQuery select = prepared(QStringLiteral(
+        "SELECT number, name, calls, replace(substr(last_at, 1, 19), 'T', ' ') FROM"
+        " (SELECT number, name, count(*) AS calls, called_at AS last_at, max(called_utc)"
+        "  FROM calls WHERE roster_file = ? AND page = ? AND called_utc >= ?"
+        "  GROUP BY number, name)"
+        " ORDER BY number, name"));
+    select.addBindValue(text(page.rosterFile));
+    select.addBindValue(text(page.page));
+    select.addBindValue(sinceOf(periodStart(period)));
+    if (!run(select))
+        return QSqlQuery();
+    return select;
+}
+
+QList<StudentCalls> HistoryDatabase::callsAndExpected(const PageKey& page, Period period)
+{
+    if (!ensureOpen(Need::Read))
+        return {};
+    const qint64 since = sinceOf(periodStart(period));
+    QSqlQuery counts = prepared(QStringLiteral(
+        "SELECT number, name, count(*) FROM calls"
+        " WHERE roster_file = ? AND page = ? AND called_utc >= ? GROUP BY number, name"));
+    // Every call adds each student's share of its draw's tickets.
+    QSqlQuery expected = prepared(QStringLiteral(
+        "WITH made AS (SELECT draw_id, count(*) AS n FROM calls"
+        "  WHERE roster_file = ? AND page = ? AND called_utc >= ? AND draw_id IS NOT NULL"
+        "  GROUP BY draw_id),"
+        " totals AS (SELECT draw_id, sum(tickets) AS t FROM draw_shares"
+        "  WHERE draw_id IN (SELECT draw_id FROM made) GROUP BY draw_id)"
+        " SELECT s.number, s.name, sum(made.n * CAST(s.tickets AS REAL) / totals.t)"
+        " FROM made JOIN totals ON totals.draw_id = made.draw_id"
+        " JOIN draw_shares AS s ON s.draw_id = made.draw_id"
+        " WHERE totals.t > 0 GROUP BY s.number, s.name"));
+    for (QSqlQuery* query : {&counts, &expected}) {
+        query->addBindValue(text(page.rosterFile));
+        query->addBindValue(text(page.page));
+        query->addBindValue(since);
+    }
+    QList<StudentCalls> rows;
+    QHash<QString, qsizetype> rowOf;
+    const auto rowFor = [&](const StudentId& student) -> StudentCalls& {
+        const QString key = QString::number(student.number) + u'\t' + student.name;
+        const auto found = rowOf.constFind(key);
+        if (found != rowOf.cend())
+            return rows[*found];
+        rowOf.insert(key, rows.size());
+        rows.append({student, 0, 0});
+        return rows.last();
+    };
+    if (!run(counts))
+        return {};
+    while (counts.next())
+        rowFor({counts.value(0).toInt(), counts.value(1).toString()}).calls =
+            counts.value(2).toLongLong();
+    if (!run(expected))
+        return {};
+    while (expected.next())
+        rowFor({expected.value(0).toInt(), expected.value(1).toString()}).expected =
+            expected.value(2).toDouble();
+    for (const QSqlQuery* query : {&counts, &expected}) {
+        if (query->lastError().isValid()) {
+            failed(*query);
+            return {};
+        }
+    }
+    std::sort(rows.begin(), rows.end(), [](const StudentCalls& a, const StudentCalls& b) {
+        return std::tie(a.student.number, a.student.name) <
+               std::tie(b.student.number, b.student.name);
+    });
+    return rows;
+}
+
+} // namespace History

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "core/history/HistoryFault.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QSqlQuery>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// The record of the class hours: every number the board showed after a roulette (a call) and
+// the students marked absent for the day, in an SQLite database (write-ahead log, each change
+// committed at once, so a kill or a power cut loses nothing already committed). Several
+// running programs may share the file. Nothing here ever stops the draw: every operation
+// answers, and on failure lastFault() says what is wrong.
+namespace History {
+
+// The file's name, in the folder of the settings file.
+inline const QString databaseFileName = QStringLiteral("tobirako-history.sqlite");
+
+// Where calls and marks belong: a page of a roster file, by the file's full path and the
+// page's name.
+struct PageKey
+{
+    QString rosterFile;
+    QString page;
+};
+
+// A student as the roster page shows them: number and name.
+struct StudentId
+{
+    qint32 number = 0;
+    QString name;
+    friend bool operator==(const StudentId&, const StudentId&) = default;
+};
+
+// A student's tickets in one draw.
+struct Share
+{
+    StudentId student;
+    qint32 tickets = 0;
+};
+
+// One board's draw: its page and the tickets each student had, so that the calls it made can
+// be weighed against the chances they had. beginDraw() records it and sets id.
+struct Draw
+{
+    PageKey page;
+    QList<Share> shares;
+    qint64 id = 0;
+};
+
+// Calls and expected calls of one student over a period: each call counts every student's
+// share of the tickets of the draw that made it.
+struct StudentCalls
+{
+    StudentId student;
+    qint64 calls = 0;
+    double expected = 0;
+};
+
+enum class Period { Today, ThisWeek, All };
+
+class HistoryDatabase
+{
+public:
+    // The local time now; tests hand in their own.
+    using Clock = std::function<QDateTime()>;
+
+    // Nothing is opened yet: the file is opened, and created when something is to be written,
+    // on first need.
+    explicit HistoryDatabase(QString file, Clock clock = {});
+    ~HistoryDatabase();
+    HistoryDatabase(const HistoryDatabase&) = delete;
+    HistoryDatabase& operator=(const HistoryDatabase&) = delete;
+
+    const QString& file() const { return path; }
+    void setClock(Clock clock);
+    QDateTime now() const;
+    // The first moment of a period as the clock sees it now: today from midnight, this week
+    // from Monday's midnight.
+    QDateTime periodStart(Period period) const;
+
+    // What the last operation met; Kind::None when it went through. A fault of kind SetAside
+    // leaves the record closed until startAfresh(), which the teacher is told about first.
+    const Fault& lastFault() const { return fault; }
+    bool startAfresh();
+    // Opens the file, creating it and its folder when missing; false when that fails. Whether
+    // it can be written shows at the first write.
+    bool openOrCreate();
+
+    // The draw of a board that opens; false when it could not be recorded (its calls are not
+    // recorded then either).
+    bool beginDraw(Draw& draw);
+    // A call of a draw: its id, 0 when it was not recorded. A draw not recorded yet is
+    // recorded first.
+    qint64 recordCall(Draw& draw, const StudentId& student);
+    // Removes one call; false when it could not be removed.
+    bool removeCall(qint64 id);
+
+    // The students marked absent today on a page; none while there is no file.
+    QList<StudentId> absentToday(const PageKey& page);
+    bool setAbsentToday(const PageKey& page, const StudentId& student, bool absent);
+
+    // The queries the history window shows, executed and before their first row; inactive
+    // when they could not run. The calls of a period newest first (時刻, 番号, 氏名), and the
+    // calls per student (番号, 氏名, 回数, 最後の呼び出し) by number.
+    QSqlQuery callsOf(const PageKey& page, Period period);
+    QSqlQuery countsOf(const PageKey& page, Period period);
+    // Every student called in the period or holding tickets in a draw of it, by number.
+    QList<StudentCalls> callsAndExpected(const PageKey& page, Period period);
+
+    // The schema version this program writes.
+    static int schemaVersion();
+
+private:
+    class Connection;
+
+    enum class Need { Read, Write };
+    bool ensureOpen(Need need);
+    bool open();
+    bool migrate();
+    void close();
+    // Sets lastFault() from a failed statement and acts on it: a corrupt file is set aside, a
+    // lasting fault closes the record for the rest of the run. Returns false.
+    bool failed(const QSqlQuery& query);
+    bool failedWith(int sqliteCode, const QString& text);
+    void setAside(const QString& why);
+    bool succeeded();
+    QSqlQuery prepared(const QString& sql);
+    bool run(QSqlQuery& query);
+
+    const QString path;
+    Clock clock;
+    Fault fault;
+    std::unique_ptr<Connection> connection;
+    // A lasting fault was met: nothing more is tried in this run.
+    bool unusable = false;
+    bool readOnly = false;
+    bool awaitingFresh = false;
+};
+
+} // namespace History

@@ -1,0 +1,147 @@
+#include "ui/history/ClassRecord.h"
+
+#include "core/workbook/Document.h"
+#include "core/workbook/RosterLayout.h"
+#include "ui/shell/Dialogs.h"
+#include "ui/widgets/StringGrid.h"
+#include "ui/workbook/PageView.h"
+
+using History::Fault;
+using History::PageKey;
+
+ClassRecord::ClassRecord(const QString& databaseFile, const Document& document, PageView& pages,
+                         Dialogs& dialogs, QObject* parent)
+    : QObject(parent), history(databaseFile), document(document), pages(pages), dialogs(dialogs)
+{
+    pages.grid().setStrikeColumn(NameColumn);
+    connect(&pages, &PageView::pageShown, this, &ClassRecord::reloadMarks);
+    // A number or a name typed, pasted or cleared: the marks follow the students.
+    connect(pages.grid().model(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex&, const QList<int>& roles) {
+                if (!marks.isEmpty() && roles.contains(Qt::EditRole) &&
+                    topLeft.column() <= NameColumn)
+                    applyMarks();
+            });
+}
+
+PageKey ClassRecord::shownPage() const
+{
+    return {document.fileName(), shownPageName()};
+}
+
+QString ClassRecord::shownPageName() const
+{
+    const QStringList& names = document.workbook().tabNames;
+    const int page = pages.currentPage();
+    return page >= 0 && page < names.size() ? names[page] : QString();
+}
+
+Nomination::GridCells ClassRecord::gridCells() const
+{
+    const StringGrid& grid = pages.grid();
+    return [&grid](int col, int row) {
+        return grid.cell(col, row);
+    };
+}
+
+std::optional<History::StudentId> ClassRecord::currentStudent() const
+{
+    if (!pages.showsRosterPage() || pages.titleReleased())
+        return std::nullopt;
+    return History::studentOnRow(gridCells(), pages.grid().row());
+}
+
+bool ClassRecord::currentRowAbsent() const
+{
+    return pages.showsRosterPage() && rows.contains(pages.grid().row());
+}
+
+void ClassRecord::toggleCurrentRowAbsent()
+{
+    followToday();
+    const std::optional<History::StudentId> student = currentStudent();
+    if (!student)
+        return;
+    const bool absent = !currentRowAbsent();
+    if (!history.setAbsentToday(shownPage(), *student, absent)) {
+        tellLastFault();
+        return;
+    }
+    if (absent)
+        marks.append(*student);
+    else
+        marks.removeAll(*student);
+    applyMarks();
+}
+
+void ClassRecord::reloadMarks()
+{
+    marks.clear();
+    marksDay = history.now().date();
+    if (pages.showsRosterPage()) {
+        marks = history.absentToday(shownPage());
+        tellLastFault();
+    }
+    applyMarks();
+}
+
+void ClassRecord::followToday()
+{
+    if (history.now().date() != marksDay)
+        reloadMarks();
+}
+
+void ClassRecord::applyMarks()
+{
+    const QList<int> now =
+        pages.showsRosterPage() ? History::absentRows(gridCells(), marks) : QList<int>();
+    pages.grid().setGreyedRows(now);
+    if (now == rows)
+        return;
+    const bool countChanged = now.size() != rows.size();
+    rows = now;
+    if (countChanged)
+        emit absentCountChanged(int(rows.size()));
+}
+
+Nomination::GridCells ClassRecord::drawCells() const
+{
+    return History::withoutTotalsOf(gridCells(), rows);
+}
+
+void ClassRecord::tellLastFault()
+{
+    const Fault& fault = history.lastFault();
+    if (fault.isFault())
+        tell(fault);
+}
+
+void ClassRecord::tell(const Fault& fault)
+{
+    if (holding) {
+        waiting.append(fault);
+        return;
+    }
+    // A file set aside is news each time; anything else is told once.
+    if (fault.kind != Fault::Kind::SetAside) {
+        if (told.contains(fault.kind))
+            return;
+        told.append(fault.kind);
+    }
+    dialogs.message(History::faultMessage(fault), MessageBoxes::Placement::ScreenCentre);
+    if (fault.kind == Fault::Kind::SetAside && !history.startAfresh())
+        tellLastFault();
+}
+
+void ClassRecord::holdMessages()
+{
+    holding = true;
+}
+
+void ClassRecord::releaseMessages()
+{
+    holding = false;
+    const QList<Fault> faults = std::exchange(waiting, {});
+    for (const Fault& fault : faults)
+        tell(fault);
+}

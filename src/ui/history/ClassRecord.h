@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/history/Attendance.h"
+#include "core/history/HistoryDatabase.h"
+
+#include <QList>
+#include <QObject>
+
+#include <optional>
+
+class Dialogs;
+class Document;
+class PageView;
+
+// The main window's part that keeps the record of the class hour: the students absent today on
+// the page shown (greyed in the grid, left out of the draw), the calls the board makes, and
+// what the teacher is told when the record cannot be used. Each kind of fault is told once in
+// a run; while the board is up, messages wait until it has closed.
+class ClassRecord : public QObject
+{
+    Q_OBJECT
+
+public:
+    ClassRecord(const QString& databaseFile, const Document& document, PageView& pages,
+                Dialogs& dialogs, QObject* parent = nullptr);
+
+    History::HistoryDatabase& database() { return history; }
+
+    // The page shown as calls and marks are kept: the document's file and the page's name.
+    // Meaningful on a roster page only.
+    History::PageKey shownPage() const;
+    // The page name shown in window titles.
+    QString shownPageName() const;
+
+    // The rows of the page shown whose student is absent today, and how many they are.
+    const QList<int>& absentRows() const { return rows; }
+    // The current row's student: on a roster page, a row with a number and a name. None while
+    // the title is released: the plain grid on screen then has its own current row.
+    std::optional<History::StudentId> currentStudent() const;
+    bool currentRowAbsent() const;
+    // Marks the current row's student absent for today, or present again.
+    void toggleCurrentRowAbsent();
+    // Reads today's marks of the page shown again and shows them.
+    void reloadMarks();
+    // After midnight the marks of the day before are dropped: everyone is present again.
+    void followToday();
+
+    // The roster grid as the draw reads it: absent rows without tickets.
+    Nomination::GridCells drawCells() const;
+
+    // Tells the database's last fault, once per kind; a file set aside is started afresh
+    // after the teacher has read why.
+    void tellLastFault();
+    // While held, faults wait and are told on release.
+    void holdMessages();
+    void releaseMessages();
+
+signals:
+    // The number of absent rows on the page shown changed.
+    void absentCountChanged(int count);
+
+private:
+    Nomination::GridCells gridCells() const;
+    void applyMarks();
+    void tell(const History::Fault& fault);
+
+    History::HistoryDatabase history;
+    const Document& document;
+    PageView& pages;
+    Dialogs& dialogs;
+    QList<History::StudentId> marks; // today's, of the page shown
+    QDate marksDay;                  // the day they were read for
+    QList<int> rows;
+    QList<History::Fault::Kind> told;
+    QList<History::Fault> waiting;
+    bool holding = false;
+};

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "core/history/HistoryDatabase.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+#include <QTimeZone>
+#include <QVariant>
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+// Files as a user without privileges meets them: while it lives, this process loses the
+// capability to override permission bits, so that root (who runs the suites in containers)
+// cannot write a read-only file either. Nothing changes for an ordinary user.
+class WithoutOverridingPermissions
+{
+public:
+    WithoutOverridingPermissions()
+    {
+        syscall(SYS_capget, &header, saved);
+        __user_cap_data_struct lowered[2] = {saved[0], saved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        syscall(SYS_capset, &header, lowered);
+    }
+    ~WithoutOverridingPermissions() { syscall(SYS_capset, &header, saved); }
+    WithoutOverridingPermissions(const WithoutOverridingPermissions&) = delete;
+    WithoutOverridingPermissions& operator=(const WithoutOverridingPermissions&) = delete;
+
+private:
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved[2]{};
+};
+
+// A clock that stands where the test puts it: Japan's time, nine hours ahead of UTC.
+struct TestClock
+{
+    QDateTime time;
+
+    static QDateTime at(QDate day, QTime time) { return QDateTime(day, time, QTimeZone(9 * 3600)); }
+    History::HistoryDatabase::Clock function()
+    {
+        return [this] {
+            return time;
+        };
+    }
+};
+
+// The database as another program sees it: a connection of the test's own, for reading back
+// what was stored and for holding locks.
+class OwnConnection
+{
+public:
+    explicit OwnConnection(const QString& file)
+        : name(QStringLiteral("test-%1").arg(quintptr(this))),
+          db(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name))
+    {
+        db.setDatabaseName(file);
+        db.open();
+    }
+    ~OwnConnection()
+    {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+    OwnConnection(const OwnConnection&) = delete;
+    OwnConnection& operator=(const OwnConnection&) = delete;
+
+    // The rows of a query, each as its values.
+    QList<QVariantList> rows(const QString& sql)
+    {
+        QList<QVariantList> result;
+        QSqlQuery query(db);
+        if (!query.exec(sql))
+            return result;
+        while (query.next()) {
+            QVariantList row;
+            for (int col = 0; col < query.record().count(); ++col)
+                row.append(query.value(col));
+            result.append(row);
+        }
+        return result;
+    }
+    QVariant value(const QString& sql)
+    {
+        const QList<QVariantList> found = rows(sql);
+        return found.isEmpty() || found.first().isEmpty() ? QVariant() : found.first().first();
+    }
+    bool exec(const QString& sql) { return QSqlQuery(db).exec(sql); }
+
+private:
+    const QString name;
+    QSqlDatabase db;
+};
+
+// Fills a database with calls spread over several pages, then closes it.
+inline void writeSomeCalls(const QString& file, int count)
+{
+    History::HistoryDatabase history(file);
+    History::Draw draw{{QStringLiteral("/学校/2024年度.dat"), QStringLiteral("1組")},
+                       {{{1, QStringLiteral("生徒A")}, 10}}};
+    for (int i = 0; i < count; ++i)
+        QVERIFY(history.recordCall(draw, {1, QStringLiteral("生徒A") + QString(40, u'ー')}));
+}
+
+// Every page after the first one overwritten at its start: the tables' pages are no b-tree
+// pages any more, while the header still reads.
+inline void damagePages(const QString& file)
+{
+    QFile damaged(file);
+    QVERIFY(damaged.open(QIODevice::ReadWrite));
+    const qint64 pageSize = 4096;
+    for (qint64 at = pageSize; at < damaged.size(); at += pageSize) {
+        damaged.seek(at);
+        damaged.write(QByteArray(16, '\xff'));
+    }
+}

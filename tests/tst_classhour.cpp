@@ -1,0 +1,497 @@
+#include "historyfiles.h"
+#include "testsupport.h"
+
+#include "core/history/HistoryDatabase.h"
+#include "core/nomination/TicketList.h"
+#include "ui/nomination/BoardWindow.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/widgets/StringGrid.h"
+#include "ui/workbook/PageView.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <optional>
+
+using namespace Nomination;
+
+namespace {
+
+const QString startHint = QStringLiteral("スタートは、[F10]\n\n終了は、[F5]です。");
+
+// A class of three on page "1組": 青木 with 30 tickets, 伊藤 with 20, 上田 with 10. The record
+// lives in `folder` and reads the time from `clock`.
+struct ClassHour : ScriptedMain
+{
+    ClassHour(const QString& folder, TestClock& clock) : ScriptedMain(placesWith(folder))
+    {
+        main.history().setClock(clock.function());
+        book() = workbookWithPages({QStringLiteral("1組")});
+        main.pageView().rebuildTabs();
+        main.pageView().showPage(0);
+        addStudent(1, QStringLiteral("1"), QStringLiteral("青木"), QStringLiteral("3"));
+        addStudent(2, QStringLiteral("2"), QStringLiteral("伊藤"), QStringLiteral("2"));
+        addStudent(3, QStringLiteral("3"), QStringLiteral("上田"), QStringLiteral("1"));
+    }
+
+    static MainWindow::Places placesWith(const QString& folder)
+    {
+        MainWindow::Places places = MainWindow::Places::standard();
+        places.historyFolder = folder;
+        return places;
+    }
+
+    void addStudent(int row, const QString& number, const QString& name, const QString& total)
+    {
+        grid().setCell(NumberColumn, row, number);
+        grid().setCell(NameColumn, row, name);
+        grid().setCell(3, row, total); // the first value, weighted 1
+        grid().setCell(4, row, QStringLiteral("1"));
+    }
+
+    QAction& absent() { return *main.command(QStringLiteral("toggleAbsent")); }
+    void toggleAbsent(int row)
+    {
+        grid().setRow(row);
+        absent().trigger();
+    }
+    // The status bar's count, empty while it is hidden.
+    QString absentCount()
+    {
+        if (main.statusBar()->isHidden())
+            return {};
+        return main.findChild<QLabel*>(QStringLiteral("absentCount"))->text();
+    }
+};
+
+// The seed a draw started from: shuffling T tickets moves the generator 4 (T + 1) steps on.
+quint32 seedBeforeShuffle(const TicketList& tickets)
+{
+    const quint32 multiplier = 134775813u;
+    quint32 inverse = multiplier; // Newton's steps: each doubles the bits that are right
+    for (int i = 0; i < 5; ++i)
+        inverse *= 2u - multiplier * inverse;
+    quint32 state = randomSeed();
+    for (qsizetype step = 0; step < 4 * tickets.size(); ++step)
+        state = (state - 1u) * inverse;
+    return state;
+}
+
+// The tickets the draw deals from this seed when the rows listed have no total.
+TicketList ticketsWithout(const StringGrid& grid, const QList<int>& rows, quint32 seed)
+{
+    TicketList tickets;
+    setRandomSeed(seed);
+    buildTickets(
+        [&](int col, int row) {
+            return col == TotalColumn && rows.contains(row) ? QString() : grid.cell(col, row);
+        },
+        tickets);
+    return tickets;
+}
+
+QLabel* boardLabel(BoardWindow& board)
+{
+    return board.findChild<QLabel*>(QStringLiteral("textLabel"));
+}
+
+struct Call
+{
+    QString calledAt;
+    QString rosterFile;
+    QString page;
+    int number;
+    QString name;
+    friend bool operator==(const Call&, const Call&) = default;
+};
+
+QList<Call> callsIn(const QString& database)
+{
+    OwnConnection connection(database);
+    QList<Call> calls;
+    const auto rows = connection.rows(
+        QStringLiteral("SELECT called_at, roster_file, page, number, name FROM calls ORDER BY id"));
+    for (const QVariantList& row : rows)
+        calls.append({row[0].toString(), row[1].toString(), row[2].toString(), row[3].toInt(),
+                      row[4].toString()});
+    return calls;
+}
+
+// What the teacher was told, without the roulette's beeps.
+QStringList messages()
+{
+    QStringList told = UserFeedback::events();
+    told.removeAll(QStringLiteral("beep"));
+    return told;
+}
+
+QString nameOf(int number)
+{
+    return QStringList{{}, QStringLiteral("青木"), QStringLiteral("伊藤"), QStringLiteral("上田")}
+        .value(number);
+}
+
+} // namespace
+
+// The class hour through the main window: students absent today, the calls the board records
+// and takes back, and a record that cannot be used.
+class TestClassHour : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void recordLivesBesideTheSettings();
+    void absentRowsGetNoTickets();
+    void absentCommandActsOnAStudentsRow();
+    void marksLastTheDay();
+    void callsAreRecordedAndTheLastTakenBack();
+    void textModeRecordsNothing();
+    void dataFileHoldsNothingOfTheRecord();
+    void unusableRecordIsToldOnceAndTheDrawGoesOn_data();
+    void unusableRecordIsToldOnceAndTheDrawGoesOn();
+
+private:
+    QString databasePath() const { return folder->filePath(History::databaseFileName); }
+
+    std::unique_ptr<QTemporaryDir> folder;
+    TestClock clock;
+    std::unique_ptr<UserFeedback> feedback;
+};
+
+void TestClassHour::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    clock.time = TestClock::at(QDate(2024, 5, 1), QTime(10, 15, 30));
+    feedback = std::make_unique<UserFeedback>();
+    BoardWindow::setPause([](int) {});
+}
+
+void TestClassHour::cleanup()
+{
+    BoardWindow::setPause(nullptr);
+    feedback.reset();
+}
+
+void TestClassHour::recordLivesBesideTheSettings()
+{
+    MainWindow::Places places{QStringLiteral("/home/sensei/.config/tobirako/tobirako.ini"),
+                              QStringLiteral("/home/sensei/Documents/")};
+    QCOMPARE(places.historyFile(),
+             QStringLiteral("/home/sensei/.config/tobirako/tobirako-history.sqlite"));
+    places.historyFolder = QStringLiteral("/tmp/test");
+    QCOMPARE(places.historyFile(), QStringLiteral("/tmp/test/tobirako-history.sqlite"));
+}
+
+// With the same seed the draw deals exactly the tickets it deals when the absent student's
+// total is not there; present again, exactly those of the grid as it stands.
+void TestClassHour::absentRowsGetNoTickets()
+{
+    ClassHour window(folder->path(), clock);
+    TicketList dealt;
+    quint32 seed = 0;
+    int boards = 0;
+    window.dialogs.boardRun = [&](BoardWindow&) {
+        ++boards;
+        dealt = window.main.nomination().tickets();
+        seed = seedBeforeShuffle(dealt);
+    };
+
+    window.toggleAbsent(2);
+    QVERIFY(window.absent().isChecked());
+    QCOMPARE(window.grid().greyedRows(), QList<int>{2});
+    QCOMPARE(window.absentCount(), QStringLiteral("欠席 1 人"));
+    window.main.command(QStringLiteral("startDraw"))->trigger();
+    QCOMPARE(boards, 1);
+    QCOMPARE(dealt.size(), 41);
+    QCOMPARE(std::count(dealt.begin(), dealt.end(), 2), 0);
+    QCOMPARE(dealt, ticketsWithout(window.grid(), {2}, seed));
+
+    window.toggleAbsent(2);
+    QVERIFY(!window.absent().isChecked());
+    QVERIFY(window.grid().greyedRows().isEmpty());
+    QCOMPARE(window.absentCount(), QString());
+    window.main.command(QStringLiteral("startDraw"))->trigger();
+    QCOMPARE(dealt.size(), 61);
+    QCOMPARE(dealt, ticketsWithout(window.grid(), {}, seed));
+
+    // Everyone absent: nothing to draw, as with an empty page.
+    for (int row = 1; row <= 3; ++row)
+        window.toggleAbsent(row);
+    QCOMPARE(window.absentCount(), QStringLiteral("欠席 3 人"));
+    window.main.command(QStringLiteral("startDraw"))->trigger();
+    QCOMPARE(boards, 2);
+    QCOMPARE(feedback->events(),
+             (QStringList{"beep", "message: 名簿に１人以上の生徒を登録してください。"}));
+}
+
+// Only a row with a number and a name can be marked, only on a roster page whose title is fixed;
+// the check follows the current row, and the grid's context menu offers the same command.
+void TestClassHour::absentCommandActsOnAStudentsRow()
+{
+    ClassHour window(folder->path(), clock);
+    QVERIFY(window.main.findChild<QMenu*>(QStringLiteral("gridMenu"))
+                ->actions()
+                .contains(&window.absent()));
+    window.toggleAbsent(3);
+    window.grid().setRow(1);
+    QVERIFY(window.absent().isEnabled());
+    QVERIFY(!window.absent().isChecked());
+    window.grid().setRow(3);
+    QVERIFY(window.absent().isChecked());
+
+    window.grid().setRow(4); // an empty row
+    QVERIFY(!window.absent().isEnabled());
+    window.absent().trigger();
+    window.grid().setCell(NumberColumn, 4, QStringLiteral("4")); // a number without a name
+    QVERIFY(!window.absent().isEnabled());
+    QCOMPARE(window.grid().greyedRows(), QList<int>{3});
+
+    window.grid().setRow(1);
+    window.main.pageView().toggleTitle();
+    QVERIFY(!window.absent().isEnabled());
+    window.main.pageView().toggleTitle();
+    QVERIFY(window.absent().isEnabled());
+
+    // The mark follows the student: another name on the row is somebody present.
+    window.grid().setCell(NameColumn, 3, QStringLiteral("内田"));
+    QVERIFY(window.grid().greyedRows().isEmpty());
+    QCOMPARE(window.absentCount(), QString());
+    window.grid().setCell(NameColumn, 3, QStringLiteral("上田"));
+    QCOMPARE(window.grid().greyedRows(), QList<int>{3});
+
+    window.main.pageView().showPage(-1);
+    QVERIFY(!window.absent().isEnabled());
+    QCOMPARE(window.absentCount(), QString());
+}
+
+// The marks are kept with the day: a restart the same day finds them, the next day everyone
+// is present, also in a program left running past midnight.
+void TestClassHour::marksLastTheDay()
+{
+    {
+        ClassHour window(folder->path(), clock);
+        window.toggleAbsent(1);
+        window.toggleAbsent(3);
+    }
+    clock.time = TestClock::at(QDate(2024, 5, 1), QTime(15, 40));
+    {
+        ClassHour window(folder->path(), clock);
+        QCOMPARE(window.grid().greyedRows(), (QList<int>{1, 3}));
+        QCOMPARE(window.absentCount(), QStringLiteral("欠席 2 人"));
+        window.grid().setRow(3);
+        QVERIFY(window.absent().isChecked());
+
+        clock.time = TestClock::at(QDate(2024, 5, 2), QTime(0, 5));
+        TicketList dealt;
+        window.dialogs.boardRun = [&](BoardWindow&) {
+            dealt = window.main.nomination().tickets();
+        };
+        window.main.command(QStringLiteral("startDraw"))->trigger();
+        QCOMPARE(dealt.size(), 61);
+        QVERIFY(window.grid().greyedRows().isEmpty());
+        QCOMPARE(window.absentCount(), QString());
+    }
+    {
+        ClassHour window(folder->path(), clock);
+        QVERIFY(window.grid().greyedRows().isEmpty());
+        window.grid().setRow(3);
+        QVERIFY(!window.absent().isChecked());
+    }
+    QVERIFY2(messages().isEmpty(), qPrintable(messages().join(u'\n')));
+}
+
+// Each number the board shows is a call with its time, file, page, number and name; Backspace
+// and the context menu take back the board's last call only, and the start hint returns.
+void TestClassHour::callsAreRecordedAndTheLastTakenBack()
+{
+    ClassHour window(folder->path(), clock);
+    QTemporaryDir documents;
+    const QString rosterFile = documents.filePath(QStringLiteral("2024年度.dat"));
+    window.dialogs.runSaveDialog = [&](const QString&, const QString&) {
+        return rosterFile;
+    };
+    window.main.saveAs();
+    QCOMPARE(window.main.shownPageKey().rosterFile, rosterFile);
+    QCOMPARE(window.main.shownPageKey().page, QStringLiteral("1組"));
+    const auto callAt = [&](int minute, const QString& shown) {
+        const QString time = QStringLiteral("2024-05-01T10:%1:30+09:00").arg(minute);
+        return Call{time, rosterFile, QStringLiteral("1組"), shown.toInt(), nameOf(shown.toInt())};
+    };
+
+    QList<Call> expected;
+    window.dialogs.boardRun = [&](BoardWindow& board) {
+        board.show();
+        for (int minute = 15; minute <= 17; ++minute) {
+            clock.time.setTime(QTime(10, minute, 30));
+            board.drawNext();
+            expected.append(callAt(minute, board.shownText));
+        }
+        QCOMPARE(callsIn(databasePath()), expected);
+
+        QTest::keyClick(&board, Qt::Key_Backspace);
+        expected.removeLast();
+        QCOMPARE(callsIn(databasePath()), expected);
+        QCOMPARE(boardLabel(board)->text(), startHint);
+        QTest::keyClick(&board, Qt::Key_Backspace); // nothing more to take back
+        QCOMPARE(callsIn(databasePath()), expected);
+
+        clock.time.setTime(QTime(10, 20, 30));
+        board.drawNext();
+        expected.append(callAt(20, board.shownText));
+        board.findChild<QAction*>(QStringLiteral("takeBackAction"))->trigger();
+        expected.removeLast();
+        QCOMPARE(callsIn(databasePath()), expected);
+        QCOMPARE(boardLabel(board)->text(), startHint);
+
+        board.drawNext();
+        expected.append(callAt(20, board.shownText));
+        board.close();
+    };
+    window.main.command(QStringLiteral("startDraw"))->trigger();
+    QCOMPARE(callsIn(databasePath()).size(), 3);
+
+    // A new board has no call of its own to take back.
+    window.dialogs.boardRun = [&](BoardWindow& board) {
+        board.show();
+        QTest::keyClick(&board, Qt::Key_Backspace);
+        board.close();
+    };
+    window.main.command(QStringLiteral("startDraw"))->trigger();
+    QCOMPARE(callsIn(databasePath()), expected);
+    QVERIFY2(messages().isEmpty(), qPrintable(messages().join(u'\n')));
+}
+
+void TestClassHour::textModeRecordsNothing()
+{
+    ClassHour window(folder->path(), clock);
+    window.main.pageView().showPage(-1);
+    window.grid().setCell(1, 1, QStringLiteral("きょうの問題"));
+    window.grid().setRow(1);
+    int boards = 0;
+    window.dialogs.boardRun = [&](BoardWindow& board) {
+        ++boards;
+        board.drawNext();
+        board.drawNext();
+        QTest::keyClick(&board, Qt::Key_Backspace);
+    };
+    window.main.command(QStringLiteral("startDraw"))->trigger();
+    QCOMPARE(boards, 1);
+    QVERIFY(!QFile::exists(databasePath()));
+}
+
+// Marks and calls live in the record alone: the roster file is written byte for byte as
+// without them.
+void TestClassHour::dataFileHoldsNothingOfTheRecord()
+{
+    QTemporaryDir documents;
+    const QString rosterFile = documents.filePath(QStringLiteral("2024年度.dat"));
+    ClassHour window(folder->path(), clock);
+    window.dialogs.runSaveDialog = [&](const QString&, const QString&) {
+        return rosterFile;
+    };
+    window.main.saveAs();
+    const QByteArray saved = readFile(rosterFile);
+    QVERIFY(!saved.isEmpty());
+
+    window.toggleAbsent(2);
+    window.dialogs.boardRun = [&](BoardWindow& board) {
+        board.drawNext();
+    };
+    window.main.command(QStringLiteral("startDraw"))->trigger();
+    QCOMPARE(callsIn(databasePath()).size(), 1);
+    QCOMPARE(callsIn(databasePath()).constFirst().rosterFile, rosterFile);
+    window.main.command(QStringLiteral("save"))->trigger();
+    QCOMPARE(readFile(rosterFile), saved);
+    QVERIFY2(messages().isEmpty(), qPrintable(messages().join(u'\n')));
+}
+
+void TestClassHour::unusableRecordIsToldOnceAndTheDrawGoesOn_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("told");
+
+    QTest::newRow("corrupt") << "corrupt"
+                             << "は壊れています。";
+    QTest::newRow("not SQLite") << "not SQLite"
+                                << "はSQLite のデータベースではありません。";
+    QTest::newRow("read-only") << "read-only"
+                               << "は読み取り専用で、書き込めません。";
+    QTest::newRow("locked") << "locked"
+                            << "は、ほかに起動しているトビラコが使用中";
+}
+
+// Each is told once, naming the file; the draw deals and the board draws all the same. A
+// broken file is kept under a new name and a fresh record begun after the message.
+void TestClassHour::unusableRecordIsToldOnceAndTheDrawGoesOn()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, told);
+    if (fault == "corrupt") {
+        writeSomeCalls(databasePath(), 300);
+        damagePages(databasePath());
+    } else if (fault == "not SQLite") {
+        QVERIFY(writeFile(databasePath(), QByteArray("番号,氏名\r\n").repeated(100)));
+    } else {
+        QVERIFY(History::HistoryDatabase(databasePath()).openOrCreate());
+    }
+    const QByteArray before = readFile(databasePath());
+    std::optional<WithoutOverridingPermissions> asAUser;
+    std::optional<OwnConnection> otherProgram;
+    if (fault == "read-only") {
+        QVERIFY(QFile::setPermissions(databasePath(), QFile::ReadOwner | QFile::ReadGroup));
+        asAUser.emplace();
+    } else if (fault == "locked") {
+        otherProgram.emplace(databasePath());
+        QVERIFY(otherProgram->exec(QStringLiteral("BEGIN IMMEDIATE")));
+    }
+
+    ClassHour window(folder->path(), clock);
+    QStringList drawn;
+    window.dialogs.boardRun = [&](BoardWindow& board) {
+        board.drawNext();
+        board.drawNext();
+        drawn << board.shownText;
+    };
+    for (int start = 0; start < 2; ++start)
+        window.main.command(QStringLiteral("startDraw"))->trigger();
+    QCOMPARE(drawn.size(), 2);
+    QCOMPARE(window.main.nomination().tickets().size(), 61);
+
+    const QStringList events = messages();
+    QCOMPARE(events.size(), 1);
+    const QString message = events.constFirst();
+    QVERIFY2(message.contains(QStringLiteral("\"%1\" ").arg(databasePath()) + told),
+             qPrintable(message));
+
+    const QStringList keptAside =
+        QDir(folder->path()).entryList({QStringLiteral("tobirako-history-broken-*.sqlite")});
+    if (fault == "corrupt" || fault == "not SQLite") {
+        QCOMPARE(keptAside.size(), 1);
+        QVERIFY(message.contains(folder->filePath(keptAside.constFirst())));
+        QCOMPARE(readFile(folder->filePath(keptAside.constFirst())), before);
+        QCOMPARE(callsIn(databasePath()).size(), 4); // in the fresh record
+    } else {
+        QVERIFY(keptAside.isEmpty());
+        QCOMPARE(readFile(databasePath()), before);
+    }
+    if (fault == "locked") {
+        // Once the other program is done, calls are recorded again, without a word.
+        otherProgram.reset();
+        window.main.command(QStringLiteral("startDraw"))->trigger();
+        QCOMPARE(callsIn(databasePath()).size(), 2);
+        QCOMPARE(messages().size(), 1);
+    }
+}
+
+QTEST_MAIN(TestClassHour)
+#include "tst_classhour.moc"

@@ -1,0 +1,707 @@
+#include "historyfiles.h"
+#include "testfiles.h"
+
+#include "core/history/Attendance.h"
+#include "core/history/HistoryDatabase.h"
+#include "core/system/AppError.h"
+#include "core/text/CsvText.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <sys/stat.h>
+
+using namespace History;
+
+namespace {
+
+const PageKey page1{QStringLiteral("/学校/2024年度.dat"), QStringLiteral("1組")};
+
+// A roster page as the grid shows it: rows of number, name and total.
+struct Page
+{
+    struct Row
+    {
+        QString number;
+        QString name;
+        QString total;
+    };
+    QMap<int, Row> rows;
+
+    GridCells cells() const
+    {
+        return [this](int col, int row) {
+            const Row entry = rows.value(row);
+            switch (col) {
+            case NumberColumn:
+                return entry.number;
+            case NameColumn:
+                return entry.name;
+            case TotalColumn:
+                return entry.total;
+            default:
+                return QString();
+            }
+        };
+    }
+};
+
+Draw drawOf(const PageKey& page, const QList<Share>& shares)
+{
+    return {page, shares, 0};
+}
+
+QByteArray firstBytes(const QString& path, qint64 count)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(count) : QByteArray();
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+} // namespace
+
+// The record of calls and absences on its own: the database, its faults, the draw's shares and
+// chances, and the CSV text.
+class TestHistory : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void callsAreRecordedWithTheirFields();
+    void emptyFileNameAndPageAreRecorded();
+    void timeIsWrittenWithItsOffset_data();
+    void timeIsWrittenWithItsOffset();
+    void schemaVersionAndMigration();
+    void newerVersionIsLeftAlone();
+    void removeCallRemovesThatOneOnly();
+    void absenceLastsTheDay();
+    void periodsStartAtMidnightAndMonday_data();
+    void periodsStartAtMidnightAndMonday();
+    void callsAndCountsOfAPeriod();
+    void expectedCallsFollowEachDrawsChances();
+
+    void unusableFiles_data();
+    void unusableFiles();
+    void brokenFileIsSetAsideAndStartedAfresh_data();
+    void brokenFileIsSetAsideAndStartedAfresh();
+    void readOnlyFileIsReadNotWritten();
+    void lockedFileWaitsThenTellsAndRecovers();
+    void twoProgramsBothRecord();
+    void faultMessagesNameTheFile();
+
+    void sharesAndAbsentRows();
+    void chancesOfASmallPage();
+    void csvBytes();
+    void csvOfAModel();
+
+private:
+    QString databasePath() const { return dir->filePath(databaseFileName); }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    TestClock clock;
+};
+
+void TestHistory::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    clock.time = TestClock::at(QDate(2024, 5, 1), QTime(10, 15, 30));
+}
+
+void TestHistory::callsAreRecordedWithTheirFields()
+{
+    HistoryDatabase history(databasePath(), clock.function());
+    Draw draw = drawOf(page1, {{{3, QStringLiteral("青木 花子")}, 23}, {{7, "伊藤"}, 10}});
+    QVERIFY(history.beginDraw(draw));
+    QVERIFY(draw.id > 0);
+    const qint64 first = history.recordCall(draw, {7, QStringLiteral("伊藤")});
+    clock.time = clock.time.addSecs(65);
+    const qint64 second = history.recordCall(draw, {3, QStringLiteral("青木 花子")});
+    QVERIFY(first > 0 && second > first);
+    QVERIFY(!history.lastFault().isFault());
+
+    OwnConnection other(databasePath());
+    const QList<QVariantList> calls = other.rows(QStringLiteral(
+        "SELECT called_at, called_utc, roster_file, page, number, name, draw_id FROM calls"
+        " ORDER BY id"));
+    QCOMPARE(calls.size(), 2);
+    QCOMPARE(calls[0][0].toString(), QStringLiteral("2024-05-01T10:15:30+09:00"));
+    QCOMPARE(calls[0][1].toLongLong(),
+             QDateTime(QDate(2024, 5, 1), QTime(1, 15, 30), Qt::UTC).toMSecsSinceEpoch());
+    QCOMPARE(calls[0][2].toString(), page1.rosterFile);
+    QCOMPARE(calls[0][3].toString(), page1.page);
+    QCOMPARE(calls[0][4].toInt(), 7);
+    QCOMPARE(calls[0][5].toString(), QStringLiteral("伊藤"));
+    QCOMPARE(calls[0][6].toLongLong(), draw.id);
+    QCOMPARE(calls[1][0].toString(), QStringLiteral("2024-05-01T10:16:35+09:00"));
+    QCOMPARE(calls[1][5].toString(), QStringLiteral("青木 花子"));
+    QCOMPARE(other.rows(QStringLiteral("SELECT number, name, tickets FROM draw_shares ORDER BY "
+                                       "number")),
+             (QList<QVariantList>{{3, QStringLiteral("青木 花子"), 23}, {7, "伊藤", 10}}));
+    // Committed at once, in a write-ahead log that is synced at every commit.
+    QCOMPARE(other.value(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+}
+
+// An untitled roster with an unnamed page, a student without a name: empty texts, never a
+// failed insert.
+void TestHistory::emptyFileNameAndPageAreRecorded()
+{
+    HistoryDatabase history(databasePath(), clock.function());
+    Draw draw = drawOf({QString(), QString()}, {{{0, QString()}, 5}});
+    QVERIFY(history.recordCall(draw, {0, QString()}) > 0);
+    QVERIFY(history.setAbsentToday({QString(), QString()}, {1, QString()}, true));
+    QCOMPARE(history.absentToday({QString(), QString()}), (QList<StudentId>{{1, QString()}}));
+    OwnConnection other(databasePath());
+    QCOMPARE(other
+                 .value(QStringLiteral("SELECT count(*) FROM calls WHERE roster_file = ''"
+                                       " AND page = '' AND name = ''"))
+                 .toInt(),
+             1);
+}
+
+void TestHistory::timeIsWrittenWithItsOffset_data()
+{
+    QTest::addColumn<QDateTime>("time");
+    QTest::addColumn<QString>("written");
+
+    const QDate day(2024, 5, 1);
+    const QTime time(10, 15, 30);
+    QTest::newRow("Japan") << QDateTime(day, time, QTimeZone(9 * 3600))
+                           << "2024-05-01T10:15:30+09:00";
+    QTest::newRow("UTC") << QDateTime(day, time, Qt::UTC) << "2024-05-01T10:15:30+00:00";
+    QTest::newRow("zero offset") << QDateTime(day, time, QTimeZone(0))
+                                 << "2024-05-01T10:15:30+00:00";
+    QTest::newRow("west") << QDateTime(day, time, QTimeZone(-(4 * 3600 + 30 * 60)))
+                          << "2024-05-01T10:15:30-04:30";
+}
+
+// The offset is always there, also where the clock runs at UTC: never "Z", never none.
+void TestHistory::timeIsWrittenWithItsOffset()
+{
+    QFETCH(QDateTime, time);
+    QFETCH(QString, written);
+    clock.time = time;
+    HistoryDatabase history(databasePath(), clock.function());
+    Draw draw = drawOf(page1, {{{1, "A"}, 10}});
+    QVERIFY(history.recordCall(draw, {1, "A"}) > 0);
+    OwnConnection other(databasePath());
+    QCOMPARE(other.value(QStringLiteral("SELECT called_at FROM calls")).toString(), written);
+    QCOMPARE(other.value(QStringLiteral("SELECT started_at FROM draws")).toString(), written);
+}
+
+void TestHistory::schemaVersionAndMigration()
+{
+    // Nothing to read yet: no file is made for that.
+    {
+        HistoryDatabase history(databasePath(), clock.function());
+        QVERIFY(history.absentToday(page1).isEmpty());
+        QVERIFY(!history.lastFault().isFault());
+        QVERIFY(!QFileInfo::exists(databasePath()));
+    }
+    // An empty file is a database of version 0: it is brought to the current version.
+    QVERIFY(writeFile(databasePath(), {}));
+    {
+        HistoryDatabase history(databasePath(), clock.function());
+        QVERIFY(history.openOrCreate());
+        Draw draw = drawOf(page1, {});
+        QVERIFY(history.recordCall(draw, {1, QStringLiteral("生徒A")}));
+    }
+    OwnConnection other(databasePath());
+    QCOMPARE(HistoryDatabase::schemaVersion(), 1);
+    QCOMPARE(other.value(QStringLiteral("PRAGMA user_version")).toInt(), 1);
+    QCOMPARE(other.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"
+                                       " ORDER BY name")),
+             (QList<QVariantList>{{"absences"}, {"calls"}, {"draw_shares"}, {"draws"}}));
+    // Opening a current file again keeps what it holds.
+    HistoryDatabase again(databasePath(), clock.function());
+    QVERIFY(again.openOrCreate());
+    QCOMPARE(other.value(QStringLiteral("SELECT count(*) FROM calls")).toInt(), 1);
+}
+
+void TestHistory::newerVersionIsLeftAlone()
+{
+    {
+        OwnConnection newer(databasePath());
+        QVERIFY(newer.exec(QStringLiteral("CREATE TABLE calls (future TEXT)")));
+        QVERIFY(newer.exec(QStringLiteral("PRAGMA user_version = 7")));
+    }
+    const QByteArray before = readFile(databasePath());
+    HistoryDatabase history(databasePath(), clock.function());
+    Draw draw = drawOf(page1, {});
+    QCOMPARE(history.recordCall(draw, {1, QStringLiteral("生徒A")}), 0);
+    QCOMPARE(history.lastFault().kind, Fault::Kind::NewerVersion);
+    QCOMPARE(history.lastFault().detail, QStringLiteral("7"));
+    // Told once: later operations fail quietly.
+    QVERIFY(!history.setAbsentToday(page1, {1, QStringLiteral("生徒A")}, true));
+    QVERIFY(!history.lastFault().isFault());
+    QCOMPARE(readFile(databasePath()), before);
+    QCOMPARE(filesIn(dir->path()), QStringList{databaseFileName});
+}
+
+void TestHistory::removeCallRemovesThatOneOnly()
+{
+    HistoryDatabase history(databasePath(), clock.function());
+    Draw draw = drawOf(page1, {{{1, "A"}, 10}, {{2, "B"}, 10}});
+    const qint64 first = history.recordCall(draw, {1, "A"});
+    const qint64 second = history.recordCall(draw, {2, "B"});
+    const qint64 third = history.recordCall(draw, {1, "A"});
+    QVERIFY(history.removeCall(second));
+    OwnConnection other(databasePath());
+    QCOMPARE(other.rows(QStringLiteral("SELECT id FROM calls ORDER BY id")),
+             (QList<QVariantList>{{first}, {third}}));
+}
+
+void TestHistory::absenceLastsTheDay()
+{
+    const StudentId aoki{3, QStringLiteral("青木")};
+    const StudentId ito{7, QStringLiteral("伊藤")};
+    const PageKey page2{page1.rosterFile, QStringLiteral("2組")};
+    {
+        HistoryDatabase history(databasePath(), clock.function());
+        QVERIFY(history.setAbsentToday(page1, aoki, true));
+        QVERIFY(history.setAbsentToday(page1, ito, true));
+        QVERIFY(history.setAbsentToday(page1, ito, true)); // twice is once
+        QVERIFY(history.setAbsentToday(page2, aoki, true));
+        QVERIFY(history.setAbsentToday(page2, aoki, false));
+    }
+    // Later the same day, in another run: still absent.
+    clock.time = TestClock::at(QDate(2024, 5, 1), QTime(23, 59, 59));
+    {
+        HistoryDatabase history(databasePath(), clock.function());
+        QCOMPARE(history.absentToday(page1), (QList<StudentId>{aoki, ito}));
+        QVERIFY(history.absentToday(page2).isEmpty());
+        QVERIFY(history.absentToday({QStringLiteral("/other.dat"), page1.page}).isEmpty());
+    }
+    // The next day everyone is present.
+    clock.time = TestClock::at(QDate(2024, 5, 2), QTime(0, 0, 0));
+    HistoryDatabase history(databasePath(), clock.function());
+    QVERIFY(history.absentToday(page1).isEmpty());
+}
+
+void TestHistory::periodsStartAtMidnightAndMonday_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QDateTime>("today");
+    QTest::addColumn<QDateTime>("thisWeek");
+    const auto at = [](int day, int hour) {
+        return TestClock::at(QDate(2024, 5, day), QTime(hour, 0));
+    };
+    // 2024-05-06 is a Monday.
+    QTest::newRow("Monday") << at(6, 9) << at(6, 0) << at(6, 0);
+    QTest::newRow("Wednesday") << at(8, 14) << at(8, 0) << at(6, 0);
+    QTest::newRow("Sunday night") << at(12, 23) << at(12, 0) << at(6, 0);
+    QTest::newRow("week across the month")
+        << TestClock::at(QDate(2024, 5, 1), QTime(8, 0)) << at(1, 0)
+        << TestClock::at(QDate(2024, 4, 29), QTime(0, 0));
+}
+
+void TestHistory::periodsStartAtMidnightAndMonday()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(QDateTime, today);
+    QFETCH(QDateTime, thisWeek);
+    clock.time = now;
+    const HistoryDatabase history(databasePath(), clock.function());
+    QCOMPARE(history.periodStart(Period::Today), today);
+    QCOMPARE(history.periodStart(Period::ThisWeek), thisWeek);
+    QVERIFY(!history.periodStart(Period::All).isValid());
+}
+
+void TestHistory::callsAndCountsOfAPeriod()
+{
+    HistoryDatabase history(databasePath(), clock.function());
+    Draw draw = drawOf(page1, {{{1, "A"}, 10}, {{2, "B"}, 10}});
+    Draw otherPage = drawOf({page1.rosterFile, QStringLiteral("2組")}, {{{1, "X"}, 10}});
+    const auto callAt = [&](int day, int hour, StudentId student) {
+        clock.time = TestClock::at(QDate(2024, 5, day), QTime(hour, 0));
+        QVERIFY(history.recordCall(draw, student));
+    };
+    callAt(3, 9, {1, "A"}); // Friday of the week before
+    callAt(6, 9, {2, "B"}); // Monday
+    callAt(8, 9, {1, "A"}); // Wednesday
+    callAt(8, 10, {2, "B"});
+    callAt(8, 11, {2, "B"});
+    QVERIFY(history.recordCall(otherPage, {1, "X"}));
+
+    const auto rowsOf = [](QSqlQuery query) {
+        QList<QStringList> rows;
+        while (query.next()) {
+            QStringList row;
+            for (int col = 0; col < query.record().count(); ++col)
+                row.append(query.value(col).toString());
+            rows.append(row);
+        }
+        return rows;
+    };
+    QCOMPARE(rowsOf(history.callsOf(page1, Period::Today)),
+             (QList<QStringList>{{"2024-05-08 11:00:00", "2", "B"},
+                                 {"2024-05-08 10:00:00", "2", "B"},
+                                 {"2024-05-08 09:00:00", "1", "A"}}));
+    QCOMPARE(rowsOf(history.callsOf(page1, Period::ThisWeek)).size(), 4);
+    QCOMPARE(rowsOf(history.callsOf(page1, Period::All)).size(), 5);
+    QCOMPARE(rowsOf(history.countsOf(page1, Period::ThisWeek)),
+             (QList<QStringList>{{"1", "A", "1", "2024-05-08 09:00:00"},
+                                 {"2", "B", "3", "2024-05-08 11:00:00"}}));
+    QCOMPARE(rowsOf(history.countsOf(page1, Period::All)),
+             (QList<QStringList>{{"1", "A", "2", "2024-05-08 09:00:00"},
+                                 {"2", "B", "3", "2024-05-08 11:00:00"}}));
+}
+
+// Each call weighs every student's share of its own draw's tickets: a student absent at one
+// board and present at the next expects calls only from the second.
+void TestHistory::expectedCallsFollowEachDrawsChances()
+{
+    HistoryDatabase history(databasePath(), clock.function());
+    const StudentId a{1, "A"};
+    const StudentId b{2, "B"};
+    const StudentId c{3, "C"};
+    Draw withoutC = drawOf(page1, {{a, 10}, {b, 30}});
+    Draw everyone = drawOf(page1, {{a, 10}, {b, 10}, {c, 20}});
+    for (const StudentId& called : {a, b, b, b})
+        QVERIFY(history.recordCall(withoutC, called));
+    for (const StudentId& called : {c, c})
+        QVERIFY(history.recordCall(everyone, called));
+    Draw unused = drawOf(page1, {{a, 100}});
+    QVERIFY(history.beginDraw(unused)); // a board that drew nothing weighs nothing
+
+    const QList<StudentCalls> figures = history.callsAndExpected(page1, Period::Today);
+    QCOMPARE(figures.size(), 3);
+    QCOMPARE(figures[0].student, a);
+    QCOMPARE(figures[0].calls, 1);
+    QCOMPARE(figures[0].expected, 4 * 0.25 + 2 * 0.25);
+    QCOMPARE(figures[1].student, b);
+    QCOMPARE(figures[1].calls, 3);
+    QCOMPARE(figures[1].expected, 4 * 0.75 + 2 * 0.25);
+    QCOMPARE(figures[2].student, c);
+    QCOMPARE(figures[2].calls, 2);
+    QCOMPARE(figures[2].expected, 2 * 0.5);
+}
+
+void TestHistory::unusableFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("fault");
+    QTest::newRow("a folder at its name") << "folder" << int(Fault::Kind::NotAFile);
+    QTest::newRow("a FIFO at its name") << "fifo" << int(Fault::Kind::NotAFile);
+    QTest::newRow("its folder cannot be made") << "under a file" << int(Fault::Kind::CannotOpen);
+}
+
+// Nothing is touched, nothing waits, and the fault is reported once.
+void TestHistory::unusableFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, fault);
+    QString path = databasePath();
+    if (kind == QStringLiteral("folder")) {
+        QVERIFY(QDir().mkpath(path));
+    } else if (kind == QStringLiteral("fifo")) {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        QVERIFY(writeFile(dir->filePath(QStringLiteral("settings")), "a file"));
+        path = dir->filePath(QStringLiteral("settings/") + databaseFileName);
+    }
+    const QStringList before = filesIn(dir->path());
+    HistoryDatabase history(path, clock.function());
+    QElapsedTimer waited;
+    waited.start();
+    Draw draw = drawOf(page1, {});
+    QCOMPARE(history.recordCall(draw, {1, "A"}), 0);
+    QCOMPARE(int(history.lastFault().kind), fault);
+    QCOMPARE(history.lastFault().file, path);
+    QVERIFY(waited.elapsed() < 1000);
+    QVERIFY(history.absentToday(page1).isEmpty());
+    QCOMPARE(history.recordCall(draw, {1, "A"}), 0);
+    QVERIFY(!history.lastFault().isFault()); // told already
+    QCOMPARE(filesIn(dir->path()), before);
+}
+
+void TestHistory::brokenFileIsSetAsideAndStartedAfresh_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("garbage") << "garbage"
+                             << "SQLite のデータベースではありません";
+    QTest::newRow("huge garbage") << "huge"
+                                  << "SQLite のデータベースではありません";
+    QTest::newRow("damaged pages") << "damaged"
+                                   << "壊れています";
+    QTest::newRow("another program's database") << "foreign"
+                                                << "トビラコの呼び出し履歴ではありません";
+}
+
+// Never deleted: the broken file is kept under a new name beside it, and a new file is begun
+// only once the caller (who tells the teacher) asks for it.
+void TestHistory::brokenFileIsSetAsideAndStartedAfresh()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, detail);
+    if (kind == QStringLiteral("garbage")) {
+        QVERIFY(writeFile(databasePath(), QByteArray("name,number\r\n").repeated(400)));
+    } else if (kind == QStringLiteral("huge")) {
+        QFile huge(databasePath());
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        huge.write("not a database");
+        QVERIFY(huge.resize(qint64(4) << 30)); // sparse: 4 GB that take no room
+    } else if (kind == QStringLiteral("damaged")) {
+        writeSomeCalls(databasePath(), 300);
+        damagePages(databasePath());
+    } else {
+        OwnConnection foreign(databasePath());
+        QVERIFY(foreign.exec(QStringLiteral("CREATE TABLE addresses (street TEXT)")));
+    }
+    const qint64 size = QFileInfo(databasePath()).size();
+    const QByteArray start = firstBytes(databasePath(), 4096);
+
+    HistoryDatabase history(databasePath(), clock.function());
+    Draw draw = drawOf(page1, {{{1, "A"}, 10}});
+    QCOMPARE(history.recordCall(draw, {1, "A"}), 0);
+    const Fault fault = history.lastFault();
+    QCOMPARE(fault.kind, Fault::Kind::SetAside);
+    QCOMPARE(fault.detail, detail);
+    QCOMPARE(fault.keptAs,
+             dir->filePath(QStringLiteral("tobirako-history-broken-20240501-101530.sqlite")));
+    QCOMPARE(QFileInfo(fault.keptAs).size(), size);
+    QCOMPARE(firstBytes(fault.keptAs, 4096), start);
+    // Nothing new until the teacher has been told.
+    QVERIFY(!QFileInfo::exists(databasePath()));
+    QCOMPARE(history.recordCall(draw, {1, "A"}), 0);
+    QVERIFY(!QFileInfo::exists(databasePath()));
+
+    QVERIFY(history.startAfresh());
+    QVERIFY(history.recordCall(draw, {1, "A"}) > 0);
+    OwnConnection fresh(databasePath());
+    QCOMPARE(fresh.value(QStringLiteral("SELECT count(*) FROM calls")).toInt(), 1);
+}
+
+void TestHistory::readOnlyFileIsReadNotWritten()
+{
+    {
+        HistoryDatabase history(databasePath(), clock.function());
+        QVERIFY(history.setAbsentToday(page1, {3, QStringLiteral("青木")}, true));
+    }
+    QVERIFY(QFile::setPermissions(databasePath(), QFile::ReadOwner | QFile::ReadGroup));
+    const QByteArray before = readFile(databasePath());
+    WithoutOverridingPermissions asAUser;
+    HistoryDatabase history(databasePath(), clock.function());
+    QCOMPARE(history.absentToday(page1), (QList<StudentId>{{3, QStringLiteral("青木")}}));
+    QVERIFY(!history.lastFault().isFault());
+    QVERIFY(history.openOrCreate());
+    Draw draw = drawOf(page1, {{{1, "A"}, 10}});
+    QCOMPARE(history.recordCall(draw, {1, "A"}), 0);
+    QCOMPARE(history.lastFault().kind, Fault::Kind::ReadOnly);
+    QVERIFY(!history.setAbsentToday(page1, {3, QStringLiteral("青木")}, false));
+    QCOMPARE(readFile(databasePath()), before);
+}
+
+void TestHistory::lockedFileWaitsThenTellsAndRecovers()
+{
+    HistoryDatabase history(databasePath(), clock.function());
+    Draw draw = drawOf(page1, {{{1, "A"}, 10}});
+    QVERIFY(history.beginDraw(draw));
+    {
+        OwnConnection holder(databasePath());
+        QVERIFY(holder.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        QElapsedTimer waited;
+        waited.start();
+        QCOMPARE(history.recordCall(draw, {1, "A"}), 0);
+        QVERIFY(waited.elapsed() >= 900);
+        QVERIFY(waited.elapsed() < 5000);
+        QCOMPARE(history.lastFault().kind, Fault::Kind::Locked);
+        // Reading goes on beside the writer.
+        QVERIFY(history.absentToday(page1).isEmpty());
+        QVERIFY(!history.lastFault().isFault());
+        QVERIFY(holder.exec(QStringLiteral("ROLLBACK")));
+    }
+    QVERIFY(history.recordCall(draw, {1, "A"}) > 0);
+}
+
+// Another program records its calls while this one records its own.
+void TestHistory::twoProgramsBothRecord()
+{
+    {
+        HistoryDatabase history(databasePath(), clock.function());
+        QVERIFY(history.openOrCreate());
+    }
+    QProcess other;
+    other.start(QStringLiteral(HISTORY_WRITER), {databasePath(), QStringLiteral("2組"), "200"});
+    QVERIFY(other.waitForStarted());
+    HistoryDatabase history(databasePath(), clock.function());
+    Draw draw = drawOf(page1, {{{1, "A"}, 10}});
+    for (int i = 0; i < 200; ++i) {
+        QVERIFY2(history.recordCall(draw, {1, "A"}) > 0, qPrintable(history.lastFault().detail));
+        QThread::msleep(2); // as the other program does
+    }
+    QVERIFY(other.waitForFinished(60000));
+    QCOMPARE(other.exitCode(), 0);
+    OwnConnection reader(databasePath());
+    QCOMPARE(reader.rows(QStringLiteral("SELECT page, count(*) FROM calls GROUP BY page"
+                                        " ORDER BY page")),
+             (QList<QVariantList>{{"1組", 200}, {"2組", 200}}));
+}
+
+void TestHistory::faultMessagesNameTheFile()
+{
+    const QString file = QStringLiteral("/home/教員/.config/tobirako/tobirako-history.sqlite");
+    const QList<Fault> faults{
+        {Fault::Kind::CannotOpen, file, QStringLiteral("unable to open database file"), {}},
+        {Fault::Kind::NotAFile, file, QStringLiteral("フォルダ"), {}},
+        {Fault::Kind::ReadOnly, file, {}, {}},
+        {Fault::Kind::Locked, file, QStringLiteral("database is locked"), {}},
+        {Fault::Kind::NewerVersion, file, QStringLiteral("7"), {}},
+        {Fault::Kind::SetAside, file, QStringLiteral("壊れています"),
+         file + QStringLiteral(".old")},
+        {Fault::Kind::CannotSetAside, file, QStringLiteral("壊れています"), {}},
+        {Fault::Kind::Failed, file, QStringLiteral("disk I/O error"), {}},
+    };
+    for (const Fault& fault : faults) {
+        const QString message = faultMessage(fault);
+        QVERIFY2(message.contains(u'"' + file + u'"'), qPrintable(message));
+        // What is wrong: in the database's words, or in ours where they would say less.
+        if (fault.kind != Fault::Kind::Locked)
+            QVERIFY2(message.contains(fault.detail), qPrintable(message));
+    }
+    QCOMPARE(
+        faultMessage(faults[5]),
+        QStringLiteral("呼び出し履歴のファイル \"%1\" は壊れています。\n元のファイルは \"%1.old\" "
+                       "として残しました。\n新しい呼び出し履歴のファイルを作って、記録を続けます。")
+            .arg(file));
+    QCOMPARE(
+        faultMessage(faults[3]),
+        QStringLiteral("呼び出し履歴のファイル \"%1\" は、ほかに起動しているトビラコが使用中で、"
+                       "待っても書き込めませんでした。\n指名はできますが、この呼び出しや欠席は"
+                       "記録されていません。")
+            .arg(file));
+    QVERIFY(faultMessage({}).isEmpty());
+}
+
+void TestHistory::sharesAndAbsentRows()
+{
+    Page page;
+    page.rows[1] = {"1", "青木", "2.3"};
+    page.rows[2] = {"2", "伊藤", "1"};
+    page.rows[3] = {"3", "", "1"};       // no name: cannot be marked
+    page.rows[5] = {"2", "伊藤", "0.5"}; // the same student twice
+    page.rows[6] = {" ", "上田", "1"};   // no number
+    const GridCells cells = page.cells();
+    QCOMPARE(studentOnRow(cells, 1), std::optional<StudentId>(StudentId{1, "青木"}));
+    QCOMPARE(studentOnRow(cells, 3), std::nullopt);
+    QCOMPARE(studentOnRow(cells, 6), std::nullopt);
+    QCOMPARE(studentOnRow(cells, 0), std::nullopt);
+
+    const QList<int> absent = absentRows(cells, {{2, "伊藤"}, {9, "いない"}, {3, ""}});
+    QCOMPARE(absent, (QList<int>{2, 5}));
+    const GridCells drawCells = withoutTotalsOf(cells, absent);
+    QCOMPARE(drawCells(TotalColumn, 2), QString());
+    QCOMPARE(drawCells(TotalColumn, 1), QStringLiteral("2.3"));
+    QCOMPARE(drawCells(NameColumn, 2), QStringLiteral("伊藤"));
+    const QList<Share> shares = ticketShares(drawCells);
+    QCOMPARE(shares.size(), 3);
+    QCOMPARE(shares[0].student, (StudentId{1, "青木"}));
+    QCOMPARE(shares[0].tickets, 23);
+    QCOMPARE(shares[1].student, (StudentId{3, ""}));
+    QCOMPARE(shares[2].student, (StudentId{0, "上田"}));
+    QCOMPARE(studentDrawn(shares, 3), (StudentId{3, ""}));
+    QCOMPARE(studentDrawn(shares, 42), (StudentId{42, ""}));
+
+    // With fixed seeds the absent rows change nothing but their own tickets: the list is the
+    // one of a page whose absent totals are empty.
+    Page withoutAbsent = page;
+    withoutAbsent.rows[2].total.clear();
+    withoutAbsent.rows[5].total.clear();
+    Nomination::TicketList drawn;
+    Nomination::TicketList expected;
+    Nomination::setRandomSeed(12345);
+    QCOMPARE(Nomination::buildTickets(drawCells, drawn), Nomination::BuildOutcome::Built);
+    Nomination::setRandomSeed(12345);
+    QCOMPARE(Nomination::buildTickets(withoutAbsent.cells(), expected),
+             Nomination::BuildOutcome::Built);
+    QCOMPARE(drawn, expected);
+    QVERIFY(std::find(drawn.begin(), drawn.end(), 2) == drawn.end());
+    // Nobody absent: the grid itself.
+    Nomination::setRandomSeed(12345);
+    QCOMPARE(Nomination::buildTickets(withoutTotalsOf(cells, {}), drawn),
+             Nomination::BuildOutcome::Built);
+    Nomination::setRandomSeed(12345);
+    QCOMPARE(Nomination::buildTickets(cells, expected), Nomination::BuildOutcome::Built);
+    QCOMPARE(drawn, expected);
+
+    page.rows[7] = {"7", "江藤", "abc"};
+    QVERIFY_THROWS_EXCEPTION(AppError, ticketShares(page.cells()));
+}
+
+void TestHistory::chancesOfASmallPage()
+{
+    Page page;
+    page.rows[1] = {"1", "青木", "1"};
+    page.rows[2] = {"2", "伊藤", "2"};
+    page.rows[3] = {"3", "上田", "1"};
+    page.rows[4] = {"4", "江藤", ""}; // no total: a student at 0
+    page.rows[6] = {"", "", "0.5"};   // tickets without a student still count
+    const QList<StudentCalls> recorded{{{2, "伊藤"}, 3, 2.5}, {{9, "転校"}, 4, 1}};
+    const QList<StudentChance> chances = studentChances(page.cells(), {3}, recorded);
+    QCOMPARE(chances.size(), 5);
+    QCOMPARE(chances[0].student, (StudentId{1, "青木"}));
+    QCOMPARE(chances[0].percent, 100.0 * 10 / 35);
+    QCOMPARE(chances[1].percent, 100.0 * 20 / 35);
+    QCOMPARE(chances[1].calls, 3);
+    QCOMPARE(chances[1].expected, 2.5);
+    QVERIFY(chances[2].absent);
+    QCOMPARE(chances[2].percent, 0.0);
+    QCOMPARE(chances[3].percent, 0.0);
+    QCOMPARE(chances[4].student, (StudentId{0, ""}));
+    QCOMPARE(chances[4].percent, 100.0 * 5 / 35);
+    QCOMPARE(chances[0].calls, 0);
+
+    Page nobody;
+    nobody.rows[1] = {"1", "青木", ""};
+    QCOMPARE(studentChances(nobody.cells(), {}, {}).constFirst().percent, 0.0);
+}
+
+void TestHistory::csvBytes()
+{
+    const QByteArray bytes = CsvText::utf8WithBom({
+        {"時刻", "番号", "氏名"},
+        {"2024-05-01 10:15:30", "3", "青木, 花子"},
+        {"", "7", "\"あだ名\""},
+        {"two\r\nlines", "lf\nonly", "cr\ronly"},
+        {},
+        {"番号"},
+    });
+    QCOMPARE(bytes, QByteArray("\xEF\xBB\xBF"
+                               "時刻,番号,氏名\r\n"
+                               "2024-05-01 10:15:30,3,\"青木, 花子\"\r\n"
+                               ",7,\"\"\"あだ名\"\"\"\r\n"
+                               "\"two\r\nlines\",\"lf\nonly\",\"cr\ronly\"\r\n"
+                               "\r\n"
+                               "番号\r\n"));
+}
+
+void TestHistory::csvOfAModel()
+{
+    QStandardItemModel model(2, 2);
+    model.setHorizontalHeaderLabels({"番号", "氏名"});
+    model.setItem(0, 0, new QStandardItem("1"));
+    model.setItem(0, 1, new QStandardItem("青木"));
+    model.setItem(1, 0, new QStandardItem("2"));
+    QCOMPARE(CsvText::rowsOf(model),
+             (QList<QStringList>{{"番号", "氏名"}, {"1", "青木"}, {"2", ""}}));
+    const QString path = dir->filePath(QStringLiteral("書き出し.csv"));
+    QVERIFY(CsvText::write(path, CsvText::rowsOf(model)).isEmpty());
+    QCOMPARE(readFile(path), QByteArray("\xEF\xBB\xBF番号,氏名\r\n1,青木\r\n2,\r\n"));
+    QVERIFY(!CsvText::write(dir->filePath(QStringLiteral("no/such/folder.csv")), {}).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestHistory)
+#include "tst_history.moc"
