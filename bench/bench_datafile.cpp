@@ -1,7 +1,8 @@
-// loadFile + saveFile of a 1,000-page workbook (51,052 lines), files and all, against a bare
-// Shift-JIS decode and encode of the same bytes in memory by Qt's converter itself (not the
-// program's ShiftJis functions, which copy ASCII past it). The reading and writing are also
-// measured in memory, as the baseline is, and the reading alone.
+// Reading and writing a 1,000-page data file (51,052 lines) against a bare Shift-JIS decode and
+// encode of the same bytes by Qt's converter itself (not the program's ShiftJis functions, which
+// copy ASCII past it): with the files, against a baseline that reads and writes them the same
+// way, and in memory, against the bare conversions alone. The reading alone is shown too, and the
+// baseline's decode and encode apart, to show that it costs what the two cost together.
 #include "ratio.h"
 
 #include "datafileinternals.h"
@@ -105,6 +106,8 @@ void readInMemory(benchmark::State& state)
     }
 }
 
+// The encoder's result is converted only when it is assigned: kept as it comes, it would never
+// encode at all.
 void bareCodec(benchmark::State& state)
 {
     const QByteArray bytes = sourceBytes();
@@ -112,7 +115,48 @@ void bareCodec(benchmark::State& state)
         QStringDecoder decoder("Shift_JIS");
         const QString text = decoder.decode(bytes);
         QStringEncoder encoder("Shift_JIS");
-        benchmark::DoNotOptimize(encoder.encode(text));
+        const QByteArray encoded = encoder.encode(text);
+        benchmark::DoNotOptimize(encoded);
+    }
+}
+
+// The same with the files the program reads and writes: the bytes read whole, and written
+// atomically through a QSaveFile, whose commit waits for the disk as the program's save does.
+void bareCodecWithFiles(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QFile in(files().source);
+        if (!in.open(QIODevice::ReadOnly))
+            state.SkipWithError("the source did not open");
+        QStringDecoder decoder("Shift_JIS");
+        const QString text = decoder.decode(in.readAll());
+        QStringEncoder encoder("Shift_JIS");
+        const QByteArray encoded = encoder.encode(text);
+        QSaveFile out(files().target);
+        if (!out.open(QIODevice::WriteOnly) || out.write(encoded) != encoded.size() ||
+            !out.commit())
+            state.SkipWithError("the target was not written");
+    }
+}
+
+void bareDecode(benchmark::State& state)
+{
+    const QByteArray bytes = sourceBytes();
+    for (auto _ : state) {
+        QStringDecoder decoder("Shift_JIS");
+        const QString text = decoder.decode(bytes);
+        benchmark::DoNotOptimize(text);
+    }
+}
+
+void bareEncode(benchmark::State& state)
+{
+    QStringDecoder decoder("Shift_JIS");
+    const QString text = decoder.decode(sourceBytes());
+    for (auto _ : state) {
+        QStringEncoder encoder("Shift_JIS");
+        const QByteArray encoded = encoder.encode(text);
+        benchmark::DoNotOptimize(encoded);
     }
 }
 
@@ -122,14 +166,19 @@ BENCHMARK(loadAndSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(readAndWriteInMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(readInMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(bareCodec)->Unit(benchmark::kMillisecond);
+BENCHMARK(bareCodecWithFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(bareDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(bareEncode)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     Memory::keepLargeBlocks();
     return runAndReport(argc, argv, [](const RatioReporter& times) {
         const double baseline = times.time("bareCodec");
-        reportFigure("loadFile + saveFile, 1,000 pages", times.time("loadAndSave"), baseline, "ms",
-                     2.0);
+        std::printf("\nThe baseline, %.2f ms, against its decode and encode apart: %.2f ms\n",
+                    baseline, times.time("bareDecode") + times.time("bareEncode"));
+        reportFigure("Reading and saving a file, 1,000 pages", times.time("loadAndSave"),
+                     times.time("bareCodecWithFiles"), "ms", 2.0);
         reportFigure("The same in memory, without files", times.time("readAndWriteInMemory"),
                      baseline, "ms", 2.0);
     });

@@ -12,7 +12,7 @@ source scripts/packages.sh
 build=build-fuzz
 seconds="${TOBIRAKO_FUZZ_SECONDS:-20}"
 jobs="${TOBIRAKO_JOBS:-2}"
-read -r -a targets <<<"${TOBIRAKO_FUZZ_TARGETS:-datafile settings clipboard shiftjis conversions}"
+read -r -a targets <<<"${TOBIRAKO_FUZZ_TARGETS:-datafile settings clipboard shiftjis conversions classlist}"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \

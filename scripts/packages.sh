@@ -9,12 +9,13 @@ set -euo pipefail
 
 # The program's own build: the compiler, CMake, Qt (Qt SQL comes with qt6-base-dev; Qt Charts
 # apart, whose CMake files also need Qt OpenGL's, which its package does not pull in) and the
-# libraries it links, rsvg-convert for the icon's sizes, and dpkg-shlibdeps and file, with which
-# CPack finds the libraries the package depends on.
+# libraries it links (libcsv and uchardet read class lists), rsvg-convert for the icon's sizes, and
+# dpkg-shlibdeps and file, with which CPack finds the libraries the package depends on.
 program_packages=(
     g++ cmake make pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libgl-dev
     libcanberra-dev libasound2-dev
+    libcsv-dev libuchardet-dev
     librsvg2-bin dpkg-dev file
 )
 

@@ -60,6 +60,18 @@ public:
     std::function<QString(const QString& folder)> runOpenDialog = [](const QString&) {
         return QString();
     };
+    // Class lists: the files chosen, and the preview, taken by default.
+    std::function<QString(const QString& folder)> runClassListOpen = [](const QString&) {
+        return QString();
+    };
+    std::function<QString(const QString& folder, const QString& proposedName)> runClassListSave =
+        [](const QString&, const QString&) {
+            return QString();
+        };
+    std::function<bool(const ClassListFile::Import& import)> classListPreview =
+        [](const ClassListFile::Import&) {
+            return true;
+        };
     std::function<Answer(const QString& fileName)> askOverwriteAnswer = [](const QString&) {
         return Answer::Cancel;
     };
@@ -99,6 +111,16 @@ public:
         return runSaveDialog(folder, proposedName);
     }
     QString openFileName(const QString& folder) override { return runOpenDialog(folder); }
+    QString openClassListName(const QString& folder) override { return runClassListOpen(folder); }
+    QString saveClassListName(const QString& folder, const QString& proposedName) override
+    {
+        return runClassListSave(folder, proposedName);
+    }
+    bool confirmClassList(const ClassListFile::Import& import, const PageHeaders&,
+                          const QString&) override
+    {
+        return classListPreview(import);
+    }
     Answer askOverwrite(const QString& fileName) override { return askOverwriteAnswer(fileName); }
     Answer askSaveUntitled(const QString& fileName) override
     {

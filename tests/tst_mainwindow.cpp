@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include "core/settings/SettingsFile.h"
 #include "ui/nomination/BoardWindow.h"
 #include "ui/settings/TabNamesDialog.h"
 #include "ui/shell/MainWindow.h"
@@ -10,9 +11,12 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 
@@ -71,6 +75,8 @@ private slots:
 
     void refillEndsEditing_data();
     void refillEndsEditing();
+
+    void boardCoversTheChosenScreen();
 };
 
 void TestMainWindow::commandsStandInMenusAndToolBar()
@@ -94,12 +100,14 @@ void TestMainWindow::commandsStandInMenusAndToolBar()
     QCOMPARE(
         captions(menus[0]->menu()),
         (QStringList{"新規作成(&N)", "開く(&O)...", "上書き保存(&S)...", "名前をつけて保存(&A)...",
-                     "-", "印刷(&P)", "印刷プレビュー(&V)", "ページ設定(&U)...", "-", "終了(&X)"}));
+                     "-", "CSV から読み込み(&I)...", "CSV に書き出す(&E)...", "-", "印刷(&P)",
+                     "印刷プレビュー(&V)", "ページ設定(&U)...", "-", "終了(&X)"}));
     QCOMPARE(captions(menus[1]->menu()),
              (QStringList{"切り取り(&T)", "コピー(&C)", "貼り付け(&P)", "-", "削除(&D)"}));
     QCOMPARE(captions(menus[2]->menu()),
              (QStringList{"トビラコ", "-", "表題の固定・解除(&H)", "自動番号入力(&N)"}));
-    QCOMPARE(captions(menus[3]->menu()), (QStringList{"初期設定(&I)", "文字・背景(&C)"}));
+    QCOMPARE(captions(menus[3]->menu()),
+             (QStringList{"初期設定(&I)", "文字・背景(&C)", "ボードを表示する画面(&S)"}));
     QCOMPARE(captions(menus[4]->menu()), (QStringList{"目次(&H)", "バージョン情報(&A)"}));
 
     auto* toolBar = main.findChild<QToolBar*>(QStringLiteral("toolBar"));
@@ -722,6 +730,57 @@ void TestMainWindow::refillEndsEditing()
     QCOMPARE(window.book().students[window.currentPage()][0].values[1],
              expected.isEmpty() ? -1 : expected.toInt());
     QVERIFY(feedback.events().isEmpty());
+}
+
+// The board on a second screen (a projector): chosen from the screens attached, the primary
+// first, kept in the settings; a screen that is gone gives the primary one. Run again on a
+// virtual display of two screens.
+void TestMainWindow::boardCoversTheChosenScreen()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("tobirako.ini"));
+    ScriptedMain program({ini, dir.path() + u'/'});
+    program.main.start();
+    QRect covered;
+    program.dialogs.boardRun = [&covered](BoardWindow& board) {
+        covered = board.geometry();
+    };
+    auto* menu = program.main.findChild<QMenu*>(QStringLiteral("boardScreenMenu"));
+    QVERIFY(menu);
+    emit menu->aboutToShow();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QScreen* const primary = QGuiApplication::primaryScreen();
+    // Runs on a display of two screens say so, so that a display that lost one fails here.
+    if (qEnvironmentVariableIsSet("TOBIRAKO_TEST_SCREENS"))
+        QCOMPARE(screens.size(), qEnvironmentVariableIntValue("TOBIRAKO_TEST_SCREENS"));
+    QCOMPARE(menu->actions().size(), screens.size());
+    QCOMPARE(menu->actions().first()->text(), QStringLiteral("%1 (%2×%3)")
+                                                  .arg(primary->name())
+                                                  .arg(primary->geometry().width())
+                                                  .arg(primary->geometry().height()));
+    QVERIFY(menu->actions().first()->isChecked()); // the primary screen until another is chosen
+
+    // The last screen listed is the projector when there are two.
+    menu->actions().last()->trigger();
+    program.main.startDraw(); // the text page: the board shows a text
+    QScreen* const chosen = screens.size() > 1 ? screens.last() : primary;
+    QCOMPARE(covered, chosen->geometry());
+    emit menu->aboutToShow();
+    QVERIFY(menu->actions().last()->isChecked());
+    program.main.finishClosing();
+    QCOMPARE(readSettings(ini, dir.path()).boardScreen, chosen->name());
+
+    // Unplugged since: the primary screen, without a word.
+    program.main.boardLook().screenName = QStringLiteral("gone");
+    program.main.startDraw();
+    QCOMPARE(covered, primary->geometry());
+
+    // A settings file that never had the option does not get it.
+    QTemporaryDir other;
+    ScriptedMain untouched({other.filePath(QStringLiteral("tobirako.ini")), other.path() + u'/'});
+    untouched.main.start();
+    untouched.main.finishClosing();
+    QVERIFY(!readFile(other.filePath(QStringLiteral("tobirako.ini"))).contains("[Board]"));
 }
 
 QTEST_MAIN(TestMainWindow)

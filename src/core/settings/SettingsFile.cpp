@@ -317,6 +317,7 @@ const QString windowSection = QStringLiteral("Window");
 const QString dataSection = QStringLiteral("Data");
 const QString tabSection = QStringLiteral("Tab");
 const QString fontSection = QStringLiteral("Font");
+const QString boardSection = QStringLiteral("Board");
 
 const QString leftKey = QStringLiteral("Left");
 const QString topKey = QStringLiteral("Top");
@@ -332,6 +333,17 @@ const QString boldKey = QStringLiteral("Bold");
 const QString italicKey = QStringLiteral("Italic");
 const QString underKey = QStringLiteral("Under");
 const QString strikeKey = QStringLiteral("Strike");
+const QString screenKey = QStringLiteral("Screen");
+
+// A setting that only an option the teacher chose writes: a file that never had it stays as
+// it was while the option keeps its default.
+void writeChosenString(ProfileFile& file, const QString& section, const QString& key,
+                       const QString& value)
+{
+    const QString absent = QStringLiteral("\x01");
+    if (!value.isEmpty() || file.readString(section, key, absent) != absent)
+        file.writeString(section, key, value);
+}
 
 void readBoardFont(const ProfileFile& file, BoardFontObject& boardFont)
 {
@@ -482,6 +494,7 @@ Settings readSettings(const QString& path, const QString& defaultFolder)
     settings.continuousNumbering =
         file.readBool(dataSection, continuousKey, defaults.continuousNumbering);
     readBoardFont(file, settings.boardFont);
+    settings.boardScreen = file.readString(boardSection, screenKey, QString());
 
     if (settings.rosterFile.isEmpty())
         settings.rosterFile = untitledFileName(defaultFolder);
@@ -510,6 +523,7 @@ bool writeSettings(const QString& path, const Settings& settings, const QString&
     file.writeColor(fontSection, backKey, settings.boardColor);
     file.writeBool(dataSection, continuousKey, settings.continuousNumbering);
     writeBoardFont(file, settings.boardFont);
+    writeChosenString(file, boardSection, screenKey, settings.boardScreen);
 
     const QString folder = folderPart(path);
     if (!folder.isEmpty() && !QDir().mkpath(folder))

@@ -81,6 +81,7 @@ struct Settings
     QColor boardColor = Qt::white;
     bool continuousNumbering = false;
     BoardFontObject boardFont = BoardFontObject::defaults();
+    QString boardScreen; // the name of the screen the board covers; empty: the primary one
 
     friend bool operator==(const Settings&, const Settings&) = default;
 };

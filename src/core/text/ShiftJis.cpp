@@ -4,6 +4,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -50,51 +51,94 @@ constexpr bool isEscapedByte(char16_t unit)
     return unit >= escapeBase && unit <= escapeBase + 0xFF;
 }
 
-// What the converter gives for every well-formed character beyond ASCII, asked of it once, in
-// one call each way, so that a name or a heading costs a look-up instead of a call of the
-// converter each. A zero entry (an unassigned or malformed code, a character code page 932
-// cannot hold) sends its run to the converter. When the converter's answers do not line up
-// character for character a table stays empty, which only costs speed. Each table is built on
-// its first use: a start-up that only reads a file never builds the encoding one.
-struct DecodingTable
+// What the converter gives for every well-formed character beyond ASCII, asked of it once, so
+// that a name or a heading costs a look-up instead of a call of the converter each. A zero entry
+// (an unassigned or malformed code, a character code page 932 cannot hold) sends its run to the
+// converter. The table is filled a lead byte's row at a time, when a text first holds a character
+// of that row (row 0: the half-width katakana): a start-up meets a few rows, and a settings file
+// in one or two rows costs no more than them. When the converter's answers for a row do not line
+// up character for character, that row stays empty, which only costs speed. The program reads
+// and writes its files on one thread.
+class DecodingTable
 {
-    std::vector<char16_t> decoded; // by first byte * 256 + second byte, or by the byte alone
-    QString assigned;              // every character the table holds
+public:
+    DecodingTable() : decoded(0x10000) {}
 
-    DecodingTable() : decoded(0x10000)
+    // The character of a lead byte and trail byte, or of a single byte (lead 0); 0 when the
+    // converter must be asked.
+    char16_t character(unsigned lead, unsigned code)
     {
-        QByteArray codes;
-        for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
-            for (unsigned trail = 0x40; isLeadByte(lead) && trail <= 0xFC; ++trail) {
-                if (trail != 0x7F)
-                    codes += char(lead), codes += char(trail);
+        if (!filled[lead])
+            fillRow(lead);
+        return decoded[code];
+    }
+
+    // Every character the table holds, all rows filled.
+    QString assigned()
+    {
+        QString characters;
+        for (unsigned lead = 0; lead <= 0xFC; ++lead) {
+            if (lead != 0 && !isLeadByte(lead))
+                continue;
+            if (!filled[lead])
+                fillRow(lead);
+            for (unsigned code : codesOf(lead)) {
+                if (const char16_t found = decoded[code])
+                    characters += QChar(found);
             }
         }
-        const qsizetype pairs = codes.size() / 2;
-        for (unsigned single = 0xA1; single <= 0xDF; ++single) // half-width katakana
-            codes += char(single);
+        return characters;
+    }
+
+private:
+    // The codes of a row: lead byte * 256 + trail byte, or the single bytes for row 0.
+    static std::vector<unsigned> codesOf(unsigned lead)
+    {
+        std::vector<unsigned> codes;
+        if (lead == 0) {
+            for (unsigned single = 0xA1; single <= 0xDF; ++single) // half-width katakana
+                codes.push_back(single);
+            return codes;
+        }
+        for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+            if (isTrailByte(trail))
+                codes.push_back(lead << 8 | trail);
+        }
+        return codes;
+    }
+
+    void fillRow(unsigned lead)
+    {
+        filled[lead] = true;
+        const std::vector<unsigned> codes = codesOf(lead);
+        QByteArray bytes;
+        for (unsigned code : codes) {
+            if (code > 0xFF)
+                bytes += char(code >> 8);
+            bytes += char(code & 0xFF);
+        }
         QStringDecoder decoder(codecName);
-        const QString characters = decoder.decode(codes);
+        const QString characters = decoder.decode(bytes);
         // Unassigned codes set the decoder's error and come out as substitutes, one each.
-        if (characters.size() != pairs + (0xDF - 0xA1 + 1))
+        if (characters.size() != qsizetype(codes.size()))
             return;
-        for (qsizetype i = 0; i < characters.size(); ++i) {
-            const char16_t character = characters[i].unicode();
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            const char16_t character = characters[qsizetype(i)].unicode();
             // The substitutes for unassigned codes are left to the converter.
             if (character == 0x1A || character == 0xFFFD || QChar::isSurrogate(character))
                 continue;
-            const unsigned index = i < pairs ? quint8(codes[2 * i]) << 8 | quint8(codes[2 * i + 1])
-                                             : quint8(codes[pairs + i]);
-            decoded[index] = character;
-            assigned += QChar(character);
+            decoded[codes[i]] = character;
         }
     }
+
+    std::vector<char16_t> decoded; // by lead byte * 256 + trail byte, or by the byte alone
+    std::array<bool, 0x100> filled{};
 };
 
-const DecodingTable& decodingTable()
+DecodingTable& decodingTable()
 {
-    static const DecodingTable built;
-    return built;
+    static DecodingTable table;
+    return table;
 }
 
 struct EncodingTable
@@ -103,7 +147,7 @@ struct EncodingTable
 
     EncodingTable() : encoded(0x10000)
     {
-        const QString& assigned = decodingTable().assigned;
+        const QString assigned = decodingTable().assigned();
         QStringEncoder encoder(codecName);
         const QByteArray bytes = encoder.encode(assigned);
         if (encoder.hasError())
@@ -222,8 +266,8 @@ QString decode(QByteArrayView bytes)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
-    const std::vector<char16_t>* decoded = nullptr; // looked up only for bytes beyond ASCII
-    std::optional<QStringDecoder> decoder;          // made only for what the table lacks
+    DecodingTable* table = nullptr;        // looked up only for bytes beyond ASCII
+    std::optional<QStringDecoder> decoder; // made only for what the table lacks
 
     QString text(bytes.size(), Qt::Uninitialized); // a unit a byte at most, but the converter
     auto* out = reinterpret_cast<char16_t*>(text.data()); // may ask for more
@@ -232,15 +276,15 @@ QString decode(QByteArrayView bytes)
             *out++ = *p++;
             continue;
         }
-        if (!decoded)
-            decoded = &decodingTable().decoded;
+        if (!table)
+            table = &decodingTable();
         if (isLeadByte(*p) && p + 1 < end) {
-            if (const char16_t character = (*decoded)[unsigned(*p) << 8 | p[1]]) {
+            if (const char16_t character = table->character(*p, unsigned(*p) << 8 | p[1])) {
                 *out++ = character;
                 p += 2;
                 continue;
             }
-        } else if (const char16_t character = (*decoded)[*p]) {
+        } else if (const char16_t character = table->character(0, *p)) {
             *out++ = character;
             ++p;
             continue;

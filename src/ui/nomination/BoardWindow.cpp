@@ -76,12 +76,21 @@ BoardWindow::BoardWindow(const TicketList& tickets, CellReader cells, BoardFontO
     applyBoardAppearance();
 
     // Over the whole primary screen, as the class must read it from the back row.
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        setGeometry(screen->geometry());
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        coverScreen(primary);
     else
         move(0, 0);
     setWindowState(Qt::WindowFullScreen);
     setFocusPolicy(Qt::StrongFocus);
+}
+
+void BoardWindow::coverScreen(QScreen* screen)
+{
+    if (!screen)
+        return;
+    boardScreen = screen;
+    setScreen(screen);
+    setGeometry(screen->geometry());
 }
 
 void BoardWindow::createPopupMenu()
@@ -298,7 +307,7 @@ void BoardWindow::spin()
 
 void BoardWindow::fitFont()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = boardScreen ? boardScreen.get() : QGuiApplication::primaryScreen();
     const QSize screenPixels = screenSize.value_or(screen ? screen->geometry().size() : size());
     const qreal dpi = screenSize ? screenDpi : (screen ? screen->logicalDotsPerInch() : 96.0);
     const int frameWidth = frameGeometry().width() - geometry().width();

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
+#include <QScreen>
 
 #include <array>
 #include <functional>
@@ -54,6 +56,9 @@ public:
 
     // The screen the text is fitted to; the primary screen unless set.
     void setScreenMetrics(QSize size, qreal logicalDpi);
+    // The screen the board covers whole (a projector, say); the primary one until told.
+    void coverScreen(QScreen* screen);
+    QScreen* coveredScreen() const { return boardScreen; }
 
     // What F3 and the menu item "フォント・背景色変更" run: the main window's font and colour
     // command. Unless set, the font and colour dialog over the board.
@@ -95,6 +100,7 @@ private:
     bool spinning = false;
     // Commands that arrived during the roulette, handled after it in order.
     QList<Command> heldCommands;
+    QPointer<QScreen> boardScreen;
     std::optional<QSize> screenSize;
     qreal screenDpi = 0;
     std::function<void()> fontColorCommand;

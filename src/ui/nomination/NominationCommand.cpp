@@ -9,6 +9,9 @@
 #include "ui/workbook/PageView.h"
 
 #include <QApplication>
+#include <QScreen>
+
+#include <algorithm>
 
 NominationCommand::NominationCommand(PageView& pages, BoardLook& look, Dialogs& dialogs,
                                      QWidget* window)
@@ -24,6 +27,7 @@ void NominationCommand::start()
         return grid.cell(col, row);
     };
     BoardWindow board(ticketList, cells, look.boardFont, look.boardColor, window);
+    board.coverScreen(boardScreen(look.screenName));
     board.setFontColorCommand([this] { chooseFontAndColour(); });
     board.textColumn = TextColumn;
     board.textRow = grid.row();
@@ -48,6 +52,15 @@ void NominationCommand::start()
         return;
     }
     dialogs.runBoard(board);
+}
+
+QScreen* NominationCommand::boardScreen(const QString& name)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const auto named =
+        std::find_if(screens.cbegin(), screens.cend(),
+                     [&name](const QScreen* screen) { return screen->name() == name; });
+    return named != screens.cend() && !name.isEmpty() ? *named : QGuiApplication::primaryScreen();
 }
 
 void NominationCommand::chooseFontAndColour()

@@ -8,6 +8,7 @@
 
 class Dialogs;
 class PageView;
+class QScreen;
 class QWidget;
 
 // How the board looks; the settings file keeps it between runs, F3 changes it.
@@ -15,6 +16,7 @@ struct BoardLook
 {
     BoardFontObject boardFont = BoardFontObject::defaults();
     QColor boardColor = Qt::white;
+    QString screenName; // the screen the board covers; empty or gone: the primary one
 };
 
 // F10: on a roster page the draw from the grid and the board that shows it, on the text page
@@ -28,6 +30,9 @@ public:
     NominationCommand(PageView& pages, BoardLook& look, Dialogs& dialogs, QWidget* window);
 
     void start();
+    // The screen of that name, or the primary screen when there is none of that name (a
+    // projector unplugged since).
+    static QScreen* boardScreen(const QString& name);
     // The font and colour dialog, over the board while it runs, else over the window.
     void chooseFontAndColour();
 

@@ -6,19 +6,21 @@
 namespace {
 
 const QString dataFilter = QStringLiteral("データファイル(*.dat) (*.dat)");
+const QString classListFilter = QStringLiteral("CSV ファイル(*.csv *.txt) (*.csv *.txt)");
 // Shown as "全てのファイル(*.*)", but matching names without a dot too.
 const QString allFilesFilter = QStringLiteral("全てのファイル(*.*) (*)");
 
 } // namespace
 
 DataFileDialog::DataFileDialog(QWidget* parent, const QString& title, const QString& folder,
-                               AcceptMode mode)
+                               AcceptMode mode, Kind kind)
     : QFileDialog(parent, title, folder)
 {
+    const bool roster = kind == Kind::Roster;
     setOption(QFileDialog::DontUseNativeDialog);
     setOption(QFileDialog::HideNameFilterDetails);
-    setNameFilters({dataFilter, allFilesFilter});
-    setDefaultSuffix(QStringLiteral("dat"));
+    setNameFilters({roster ? dataFilter : classListFilter, allFilesFilter});
+    setDefaultSuffix(roster ? QStringLiteral("dat") : QStringLiteral("csv"));
     setAcceptMode(mode);
 }
 

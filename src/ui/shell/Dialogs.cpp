@@ -5,6 +5,7 @@
 #include "ui/settings/TabNamesDialog.h"
 #include "ui/shell/AboutBox.h"
 #include "ui/shell/DataFileDialog.h"
+#include "ui/workbook/ClassListPreview.h"
 
 #include <QDialogButtonBox>
 #include <QPrintDialog>
@@ -121,6 +122,31 @@ bool DesktopDialogs::askNumberRuns(const QPoint& topLeft, bool& continuous,
     runs = dialog.runs();
     continuous = dialog.continuousChosen();
     return true;
+}
+
+QString DesktopDialogs::openClassListName(const QString& folder)
+{
+    DataFileDialog dialog(window, QStringLiteral("CSV から読み込み"), folder,
+                          QFileDialog::AcceptOpen, DataFileDialog::Kind::ClassList);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return dialog.exec() == QDialog::Accepted ? dialog.chosenFile() : QString();
+}
+
+// Replacing an existing file is asked by the main window, as for the roster file.
+QString DesktopDialogs::saveClassListName(const QString& folder, const QString& proposedName)
+{
+    DataFileDialog dialog(window, QStringLiteral("CSV に書き出す"), folder, QFileDialog::AcceptSave,
+                          DataFileDialog::Kind::ClassList);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.selectFile(proposedName);
+    return dialog.exec() == QDialog::Accepted ? dialog.chosenFile() : QString();
+}
+
+bool DesktopDialogs::confirmClassList(const ClassListFile::Import& import,
+                                      const PageHeaders& headings, const QString& fileName)
+{
+    ClassListPreview preview(import, headings, fileName, window);
+    return preview.exec() == QDialog::Accepted;
 }
 
 // Qt's print dialog is the set-up: it offers the printers, printing to a PDF file, and under its

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/editing/NumberingRules.h"
+#include "core/workbook/ClassListFile.h"
 #include "core/workbook/Workbook.h"
 #include "ui/widgets/MessageBoxes.h"
 
@@ -32,6 +33,12 @@ public:
     // The chosen path, or an empty text when the dialog was cancelled.
     virtual QString saveFileName(const QString& folder, const QString& proposedName) = 0;
     virtual QString openFileName(const QString& folder) = 0;
+    // The same for class lists (CSV).
+    virtual QString openClassListName(const QString& folder) = 0;
+    virtual QString saveClassListName(const QString& folder, const QString& proposedName) = 0;
+    // Shows a class list as it will land on the page; true when the teacher takes it.
+    virtual bool confirmClassList(const ClassListFile::Import& import, const PageHeaders& headings,
+                                  const QString& fileName) = 0;
     // The question before a titled document is left: save over the file?
     virtual Answer askOverwrite(const QString& fileName) = 0;
     // The question before an untitled document (or one whose file could not be read) is left:
@@ -76,6 +83,10 @@ public:
 
     QString saveFileName(const QString& folder, const QString& proposedName) override;
     QString openFileName(const QString& folder) override;
+    QString openClassListName(const QString& folder) override;
+    QString saveClassListName(const QString& folder, const QString& proposedName) override;
+    bool confirmClassList(const ClassListFile::Import& import, const PageHeaders& headings,
+                          const QString& fileName) override;
     Answer askOverwrite(const QString& fileName) override;
     Answer askSaveUntitled(const QString& fileName) override;
     ChangedFileAnswer askChangedOnDisk(const QString& fileName) override;

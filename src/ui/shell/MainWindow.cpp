@@ -5,10 +5,15 @@
 #include "ui/workbook/PageView.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QScreen>
 #include <QStyle>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -43,12 +48,15 @@ MainWindow::MainWindow(std::unique_ptr<Dialogs> givenDialogs, Places places, QWi
     resize(673, 539);
 
     createActions();
+    createClassListActions();
     createMenus();
     createToolBar();
 
     pages = new PageView(doc.workbook(), *dialogs, this);
     setCentralWidget(pages);
-    connect(pages, &PageView::pageKindShown, titleAction, &QAction::setEnabled);
+    // Title fixing and class lists are a roster page's: the text page has neither.
+    for (QAction* rosterPageOnly : {titleAction, importClassListAction, exportClassListAction})
+        connect(pages, &PageView::pageKindShown, rosterPageOnly, &QAction::setEnabled);
     connect(pages, &PageView::titleReleasedChanged, titleAction, &QAction::setChecked);
     pages->rebuildTabs();
     nominationCommand = new NominationCommand(*pages, look, *dialogs, this);
@@ -154,6 +162,8 @@ void MainWindow::createMenus()
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     file->addActions({newAction, openAction, saveAction, saveAsAction});
     file->addSeparator();
+    file->addActions({importClassListAction, exportClassListAction});
+    file->addSeparator();
     file->addActions({printAction, previewAction, pageSetupAction});
     file->addSeparator();
     file->addAction(exitAction);
@@ -170,6 +180,9 @@ void MainWindow::createMenus()
 
     QMenu* options = menuBar()->addMenu(QStringLiteral("オプション(&O)"));
     options->addActions({tabNamesAction, appearanceAction});
+    boardScreenMenu = options->addMenu(QStringLiteral("ボードを表示する画面(&S)"));
+    boardScreenMenu->setObjectName(QStringLiteral("boardScreenMenu"));
+    connect(boardScreenMenu, &QMenu::aboutToShow, this, &MainWindow::listBoardScreens);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
     help->addActions({helpAction, aboutAction});
@@ -247,6 +260,29 @@ bool MainWindow::askTabNamesForNewWorkbook()
     if (pages->showsRosterPage())
         pages->showPage(pages->currentPage());
     return true;
+}
+
+// The screens attached now, the primary first, each with its size; the one the board covers is
+// checked. A projector plugged in or out shows at the next opening of the menu.
+void MainWindow::listBoardScreens()
+{
+    boardScreenMenu->clear();
+    auto* choices = new QActionGroup(boardScreenMenu);
+    QList<QScreen*> screens = QGuiApplication::screens();
+    QScreen* const primary = QGuiApplication::primaryScreen();
+    std::stable_partition(screens.begin(), screens.end(),
+                          [primary](const QScreen* screen) { return screen == primary; });
+    const QScreen* covered = NominationCommand::boardScreen(look.screenName);
+    for (QScreen* screen : screens) {
+        const QSize size = screen->geometry().size();
+        QAction* choice = boardScreenMenu->addAction(
+            QStringLiteral("%1 (%2×%3)").arg(screen->name()).arg(size.width()).arg(size.height()));
+        choice->setCheckable(true);
+        choice->setChecked(screen == covered);
+        choices->addAction(choice);
+        connect(choice, &QAction::triggered, this,
+                [this, name = screen->name()] { look.screenName = name; });
+    }
 }
 
 int MainWindow::fittedWidth() const

@@ -9,12 +9,14 @@
 #include <QMargins>
 #include <QPoint>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class HelpWindow;
 class PageView;
 class QAction;
+class QMenu;
 class QPainter;
 class QPrinter;
 struct PrintCanvas;
@@ -93,6 +95,9 @@ public:
     void printPreview();
     // The help window and the About box.
     void showHelp();
+    // Class lists: the page shown replaced by a CSV file's students, or written out as CSV.
+    void importClassList();
+    void exportClassList();
     void showAbout();
 
     // The printer of this run: the set-up's choice, kept until the program ends.
@@ -136,6 +141,12 @@ private:
     void storeSettings();
     bool tellRead(const DataFile::ReadResult& result, const QString& fileName);
     Dialogs::Answer saveOverOwnFile();
+    // A save dialog asked until the teacher has chosen a file to write, a file that exists only
+    // when they said to replace it.
+    using FileChooser = std::function<QString(const QString& folder, const QString& proposed)>;
+    QString chooseFileToWrite(const FileChooser& choose, QString folder, QString proposed);
+    void createClassListActions();
+    void listBoardScreens();
     // The tab names of a new workbook, every roster page at its defaults: true when confirmed.
     bool askTabNamesForNewWorkbook();
     // Asks before the pages an edited list leaves out take their students with them.
@@ -182,6 +193,9 @@ private:
     QAction* appearanceAction = nullptr;
     QAction* helpAction = nullptr;
     QAction* aboutAction = nullptr;
+    QMenu* boardScreenMenu = nullptr;
+    QAction* importClassListAction = nullptr;
+    QAction* exportClassListAction = nullptr;
 
     // The recorded frame position and outer height, applied again once the frame is known.
     QPoint recordedPosition;

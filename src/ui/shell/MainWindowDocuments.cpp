@@ -100,26 +100,35 @@ Answer MainWindow::saveOverOwnFile()
 // says so; otherwise the dialog opens again.
 Answer MainWindow::saveThroughDialog()
 {
-    QString folder = doc.folder();
-    QString proposed = fileNamePart(doc.fileName());
+    const QString path = chooseFileToWrite(
+        [this](const QString& folder, const QString& proposed) {
+            return dialogs->saveFileName(folder, proposed);
+        },
+        doc.folder(), fileNamePart(doc.fileName()));
+    if (path.isEmpty())
+        return Answer::No;
+    const DataFile::WriteResult result = doc.saveAs(path);
+    if (!result.ok) {
+        dialogs->message(result.message);
+        return Answer::Cancel;
+    }
+    updateTitle();
+    return Answer::Yes;
+}
+
+// An existing file is replaced only when the teacher says so; otherwise the dialog opens again
+// where it was. Empty when the dialog was cancelled.
+QString MainWindow::chooseFileToWrite(const FileChooser& choose, QString folder, QString proposed)
+{
     for (;;) {
-        const QString path = dialogs->saveFileName(folder, proposed);
-        if (path.isEmpty())
-            return Answer::No;
-        if (QFileInfo::exists(path) &&
-            !dialogs->confirm(QStringLiteral("\"%1\" は既に存在します。\n置き換えますか？")
-                                  .arg(fileNamePart(path)))) {
-            folder = folderPart(path);
-            proposed = fileNamePart(path);
-            continue;
-        }
-        const DataFile::WriteResult result = doc.saveAs(path);
-        if (!result.ok) {
-            dialogs->message(result.message);
-            return Answer::Cancel;
-        }
-        updateTitle();
-        return Answer::Yes;
+        const QString path = choose(folder, proposed);
+        if (path.isEmpty() || !QFileInfo::exists(path))
+            return path;
+        if (dialogs->confirm(QStringLiteral("\"%1\" は既に存在します。\n置き換えますか？")
+                                 .arg(fileNamePart(path))))
+            return path;
+        folder = folderPart(path);
+        proposed = fileNamePart(path);
     }
 }
 
@@ -200,6 +209,7 @@ void MainWindow::loadSettings()
     look.boardColor = settings.boardColor;
     numberingContinuous = settings.continuousNumbering;
     look.boardFont = settings.boardFont;
+    look.screenName = settings.boardScreen;
 }
 
 void MainWindow::storeSettings()
@@ -217,6 +227,7 @@ void MainWindow::storeSettings()
     settings.boardColor = look.boardColor;
     settings.continuousNumbering = numberingContinuous;
     settings.boardFont = look.boardFont;
+    settings.boardScreen = look.screenName;
     // A failed write is dropped without a message.
     writeSettings(places.settingsFile, settings, places.settingsSource());
 }

@@ -345,6 +345,41 @@ void PageView::showPage(int page)
     tabChanged();
 }
 
+PageHeaders PageView::shownHeadings() const
+{
+    const StringGrid& shown = released && showsRosterPage() ? *plain : *rosterGrid;
+    PageHeaders headings;
+    for (int col = 0; col < RosterColumns; ++col)
+        headings[col] = shown.cell(col, 0);
+    return headings;
+}
+
+QList<QStringList> PageView::shownRows() const
+{
+    const StringGrid& shown = released && showsRosterPage() ? *plain : *rosterGrid;
+    QList<QStringList> rows;
+    for (int row = FirstStudentRow; row <= LastStudentRow; ++row) {
+        QStringList cells;
+        for (int col = 0; col < RosterColumns; ++col)
+            cells.append(shown.cell(col, row));
+        rows.append(cells);
+    }
+    return rows;
+}
+
+void PageView::replaceStudentRows(const QList<QStringList>& rows)
+{
+    StringGrid& shown = visibleGrid();
+    shown.closeEditor();
+    for (int row = FirstStudentRow; row <= LastStudentRow; ++row) {
+        const QStringList cells = rows.value(row - FirstStudentRow);
+        for (int col = 0; col < RosterColumns; ++col) {
+            if (col != TotalColumn)
+                shown.setCell(col, row, cells.value(col));
+        }
+    }
+}
+
 StringGrid& PageView::visibleGrid()
 {
     return released && showsRosterPage() ? *plain : *rosterGrid;

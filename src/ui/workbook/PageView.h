@@ -56,6 +56,14 @@ public:
     // that readers of the roster grid see it; otherwise nothing happens. The workbook is not
     // touched.
     void copyBackReleasedTitle();
+    // The page shown as it stands on screen (in the plain grid while the title is released):
+    // its headings, and its student rows 1 to 50, every cell.
+    PageHeaders shownHeadings() const;
+    QList<QStringList> shownRows() const;
+    // Replaces the student rows on screen with these (rows 1 to 50, every cell but the total,
+    // which follows); an open editor is closed first.
+    void replaceStudentRows(const QList<QStringList>& rows);
+
     // The plain grid, once the title has been released for the first time.
     StringGrid* plainGrid() { return plain; }
 

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/workbook/Workbook.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Class lists as schools hand them out, read into a roster page, and a page written out for a
+// spreadsheet. A list is comma- or TAB-separated text in UTF-8 (with or without a byte-order
+// mark) or Shift-JIS. Its first row is taken as headings when it names the number or the name
+// column (or a heading of the page); its columns then land by name. Without headings they land
+// by position: the number, the name, then the five values.
+namespace ClassListFile {
+
+// Where a column of the file lands on the page; -1 for a column that is left out.
+struct Column
+{
+    QString heading; // as the file has it, empty without a heading row
+    int pageColumn = -1;
+
+    friend bool operator==(const Column&, const Column&) = default;
+};
+
+struct Import
+{
+    enum class Outcome {
+        Ready,
+        Empty,           // no rows at all
+        NotText,         // binary, or in an encoding that is none of the three
+        Unreadable,      // not a regular file, too large, or it could not be read
+        NoStudentColumn, // headings, but neither a number nor a name among them
+        TooManyRows,     // more students than a page holds
+        NotANumber,      // a number or a value that is not a whole number, a weight no number
+        Unencodable,     // a character the data file cannot hold
+    };
+    Outcome outcome = Outcome::Empty;
+    QString message;  // for the teacher, when the list cannot be taken
+    QString encoding; // "UTF-8", "UTF-8 (BOM)" or "Shift-JIS"
+    QChar separator;  // ',' or TAB
+    bool headingRow = false;
+    QList<Column> columns;
+    // The page's student rows as they will be, rows 1 to 50: every cell but the total, which the
+    // page works out itself; rows after the list's are emptied.
+    QList<QStringList> pageRows;
+    int students = 0; // rows the list fills
+
+    bool ready() const { return outcome == Outcome::Ready; }
+};
+
+Import read(const QByteArray& bytes, const PageHeaders& headings);
+// The same from a file: only a regular file of a class list's size is read; anything else is
+// refused with a message naming it.
+Import readFile(const QString& path, const PageHeaders& headings);
+inline constexpr qint64 largestFile = 4 * 1024 * 1024;
+
+// A heading row (the page's headings) and every row that has a number or a name, as CSV for a
+// spreadsheet (see CsvText).
+QByteArray exportPage(const PageHeaders& headings, const QList<QStringList>& rows);
+
+} // namespace ClassListFile
