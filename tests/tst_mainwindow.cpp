@@ -105,7 +105,8 @@ void TestMainWindow::commandsStandInMenusAndToolBar()
     QCOMPARE(captions(menus[1]->menu()),
              (QStringList{"切り取り(&T)", "コピー(&C)", "貼り付け(&P)", "-", "削除(&D)"}));
     QCOMPARE(captions(menus[2]->menu()),
-             (QStringList{"トビラコ", "-", "表題の固定・解除(&H)", "自動番号入力(&N)"}));
+             (QStringList{"トビラコ", "-", "表題の固定・解除(&H)", "自動番号入力(&N)", "-",
+                          "呼び出し履歴(&H)...", "確率グラフ(&G)..."}));
     QCOMPARE(captions(menus[3]->menu()),
              (QStringList{"初期設定(&I)", "文字・背景(&C)", "ボードを表示する画面(&S)"}));
     QCOMPARE(captions(menus[4]->menu()), (QStringList{"目次(&H)", "バージョン情報(&A)"}));

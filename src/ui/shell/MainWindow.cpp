@@ -1,5 +1,6 @@
 #include "ui/shell/MainWindow.h"
 
+#include "core/history/HistoryDatabase.h"
 #include "core/settings/SettingsFile.h"
 #include "ui/widgets/DeferredIcon.h"
 #include "ui/workbook/PageView.h"
@@ -49,13 +50,15 @@ MainWindow::MainWindow(std::unique_ptr<Dialogs> givenDialogs, Places places, QWi
 
     createActions();
     createClassListActions();
+    createHistoryActions();
     createMenus();
     createToolBar();
 
     pages = new PageView(doc.workbook(), *dialogs, this);
     setCentralWidget(pages);
-    // Title fixing and class lists are a roster page's: the text page has neither.
-    for (QAction* rosterPageOnly : {titleAction, importClassListAction, exportClassListAction})
+    // Title fixing, class lists and the history are a roster page's: the text page has none.
+    for (QAction* rosterPageOnly : {titleAction, importClassListAction, exportClassListAction,
+                                    historyAction, chanceChartAction})
         connect(pages, &PageView::pageKindShown, rosterPageOnly, &QAction::setEnabled);
     connect(pages, &PageView::titleReleasedChanged, titleAction, &QAction::setChecked);
     pages->rebuildTabs();
@@ -177,6 +180,8 @@ void MainWindow::createMenus()
     table->addAction(drawAction);
     table->addSeparator();
     table->addActions({titleAction, numberingAction});
+    table->addSeparator();
+    table->addActions({historyAction, chanceChartAction});
 
     QMenu* options = menuBar()->addMenu(QStringLiteral("オプション(&O)"));
     options->addActions({tabNamesAction, appearanceAction});

@@ -13,13 +13,19 @@
 #include <memory>
 #include <optional>
 
+class ChanceChartWindow;
 class HelpWindow;
+class HistoryWindow;
 class PageView;
 class QAction;
 class QMenu;
 class QPainter;
 class QPrinter;
 struct PrintCanvas;
+namespace History {
+class HistoryDatabase;
+struct PageKey;
+} // namespace History
 
 // The main window: the commands in the menus and the tool bar, the frame, start-up and closing.
 // The work itself is done by its parts: the document, the page view that shows one page of it,
@@ -99,6 +105,15 @@ public:
     void importClassList();
     void exportClassList();
     void showAbout();
+    // The record of calls beside the settings file, opened on first need; the page shown as the
+    // record knows it (the roster file and the page's name). The history of the page shown and
+    // its chance chart: windows made by their first command, then kept and read again by each.
+    History::HistoryDatabase& historyDatabase();
+    History::PageKey historyPage() const;
+    void showHistory();
+    void showChanceChart();
+    HistoryWindow* historyWindow() const { return historyView; }
+    ChanceChartWindow* chanceChartWindow() const { return chanceChart; }
 
     // The printer of this run: the set-up's choice, kept until the program ends.
     QPrinter& printer();
@@ -146,6 +161,7 @@ private:
     using FileChooser = std::function<QString(const QString& folder, const QString& proposed)>;
     QString chooseFileToWrite(const FileChooser& choose, QString folder, QString proposed);
     void createClassListActions();
+    void createHistoryActions();
     void listBoardScreens();
     // The tab names of a new workbook, every roster page at its defaults: true when confirmed.
     bool askTabNamesForNewWorkbook();
@@ -196,6 +212,11 @@ private:
     QMenu* boardScreenMenu = nullptr;
     QAction* importClassListAction = nullptr;
     QAction* exportClassListAction = nullptr;
+    QAction* historyAction = nullptr;
+    QAction* chanceChartAction = nullptr;
+    std::unique_ptr<History::HistoryDatabase> history;
+    HistoryWindow* historyView = nullptr;
+    ChanceChartWindow* chanceChart = nullptr;
 
     // The recorded frame position and outer height, applied again once the frame is known.
     QPoint recordedPosition;

@@ -1,0 +1,119 @@
+// The record of calls: the history of the page shown and the chart of its chances.
+#include "ui/shell/MainWindow.h"
+
+#include "core/history/HistoryDatabase.h"
+#include "core/system/AppError.h"
+#include "core/workbook/RosterLayout.h"
+#include "ui/history/ChanceChartWindow.h"
+#include "ui/history/HistoryWindow.h"
+#include "ui/widgets/DeferredIcon.h"
+#include "ui/widgets/StringGrid.h"
+#include "ui/workbook/PageView.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QStyle>
+
+#include <array>
+
+namespace {
+
+// The columns the draw reads, copied out of the grid: the chart keeps them while the teacher
+// edits on.
+History::GridCells drawnColumnsOf(const StringGrid& grid)
+{
+    using Row = std::array<QString, TotalColumn + 1>;
+    QList<Row> rows(LastStudentRow + 1);
+    for (int row = FirstStudentRow; row <= LastStudentRow; ++row) {
+        for (int col = NumberColumn; col <= TotalColumn; ++col)
+            rows[row][col] = grid.cell(col, row);
+    }
+    return [rows = std::move(rows)](int col, int row) {
+        if (row < 0 || row >= rows.size() || col < 0 || col > TotalColumn)
+            return QString();
+        return rows[row][col];
+    };
+}
+
+} // namespace
+
+void MainWindow::createHistoryActions()
+{
+    historyAction = new QAction(deferredStandardIcon(QStyle::SP_FileDialogDetailedView),
+                                QStringLiteral("呼び出し履歴(&H)..."), this);
+    historyAction->setObjectName(QStringLiteral("showHistory"));
+    historyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    historyAction->setStatusTip(QStringLiteral("表示中のページの呼び出しの記録と回数"));
+    chanceChartAction = new QAction(deferredStandardIcon(QStyle::SP_FileDialogInfoView),
+                                    QStringLiteral("確率グラフ(&G)..."), this);
+    chanceChartAction->setObjectName(QStringLiteral("showChanceChart"));
+    chanceChartAction->setStatusTip(
+        QStringLiteral("表示中のページの生徒ごとの確率と、呼ばれた回数のグラフ"));
+    for (QAction* action : {historyAction, chanceChartAction}) {
+        action->setToolTip(action->statusTip());
+        action->setProperty("category", QStringLiteral("表"));
+        addAction(action);
+    }
+    connect(historyAction, &QAction::triggered, this, &MainWindow::showHistory);
+    connect(chanceChartAction, &QAction::triggered, this, &MainWindow::showChanceChart);
+}
+
+History::HistoryDatabase& MainWindow::historyDatabase()
+{
+    if (!history) {
+        const QString folder = QFileInfo(places.settingsFile).absolutePath();
+        history = std::make_unique<History::HistoryDatabase>(
+            QDir(folder).filePath(History::databaseFileName));
+    }
+    return *history;
+}
+
+History::PageKey MainWindow::historyPage() const
+{
+    return {doc.fileName(), doc.workbook().tabNames.value(pages->currentPage())};
+}
+
+void MainWindow::showHistory()
+{
+    if (!pages->showsRosterPage())
+        return;
+    if (!historyView) {
+        historyView = new HistoryWindow(
+            historyDatabase(),
+            [this](const QString& proposed) {
+                return chooseFileToWrite(
+                    [this](const QString& folder, const QString& name) {
+                        return dialogs->saveClassListName(folder, name);
+                    },
+                    doc.folder(), proposed);
+            },
+            [this](const QString& message) { dialogs->message(message); }, this);
+    }
+    const History::PageKey page = historyPage();
+    historyView->showPage(page, page.page);
+    historyView->show();
+    historyView->raise();
+    historyView->activateWindow();
+}
+
+void MainWindow::showChanceChart()
+{
+    if (!pages->showsRosterPage())
+        return;
+    // The chart reads the grid as the draw does: what was typed in the plain grid goes there
+    // first.
+    pages->copyBackReleasedTitle();
+    if (!chanceChart)
+        chanceChart = new ChanceChartWindow(historyDatabase(), this);
+    const History::PageKey page = historyPage();
+    try {
+        chanceChart->showPage(page, page.page, drawnColumnsOf(pages->grid()));
+    } catch (const AppError& error) {
+        dialogs->error(error.message());
+        return;
+    }
+    chanceChart->show();
+    chanceChart->raise();
+    chanceChart->activateWindow();
+}
