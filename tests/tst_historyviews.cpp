@@ -11,10 +11,10 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QBarCategoryAxis>
+#include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QDir>
-#include <QHorizontalBarSeries>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -94,17 +94,16 @@ QList<QStringList> texts(const QAbstractItemModel& model)
     return textsOf(model);
 }
 
-// The bars of a chart in row order (a horizontal chart lists them from the bottom), each set
-// by its name.
+// The bars of a chart in row order, each set by its name.
 QMap<QString, QList<qreal>> barsOf(QChart& chart)
 {
     QMap<QString, QList<qreal>> bars;
     const QList<QAbstractSeries*> series = chart.series();
     if (series.size() != 1)
         return bars;
-    for (QBarSet* set : static_cast<QHorizontalBarSeries*>(series.first())->barSets()) {
+    for (QBarSet* set : static_cast<QBarSeries*>(series.first())->barSets()) {
         QList<qreal> values;
-        for (int i = set->count() - 1; i >= 0; --i)
+        for (int i = 0; i < set->count(); ++i)
             values.append(set->at(i));
         bars.insert(set->label(), values);
     }
@@ -113,12 +112,9 @@ QMap<QString, QList<qreal>> barsOf(QChart& chart)
 
 QStringList studentsOf(QChart& chart)
 {
-    for (QAbstractAxis* axis : chart.axes(Qt::Vertical)) {
-        if (auto* categories = qobject_cast<QBarCategoryAxis*>(axis)) {
-            QStringList labels = categories->categories();
-            std::reverse(labels.begin(), labels.end());
-            return labels;
-        }
+    for (QAbstractAxis* axis : chart.axes(Qt::Horizontal)) {
+        if (auto* categories = qobject_cast<QBarCategoryAxis*>(axis))
+            return categories->categories();
     }
     return {};
 }

@@ -1,13 +1,13 @@
 #include "ui/history/ChanceChartWindow.h"
 
 #include <QBarCategoryAxis>
+#include <QBarSeries>
 #include <QBarSet>
 #include <QButtonGroup>
 #include <QChart>
 #include <QChartView>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
-#include <QHorizontalBarSeries>
 #include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -41,7 +41,7 @@ QChart* newChart(const QString& title)
     chart->setTitle(title);
     chart->setTitleFont(chartFont(22, true));
     chart->legend()->setFont(chartFont(16));
-    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->legend()->setAlignment(Qt::AlignTop);
     chart->setAnimationOptions(QChart::NoAnimation);
     return chart;
 }
@@ -53,13 +53,13 @@ QBarSet* barSet(const QString& name, const QColor& colour, const QList<double>& 
     set->setBorderColor(colour);
     set->setLabelFont(chartFont(14));
     set->setLabelColor(Qt::black);
-    // Bars run top to bottom in row order; a horizontal chart counts from the bottom.
-    for (auto value = values.crbegin(); value != values.crend(); ++value)
-        set->append(tenths(*value));
+    for (const double value : values)
+        set->append(tenths(value));
     return set;
 }
 
-// One chart's bars: the students down the left, the values along the bottom from 0.
+// One chart's bars: the students along the bottom in row order, their names turned upright so
+// that a class of 50 still reads every one, the values up the left from 0.
 void fill(QChart& chart, const QStringList& labels, const QList<QBarSet*>& sets,
           const QString& valueFormat)
 {
@@ -67,7 +67,7 @@ void fill(QChart& chart, const QStringList& labels, const QList<QBarSet*>& sets,
     for (QAbstractAxis* axis : chart.axes())
         chart.removeAxis(axis);
 
-    auto* series = new QHorizontalBarSeries;
+    auto* series = new QBarSeries;
     double largest = 0;
     for (QBarSet* set : sets) {
         series->append(set);
@@ -81,11 +81,10 @@ void fill(QChart& chart, const QStringList& labels, const QList<QBarSet*>& sets,
     chart.addSeries(series);
 
     auto* students = new QBarCategoryAxis;
-    QStringList fromBottom = labels;
-    std::reverse(fromBottom.begin(), fromBottom.end());
-    students->append(fromBottom);
+    students->append(labels);
     students->setLabelsFont(chartFont(16));
-    chart.addAxis(students, Qt::AlignLeft);
+    students->setLabelsAngle(-90);
+    chart.addAxis(students, Qt::AlignBottom);
     series->attachAxis(students);
 
     auto* values = new QValueAxis;
@@ -94,7 +93,7 @@ void fill(QChart& chart, const QStringList& labels, const QList<QBarSet*>& sets,
     values->applyNiceNumbers();
     values->setLabelFormat(valueFormat);
     values->setLabelsFont(chartFont(14));
-    chart.addAxis(values, Qt::AlignBottom);
+    chart.addAxis(values, Qt::AlignLeft);
     series->attachAxis(values);
 }
 
@@ -127,7 +126,8 @@ ChanceChartWindow::ChanceChartWindow(History::HistoryDatabase& history, QWidget*
     chances = newChart(QStringLiteral("当たる確率（％）"));
     chances->legend()->hide(); // one kind of bar, named by the title
     calls = newChart(QStringLiteral("呼ばれた回数と、確率から見込まれる回数"));
-    auto* charts = new QHBoxLayout;
+    // One above the other, each as wide as the screen: the students share the same places.
+    auto* charts = new QVBoxLayout;
     for (QChart* chart : {chances, calls}) {
         auto* view = new QChartView(chart, this);
         view->setRenderHint(QPainter::Antialiasing);
