@@ -63,9 +63,12 @@ QBarSet* barSet(const QString& name, const QColor& colour, const QList<double>& 
 void fill(QChart& chart, const QStringList& labels, const QList<QBarSet*>& sets,
           const QString& valueFormat)
 {
+    // The series go with their bars; an axis removed is the caller's to delete.
     chart.removeAllSeries();
-    for (QAbstractAxis* axis : chart.axes())
+    for (QAbstractAxis* axis : chart.axes()) {
         chart.removeAxis(axis);
+        delete axis;
+    }
 
     auto* series = new QBarSeries;
     double largest = 0;
