@@ -1,101 +1,151 @@
-// Recording one call as the board does (the student looked up in the draw's shares, the time
-// taken, the row inserted and committed) against a bare INSERT of the same row and its commit
-// through Qt SQL, on the same database file.
+// The history window opened over a record of 100,000 calls of one page, period 全部: the window
+// made, both tables read and shown, painted once, against the bare SQL queries it runs (the
+// calls newest first and the calls per student), executed on a connection of their own and
+// every row's values read, in the same run.
 #include "ratio.h"
 
-#include "core/history/Attendance.h"
 #include "core/history/HistoryDatabase.h"
+#include "ui/history/HistoryWindow.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QVariant>
+#include <QWindow>
 
-#include <cstdio>
+#include <limits>
+#include <memory>
 
 namespace {
 
-QString databasePath;
+constexpr int calls = 100000;
+constexpr int students = 40;
+const History::PageKey page{QStringLiteral("/学校/2024年度.dat"), QStringLiteral("1年1組")};
 
-// A class of forty, as a draw hands them to the record.
-History::Draw classDraw()
+// The record: made by the program, then filled in one transaction (a call at a time would
+// sync the disk 100,000 times).
+struct Record
 {
-    History::Draw draw{
-        {QStringLiteral("/home/sensei/ドキュメント/2024年度.dat"), QStringLiteral("3年1組")},
-        {},
-        0};
-    for (qint32 number = 1; number <= 40; ++number)
-        draw.shares.append({{number, QStringLiteral("生徒%1").arg(number)}, 10 + number % 7});
-    return draw;
-}
+    QTemporaryDir dir;
+    QString file = dir.filePath(History::databaseFileName);
 
-void recordCall(benchmark::State& state)
-{
-    History::HistoryDatabase history(databasePath);
-    History::Draw draw = classDraw();
-    if (!history.beginDraw(draw)) {
-        state.SkipWithError("the draw was not recorded");
-        return;
-    }
-    qint32 number = 0;
-    for (auto _ : state) {
-        number = number % 40 + 1;
-        if (history.recordCall(draw, History::studentDrawn(draw.shares, number)) == 0) {
-            state.SkipWithError("a call was not recorded");
-            return;
-        }
-    }
-}
-
-void bareInsert(benchmark::State& state)
-{
-    const QString name = QStringLiteral("bare");
+    Record()
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(databasePath);
-        if (!db.open()) {
-            state.SkipWithError("the database did not open");
-            return;
+        {
+            History::HistoryDatabase history(file);
+            history.openOrCreate();
         }
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "fill");
+        db.setDatabaseName(file);
+        db.open();
         QSqlQuery insert(db);
-        insert.prepare(QStringLiteral("INSERT INTO calls (called_at, called_utc, roster_file, page,"
-                                      " number, name, draw_id) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-        const QVariantList row{QStringLiteral("2024-05-01T10:15:30+09:00"),
-                               qint64(1714526130000),
-                               QStringLiteral("/home/sensei/ドキュメント/2024年度.dat"),
-                               QStringLiteral("3年1組"),
-                               7,
-                               QStringLiteral("生徒7"),
-                               1};
-        for (auto _ : state) {
-            for (int i = 0; i < row.size(); ++i)
-                insert.bindValue(i, row[i]);
-            if (!insert.exec()) { // not in a transaction: the statement commits
-                state.SkipWithError("the row was not inserted");
-                return;
+        insert.exec(QStringLiteral("BEGIN"));
+        insert.prepare(QStringLiteral(
+            "INSERT INTO calls (called_at, called_utc, roster_file, page, number, name, draw_id)"
+            " VALUES (?, ?, ?, ?, ?, ?, NULL)"));
+        QDateTime at(QDate(2020, 4, 6), QTime(8, 30), QTimeZone(9 * 3600));
+        for (int i = 0; i < calls; ++i) {
+            const int number = i * 7 % students + 1;
+            insert.bindValue(0, at.toString(Qt::ISODate));
+            insert.bindValue(1, at.toMSecsSinceEpoch());
+            insert.bindValue(2, page.rosterFile);
+            insert.bindValue(3, page.page);
+            insert.bindValue(4, number);
+            insert.bindValue(5, QStringLiteral("生徒　%1").arg(number));
+            insert.exec();
+            at = at.addSecs(97);
+        }
+        insert.exec(QStringLiteral("COMMIT"));
+        insert.finish();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("fill");
+    }
+};
+
+Record& record()
+{
+    static Record made;
+    return made;
+}
+
+void waitUntilPainted(QWidget& window)
+{
+    while (!window.windowHandle() || !window.windowHandle()->isExposed())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QApplication::processEvents();
+}
+
+void openHistoryWindow(benchmark::State& state)
+{
+    History::HistoryDatabase history(record().file);
+    for (auto _ : state) {
+        HistoryWindow window(
+            history, [](const QString&) { return QString(); }, [](const QString&) {});
+        window.setPeriod(History::Period::All);
+        window.showPage(page, page.page);
+        window.show();
+        waitUntilPainted(window);
+        if (window.shownCalls().rowCount() != calls)
+            state.SkipWithError("not every call shown");
+    }
+}
+
+// The statements HistoryDatabase::callsOf and countsOf prepare, with the same values bound.
+void bareQueries(benchmark::State& state)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "bare");
+    db.setDatabaseName(record().file);
+    db.open();
+    const QString sqls[] = {
+        QStringLiteral("SELECT replace(substr(called_at, 1, 19), 'T', ' '), number, name FROM calls"
+                       " WHERE roster_file = ? AND page = ? AND called_utc >= ?"
+                       " ORDER BY called_utc DESC, id DESC"),
+        QStringLiteral(
+            "SELECT number, name, calls, replace(substr(last_at, 1, 19), 'T', ' ') FROM"
+            " (SELECT number, name, count(*) AS calls, called_at AS last_at, max(called_utc)"
+            "  FROM calls WHERE roster_file = ? AND page = ? AND called_utc >= ?"
+            "  GROUP BY number, name)"
+            " ORDER BY number, name"),
+    };
+    for (auto _ : state) {
+        qint64 rows = 0;
+        for (const QString& sql : sqls) {
+            QSqlQuery query(db);
+            query.setForwardOnly(true);
+            query.prepare(sql);
+            query.addBindValue(page.rosterFile);
+            query.addBindValue(page.page);
+            query.addBindValue(std::numeric_limits<qint64>::min());
+            query.exec();
+            const int columns = sql.startsWith(QStringLiteral("SELECT number")) ? 4 : 3;
+            while (query.next()) {
+                for (int col = 0; col < columns; ++col)
+                    benchmark::DoNotOptimize(query.value(col));
+                ++rows;
             }
         }
+        if (rows != calls + students)
+            state.SkipWithError("rows missing");
     }
-    QSqlDatabase::removeDatabase(name);
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("bare");
 }
 
 } // namespace
 
-BENCHMARK(bareInsert)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
-BENCHMARK(recordCall)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
+BENCHMARK(openHistoryWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(bareQueries)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    // On disk beside the build, as the record lives on disk: every commit is synced.
-    QTemporaryDir folder(QCoreApplication::applicationDirPath() +
-                         QStringLiteral("/history-XXXXXX"));
-    databasePath = folder.filePath(History::databaseFileName);
-    if (!History::HistoryDatabase(databasePath).openOrCreate()) {
-        std::fprintf(stderr, "the database could not be made\n");
-        return 1;
-    }
-    return runWithRatio(argc, argv, "recordCall", "bareInsert",
-                        "Recording a call against a bare INSERT and commit", 2.0);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    record();
+    return runWithRatio(argc, argv, "openHistoryWindow", "bareQueries",
+                        "History window over 100,000 calls", 2.0);
 }

@@ -86,8 +86,8 @@ build_package() {
         fail "the package's version is not the build's $(build_version)"
     local depends
     depends=$(dpkg-deb --field "$package" Depends)
-    for needed in libqt6widgets6 libqt6printsupport6 libqt6gui6 libqt6sql6 libcanberra0 \
-        qt6-qpa-plugins libqt6sql6-sqlite qt6-translations-l10n fonts-noto-cjk \
+    for needed in libqt6widgets6 libqt6printsupport6 libqt6gui6 libqt6sql6 libqt6charts6 \
+        libcanberra0 qt6-qpa-plugins libqt6sql6-sqlite qt6-translations-l10n fonts-noto-cjk \
         fonts-ipafont-gothic fonts-ipafont-mincho sound-theme-freedesktop; do
         grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "the package does not depend on $needed"
     done

@@ -329,7 +329,7 @@ void TestAboutBox::largeHelpIsShown()
     QVERIFY(single.openFile(QStringLiteral(BUILT_HELP_FILE)) ==
             HelpFile::ReadResult::Outcome::Read);
     const qsizetype copies = help->contents().size() / single.contents().size();
-    QVERIFY2(copies > 100, qPrintable(QString::number(copies)));
+    QVERIFY2(copies > 50, qPrintable(QString::number(copies))); // the help is some 24 kB
     QCOMPARE(help->index().size(), copies * single.index().size());
 }
 

@@ -106,8 +106,9 @@ void TestMainWindow::commandsStandInMenusAndToolBar()
     QCOMPARE(captions(menus[1]->menu()),
              (QStringList{"元に戻す(&U)", "やり直し(&R)", "-", "切り取り(&T)", "コピー(&C)",
                           "貼り付け(&P)", "-", "削除(&D)"}));
-    QCOMPARE(captions(menus[2]->menu()), (QStringList{"トビラコ", "-", "表題の固定・解除(&H)",
-                                                      "自動番号入力(&N)", "-", "欠席(&A)"}));
+    QCOMPARE(captions(menus[2]->menu()),
+             (QStringList{"トビラコ", "-", "表題の固定・解除(&H)", "自動番号入力(&N)", "-",
+                          "欠席(&A)", "呼び出し履歴(&H)...", "確率グラフ(&G)..."}));
     QCOMPARE(captions(menus[3]->menu()),
              (QStringList{"初期設定(&I)", "文字・背景(&C)", "全員が呼ばれるまで同じ生徒を選ばない",
                           "ボードを表示する画面(&S)"}));

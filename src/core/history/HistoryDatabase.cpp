@@ -204,6 +204,13 @@ bool HistoryDatabase::startAfresh()
     return openOrCreate();
 }
 
+void HistoryDatabase::closeFor(const Fault& why)
+{
+    unusable = true;
+    fault = why;
+    closedBy = why;
+}
+
 bool HistoryDatabase::succeeded()
 {
     fault = {};
@@ -235,25 +242,24 @@ bool HistoryDatabase::open()
     const QFileInfo info(path);
     // SQLite would wait forever reading a FIFO, and cannot use a folder or a device.
     if (info.exists() && !info.isFile()) {
-        unusable = true;
-        fault = {Fault::Kind::NotAFile,
-                 path,
-                 info.isDir() ? QStringLiteral("フォルダ") : QStringLiteral("特殊なファイル"),
-                 {}};
+        closeFor({Fault::Kind::NotAFile,
+                  path,
+                  info.isDir() ? QStringLiteral("フォルダ") : QStringLiteral("特殊なファイル"),
+                  {}});
         return false;
     }
     if (!QSqlDatabase::isDriverAvailable(driverName)) {
-        unusable = true;
-        fault = {
-            Fault::Kind::CannotOpen, path, QStringLiteral("SQLite のドライバが見つかりません"), {}};
+        closeFor({Fault::Kind::CannotOpen,
+                  path,
+                  QStringLiteral("SQLite のドライバが見つかりません"),
+                  {}});
         return false;
     }
     if (!QDir().mkpath(info.absolutePath())) {
-        unusable = true;
-        fault = {Fault::Kind::CannotOpen,
-                 path,
-                 QStringLiteral("フォルダ \"%1\" を作れません").arg(info.absolutePath()),
-                 {}};
+        closeFor({Fault::Kind::CannotOpen,
+                  path,
+                  QStringLiteral("フォルダ \"%1\" を作れません").arg(info.absolutePath()),
+                  {}});
         return false;
     }
 
@@ -296,8 +302,7 @@ bool HistoryDatabase::migrate()
     const int found = version->toInt();
     if (found > schemaVersion()) {
         close();
-        unusable = true;
-        fault = {Fault::Kind::NewerVersion, path, QString::number(found), {}};
+        closeFor({Fault::Kind::NewerVersion, path, QString::number(found), {}});
         return false;
     }
     if (found == 0) {
@@ -333,8 +338,7 @@ bool HistoryDatabase::migrate()
     if (current->toInt() > schemaVersion()) {
         QSqlQuery(connection->db).exec(QStringLiteral("ROLLBACK"));
         close();
-        unusable = true;
-        fault = {Fault::Kind::NewerVersion, path, current->toString(), {}};
+        closeFor({Fault::Kind::NewerVersion, path, current->toString(), {}});
         return false;
     }
     const QList<QStringList>& steps = migrationSteps();
@@ -380,8 +384,7 @@ bool HistoryDatabase::failedWith(int sqliteCode, const QString& text)
         break;
     case CantOpen:
         close();
-        unusable = true;
-        fault = {Fault::Kind::CannotOpen, path, text, {}};
+        closeFor({Fault::Kind::CannotOpen, path, text, {}});
         break;
     default:
         fault = {Fault::Kind::Failed, path, text, {}};
@@ -396,8 +399,7 @@ void HistoryDatabase::setAside(const QString& why)
     close();
     const QString kept = keepingName(path, now());
     if (!QFile::rename(path, kept)) {
-        unusable = true;
-        fault = {Fault::Kind::CannotSetAside, path, why, {}};
+        closeFor({Fault::Kind::CannotSetAside, path, why, {}});
         return;
     }
     for (const QString& suffix : companionSuffixes) {

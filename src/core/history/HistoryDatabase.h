@@ -86,6 +86,9 @@ public:
     // What the last operation met; Kind::None when it went through. A fault of kind SetAside
     // leaves the record closed until startAfresh(), which the teacher is told about first.
     const Fault& lastFault() const { return fault; }
+    // The lasting fault that closed the record for the rest of the run, told once by the
+    // operation that met it; none while the record is usable.
+    const Fault& closingFault() const { return closedBy; }
     bool startAfresh();
     // Opens the file, creating it and its folder when missing; false when that fails. Whether
     // it can be written shows at the first write.
@@ -129,12 +132,15 @@ private:
     bool failedWith(int sqliteCode, const QString& text);
     void setAside(const QString& why);
     bool succeeded();
+    // A lasting fault: nothing more is tried in this run.
+    void closeFor(const Fault& why);
     QSqlQuery prepared(const QString& sql);
     bool run(QSqlQuery& query);
 
     const QString path;
     Clock clock;
     Fault fault;
+    Fault closedBy;
     std::unique_ptr<Connection> connection;
     // A lasting fault was met: nothing more is tried in this run.
     bool unusable = false;

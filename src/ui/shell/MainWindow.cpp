@@ -1,5 +1,6 @@
 #include "ui/shell/MainWindow.h"
 
+#include "core/history/HistoryDatabase.h"
 #include "core/settings/SettingsFile.h"
 #include "core/shell/Paths.h"
 #include "ui/editing/EditHistory.h"
@@ -64,10 +65,12 @@ MainWindow::MainWindow(std::unique_ptr<Dialogs> givenDialogs, Places places, QWi
     createActions();
     createClassListActions();
     createUndoActions();
+    createHistoryActions();
     createMenus();
     createToolBar();
-    // Title fixing and class lists are a roster page's: the text page has neither.
-    for (QAction* rosterPageOnly : {titleAction, importClassListAction, exportClassListAction})
+    // Title fixing, class lists and the history are a roster page's: the text page has none.
+    for (QAction* rosterPageOnly : {titleAction, importClassListAction, exportClassListAction,
+                                    historyAction, chanceChartAction})
         connect(pages, &PageView::pageKindShown, rosterPageOnly, &QAction::setEnabled);
     connect(pages, &PageView::titleReleasedChanged, titleAction, &QAction::setChecked);
     record = new ClassRecord(this->places.historyFile(), doc, *pages, *dialogs, this);
@@ -188,7 +191,7 @@ void MainWindow::createMenus()
     table->addSeparator();
     table->addActions({titleAction, numberingAction});
     table->addSeparator();
-    table->addAction(absentAction);
+    table->addActions({absentAction, historyAction, chanceChartAction});
 
     QMenu* options = menuBar()->addMenu(QStringLiteral("オプション(&O)"));
     options->addActions({tabNamesAction, appearanceAction});

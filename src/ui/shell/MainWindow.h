@@ -14,9 +14,11 @@
 #include <memory>
 #include <optional>
 
+class ChanceChartWindow;
 class ClassRecord;
 class EditHistory;
 class HelpWindow;
+class HistoryWindow;
 class PageView;
 class QAction;
 class QLabel;
@@ -24,6 +26,10 @@ class QMenu;
 class QPainter;
 class QPrinter;
 struct PrintCanvas;
+namespace History {
+class HistoryDatabase;
+struct PageKey;
+} // namespace History
 
 // The main window: the commands in the menus and the tool bar, the frame, start-up and closing.
 // The work itself is done by its parts: the document, the page view that shows one page of it,
@@ -122,6 +128,12 @@ public:
     void importClassList();
     void exportClassList();
     void showAbout();
+    // The history of the page shown and its chance chart: windows made by their first command,
+    // then kept and read again by each.
+    void showHistory();
+    void showChanceChart();
+    HistoryWindow* historyWindow() const { return historyView; }
+    ChanceChartWindow* chanceChartWindow() const { return chanceChart; }
 
     // The printer of this run: the set-up's choice, kept until the program ends.
     QPrinter& printer();
@@ -175,6 +187,7 @@ private:
     QString chooseFileToWrite(const FileChooser& choose, QString folder, QString proposed);
     void createClassListActions();
     void createUndoActions();
+    void createHistoryActions();
     void listBoardScreens();
     // The tab names of a new workbook, every roster page at its defaults: true when confirmed.
     bool askTabNamesForNewWorkbook();
@@ -232,6 +245,10 @@ private:
     QAction* roundsAction = nullptr;
     QAction* undoAction = nullptr;
     QAction* redoAction = nullptr;
+    QAction* historyAction = nullptr;
+    QAction* chanceChartAction = nullptr;
+    HistoryWindow* historyView = nullptr;
+    ChanceChartWindow* chanceChart = nullptr;
 
     // The recorded frame position and outer height, applied again once the frame is known.
     QPoint recordedPosition;

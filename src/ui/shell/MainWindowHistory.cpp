@@ -1,92 +1,101 @@
-// The class hour: the students absent today, and the frame pieces that show them (the status
-// bar's count, the grid's context menu).
+// The record of calls: the history of the page shown and the chart of its chances.
 #include "ui/shell/MainWindow.h"
 
+#include "core/history/HistoryDatabase.h"
 #include "core/system/AppError.h"
-#include "ui/history/ClassRecord.h"
+#include "core/workbook/RosterLayout.h"
+#include "ui/history/ChanceChartWindow.h"
+#include "ui/history/HistoryWindow.h"
+#include "ui/widgets/Icons.h"
 #include "ui/widgets/StringGrid.h"
 #include "ui/workbook/PageView.h"
 
 #include <QAction>
-#include <QItemSelectionModel>
-#include <QLabel>
-#include <QMenu>
-#include <QStatusBar>
 
-History::HistoryDatabase& MainWindow::history()
+#include <array>
+
+namespace {
+
+// The columns the draw reads, copied out of the grid: the chart keeps them while the teacher
+// edits on.
+History::GridCells drawnColumnsOf(const StringGrid& grid)
 {
-    return record->database();
+    using Row = std::array<QString, TotalColumn + 1>;
+    QList<Row> rows(LastStudentRow + 1);
+    for (int row = FirstStudentRow; row <= LastStudentRow; ++row) {
+        for (int col = NumberColumn; col <= TotalColumn; ++col)
+            rows[row][col] = grid.cell(col, row);
+    }
+    return [rows = std::move(rows)](int col, int row) {
+        if (row < 0 || row >= rows.size() || col < 0 || col > TotalColumn)
+            return QString();
+        return rows[row][col];
+    };
 }
 
-History::PageKey MainWindow::shownPageKey() const
+} // namespace
+
+void MainWindow::createHistoryActions()
 {
-    return record->shownPage();
+    historyAction = new QAction(Icons::command(QStringLiteral("history")),
+                                QStringLiteral("呼び出し履歴(&H)..."), this);
+    historyAction->setObjectName(QStringLiteral("showHistory"));
+    historyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    historyAction->setStatusTip(QStringLiteral("表示中のページの呼び出しの記録と回数"));
+    chanceChartAction = new QAction(Icons::command(QStringLiteral("chance-chart")),
+                                    QStringLiteral("確率グラフ(&G)..."), this);
+    chanceChartAction->setObjectName(QStringLiteral("showChanceChart"));
+    chanceChartAction->setStatusTip(
+        QStringLiteral("表示中のページの生徒ごとの確率と、呼ばれた回数のグラフ"));
+    for (QAction* action : {historyAction, chanceChartAction}) {
+        action->setToolTip(action->statusTip());
+        action->setProperty("category", QStringLiteral("表"));
+        addAction(action);
+    }
+    connect(historyAction, &QAction::triggered, this, &MainWindow::showHistory);
+    connect(chanceChartAction, &QAction::triggered, this, &MainWindow::showChanceChart);
 }
 
-// The status bar is there only while someone is absent on the page shown.
-void MainWindow::createStatusBar()
+void MainWindow::showHistory()
 {
-    absentCount = new QLabel(this);
-    absentCount->setObjectName(QStringLiteral("absentCount"));
-    absentCount->setContentsMargins(0, 0, 6, 0); // clear of the window's edge
-    statusBar()->addPermanentWidget(absentCount);
-    statusBar()->setSizeGripEnabled(false);
-    statusBar()->hide();
-    connect(record, &ClassRecord::absentCountChanged, this, &MainWindow::showAbsentCount);
-
-    // The check mark follows the current row, whichever way it moved.
-    StringGrid& grid = pages->grid();
-    connect(grid.selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &MainWindow::updateAbsentCommand);
-    connect(grid.model(), &QAbstractItemModel::dataChanged, this, &MainWindow::updateAbsentCommand);
-    connect(pages, &PageView::pageShown, this, &MainWindow::updateAbsentCommand);
-    connect(pages, &PageView::titleReleasedChanged, this, &MainWindow::updateAbsentCommand);
-    updateAbsentCommand();
+    if (!pages->showsRosterPage())
+        return;
+    if (!historyView) {
+        historyView = new HistoryWindow(
+            history(),
+            [this](const QString& proposed) {
+                return chooseFileToWrite(
+                    [this](const QString& folder, const QString& name) {
+                        return dialogs->saveClassListName(folder, name);
+                    },
+                    doc.folder(), proposed);
+            },
+            [this](const QString& message) { dialogs->message(message); }, this);
+    }
+    const History::PageKey page = shownPageKey();
+    historyView->showPage(page, page.page);
+    historyView->show();
+    historyView->raise();
+    historyView->activateWindow();
 }
 
-void MainWindow::showAbsentCount(int count)
+void MainWindow::showChanceChart()
 {
-    absentCount->setText(QStringLiteral("欠席 %1 人").arg(count));
-    statusBar()->setVisible(count > 0);
-    updateAbsentCommand();
-}
-
-void MainWindow::updateAbsentCommand()
-{
-    absentAction->setEnabled(record->currentStudent().has_value());
-    absentAction->setChecked(record->currentRowAbsent());
-}
-
-// A right click on a student's row makes that row current first: the menu acts on it.
-void MainWindow::createGridMenu()
-{
-    StringGrid& grid = pages->grid();
-    auto* menu = new QMenu(&grid);
-    menu->setObjectName(QStringLiteral("gridMenu"));
-    menu->addActions({undoAction, redoAction});
-    menu->addSeparator();
-    menu->addActions({cutAction, copyAction, pasteAction, deleteAction});
-    menu->addSeparator();
-    menu->addAction(absentAction);
-    grid.setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(&grid, &QWidget::customContextMenuRequested, this, [this, &grid, menu](QPoint at) {
-        const QModelIndex index = grid.indexAt(at);
-        if (pages->showsRosterPage() && index.isValid() && index.row() >= grid.fixedRows() &&
-            index.row() != grid.row()) {
-            try {
-                grid.setRow(index.row());
-            } catch (const AppError& error) {
-                dialogs->error(error.message());
-                return;
-            }
-        }
-        updateAbsentCommand();
-        menu->popup(grid.viewport()->mapToGlobal(at));
-    });
-}
-
-void MainWindow::toggleAbsent()
-{
-    record->toggleCurrentRowAbsent();
-    updateAbsentCommand();
+    if (!pages->showsRosterPage())
+        return;
+    // The chart reads the grid as the draw does: what was typed in the plain grid goes there
+    // first.
+    pages->copyBackReleasedTitle();
+    if (!chanceChart)
+        chanceChart = new ChanceChartWindow(history(), this);
+    const History::PageKey page = shownPageKey();
+    try {
+        chanceChart->showPage(page, page.page, drawnColumnsOf(pages->grid()));
+    } catch (const AppError& error) {
+        dialogs->error(error.message());
+        return;
+    }
+    chanceChart->show();
+    chanceChart->raise();
+    chanceChart->activateWindow();
 }

@@ -1,0 +1,182 @@
+#include "core/history/HistoryTables.h"
+
+#include "core/text/CsvText.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace History {
+
+namespace {
+
+// Every row of a query that the record executed, each as its values: none for an inactive one,
+// and none when a later row could not be read (a damaged page of the file), with the fault.
+Table tableOf(QStringList headers, HistoryDatabase& history, QSqlQuery query)
+{
+    Table table{std::move(headers), {}, history.lastFault()};
+    if (!query.isActive())
+        return table;
+    const int columns = query.record().count();
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int col = 0; col < columns; ++col)
+            row.append(query.value(col));
+        table.rows.append(std::move(row));
+    }
+    const QSqlError error = query.lastError();
+    if (error.isValid()) {
+        table.rows.clear();
+        table.fault = {Fault::Kind::Failed,
+                       history.file(),
+                       error.databaseText().isEmpty() ? error.text() : error.databaseText(),
+                       {}};
+    }
+    return table;
+}
+
+bool isNumber(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QString periodName(Period period)
+{
+    switch (period) {
+    case Period::Today:
+        return QStringLiteral("今日");
+    case Period::ThisWeek:
+        return QStringLiteral("今週");
+    case Period::All:
+        break;
+    }
+    return QStringLiteral("全部");
+}
+
+Table callsTable(HistoryDatabase& history, const PageKey& page, Period period)
+{
+    QSqlQuery calls = history.callsOf(page, period);
+    return tableOf({QStringLiteral("時刻"), QStringLiteral("番号"), QStringLiteral("氏名")},
+                   history, std::move(calls));
+}
+
+Table countsTable(HistoryDatabase& history, const PageKey& page, Period period)
+{
+    QSqlQuery counts = history.countsOf(page, period);
+    return tableOf({QStringLiteral("番号"), QStringLiteral("氏名"), QStringLiteral("回数"),
+                    QStringLiteral("最後の呼び出し")},
+                   history, std::move(counts));
+}
+
+void TableModel::setTable(Table table)
+{
+    beginResetModel();
+    shown = std::move(table);
+    endResetModel();
+}
+
+int TableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(shown.rows.size());
+}
+
+int TableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(shown.headers.size());
+}
+
+QVariant TableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= shown.rows.size())
+        return {};
+    const QVariant value = shown.rows[index.row()].value(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return value;
+    case Qt::TextAlignmentRole:
+        return isNumber(value) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                               : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return shown.headers.value(section);
+}
+
+QList<QStringList> textsOf(const QAbstractItemModel& model)
+{
+    QList<QStringList> texts;
+    QStringList captions;
+    for (int col = 0; col < model.columnCount(); ++col)
+        captions.append(model.headerData(col, Qt::Horizontal).toString());
+    texts.append(captions);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList record;
+        for (int col = 0; col < model.columnCount(); ++col)
+            record.append(model.index(row, col).data().toString());
+        texts.append(record);
+    }
+    return texts;
+}
+
+QByteArray historyCsv(const QAbstractItemModel& calls, const QAbstractItemModel& counts)
+{
+    QList<QStringList> rows = textsOf(calls);
+    rows.append(QStringList());
+    rows.append(textsOf(counts));
+    return CsvText::utf8WithBom(rows);
+}
+
+QString historyCsvName(const QString& pageName, Period period)
+{
+    QString page = pageName.isEmpty() ? QStringLiteral("無題") : pageName;
+    for (QChar& c : page) {
+        if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.unicode() < 0x20)
+            c = u'_';
+    }
+    return page + QStringLiteral("_呼び出し履歴_") + periodName(period) + QStringLiteral(".csv");
+}
+
+ChanceChart chanceChart(const GridCells& cells, const QList<StudentId>& absentToday,
+                        const QList<StudentCalls>& recorded)
+{
+    const QList<StudentChance> chances =
+        studentChances(cells, absentRows(cells, absentToday), recorded);
+    ChanceChart chart;
+    for (const StudentChance& chance : chances) {
+        QString label = QStringLiteral("%1 %2").arg(chance.student.number).arg(chance.student.name);
+        if (chance.absent)
+            label += QStringLiteral("（欠席）");
+        chart.labels.append(label.trimmed());
+        chart.percents.append(chance.percent);
+        chart.calls.append(double(chance.calls));
+        chart.expected.append(chance.expected);
+    }
+    for (const StudentCalls& student : recorded)
+        chart.callsInPeriod += student.calls;
+    return chart;
+}
+
+QString toldFault(HistoryDatabase& history, const Fault& fault)
+{
+    if (fault.kind == Fault::Kind::SetAside)
+        history.startAfresh();
+    return faultMessage(fault);
+}
+
+} // namespace History

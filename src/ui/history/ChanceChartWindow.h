@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/history/HistoryTables.h"
+
+#include <QDialog>
+
+class QButtonGroup;
+class QChart;
+class QLabel;
+
+// Each student's chance on a roster page as bars in percent (students absent today at 0), and
+// beside it the calls recorded for each student against the calls their chances promised over
+// the same draws: a class can see that nobody is called more often than the chances say.
+class ChanceChartWindow : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit ChanceChartWindow(History::HistoryDatabase& history, QWidget* parent = nullptr);
+
+    // The page's rows as the draw reads them now (number, name, total); a total that is not a
+    // number throws AppError and the window stays as it was.
+    void showPage(const History::PageKey& page, const QString& pageName,
+                  const History::GridCells& cells);
+    History::Period period() const;
+    void setPeriod(History::Period period);
+    void reload();
+
+    // What the bars show.
+    const History::ChanceChart& values() const { return shown; }
+    QChart& chancesChart() const { return *chances; }
+    QChart& callsChart() const { return *calls; }
+    QString faultShown() const;
+
+private:
+    void showValues();
+
+    History::HistoryDatabase& history;
+    History::PageKey page;
+    History::GridCells cells;
+    History::ChanceChart shown;
+
+    QButtonGroup* periods = nullptr;
+    QChart* chances = nullptr;
+    QChart* calls = nullptr;
+    QLabel* summary = nullptr;
+    QLabel* fault = nullptr;
+    QString lastingFault; // told once by the record, shown on every reading
+};

@@ -1,0 +1,173 @@
+#include "ui/history/HistoryWindow.h"
+
+#include "core/system/AtomicFile.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSortFilterProxyModel>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+// The choice of period, in the order the buttons stand.
+constexpr History::Period periodChoices[] = {History::Period::Today, History::Period::ThisWeek,
+                                             History::Period::All};
+
+QTableView* tableView(QAbstractItemModel* model, const QString& name, QWidget* parent)
+{
+    auto* view = new QTableView(parent);
+    view->setObjectName(name);
+    view->setModel(model);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setAlternatingRowColors(true);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setStretchLastSection(true);
+    return view;
+}
+
+} // namespace
+
+HistoryWindow::HistoryWindow(History::HistoryDatabase& history, CsvFileChooser chooseCsvFile,
+                             Teller tell, QWidget* parent)
+    : QDialog(parent), history(history), chooseCsvFile(std::move(chooseCsvFile)),
+      tell(std::move(tell))
+{
+    setObjectName(QStringLiteral("historyWindow"));
+    // Read from the back of a classroom too.
+    QFont readable(QStringLiteral("ＭＳ Ｐゴシック"));
+    readable.setPixelSize(16);
+    setFont(readable);
+
+    auto* choice = new QHBoxLayout;
+    choice->addWidget(new QLabel(QStringLiteral("期間:"), this));
+    periods = new QButtonGroup(this);
+    for (const History::Period period : periodChoices) {
+        auto* button = new QRadioButton(History::periodName(period), this);
+        choice->addWidget(button);
+        periods->addButton(button, int(period));
+    }
+    periods->button(int(History::Period::Today))->setChecked(true);
+    choice->addStretch();
+    summary = new QLabel(this);
+    summary->setObjectName(QStringLiteral("summary"));
+    choice->addWidget(summary);
+    connect(periods, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            reload();
+    });
+
+    calls = new History::TableModel(this);
+    counts = new History::TableModel(this);
+    sortedCounts = new QSortFilterProxyModel(this);
+    sortedCounts->setSourceModel(counts);
+    auto* tables = new QSplitter(this);
+    callsView = tableView(calls, QStringLiteral("callsView"), tables);
+    countsView = tableView(sortedCounts, QStringLiteral("countsView"), tables);
+    countsView->setSortingEnabled(true);
+    countsView->sortByColumn(0, Qt::AscendingOrder);
+    tables->addWidget(callsView);
+    tables->addWidget(countsView);
+    tables->setChildrenCollapsible(false);
+
+    fault = new QLabel(this);
+    fault->setObjectName(QStringLiteral("fault"));
+    fault->setWordWrap(true);
+    fault->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    fault->setStyleSheet(QStringLiteral("color: #b00000;"));
+    fault->hide();
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    QPushButton* csv =
+        buttons->addButton(QStringLiteral("CSV に書き出す..."), QDialogButtonBox::ActionRole);
+    csv->setObjectName(QStringLiteral("writeCsv"));
+    csv->setAutoDefault(false);
+    connect(csv, &QPushButton::clicked, this, &HistoryWindow::writeCsv);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(choice);
+    layout->addWidget(tables, 1);
+    layout->addWidget(fault);
+    layout->addWidget(buttons);
+    resize(980, 640);
+}
+
+void HistoryWindow::showPage(const History::PageKey& shownPage, const QString& name)
+{
+    page = shownPage;
+    pageName = name;
+    setWindowTitle(QStringLiteral("呼び出し履歴 - %1").arg(name));
+    reload();
+}
+
+History::Period HistoryWindow::period() const
+{
+    return History::Period(periods->checkedId());
+}
+
+void HistoryWindow::setPeriod(History::Period chosen)
+{
+    periods->button(int(chosen))->setChecked(true);
+}
+
+void HistoryWindow::reload()
+{
+    const History::Period chosen = period();
+    History::Table callRows = History::callsTable(history, page, chosen);
+    History::Table countRows = History::countsTable(history, page, chosen);
+    const History::Fault met = callRows.fault.isFault() ? callRows.fault : countRows.fault;
+    const qsizetype callCount = callRows.rows.size();
+    const qsizetype studentCount = countRows.rows.size();
+    calls->setTable(std::move(callRows));
+    counts->setTable(std::move(countRows));
+    callsView->resizeColumnsToContents();
+    countsView->resizeColumnsToContents();
+
+    summary->setText(QStringLiteral("%1: 呼び出し %2 回、%3 人")
+                         .arg(History::periodName(chosen))
+                         .arg(callCount)
+                         .arg(studentCount));
+    QString message = History::toldFault(history, met);
+    // A lasting fault that another part of the program met first is shown here too.
+    if (message.isEmpty() && history.closingFault().isFault())
+        message = History::faultMessage(history.closingFault());
+    if (met.isLasting())
+        lastingFault = message;
+    if (message.isEmpty())
+        message = lastingFault;
+    fault->setText(message);
+    fault->setVisible(!message.isEmpty());
+}
+
+void HistoryWindow::writeCsv()
+{
+    const QString path = chooseCsvFile(History::historyCsvName(pageName, period()));
+    if (path.isEmpty())
+        return;
+    const QString failure = AtomicFile::write(path, History::historyCsv(*calls, *sortedCounts));
+    if (!failure.isEmpty())
+        tell(QStringLiteral("\"%1\" に書き出せませんでした。\n%2").arg(path, failure));
+}
+
+const QAbstractItemModel& HistoryWindow::shownCalls() const
+{
+    return *calls;
+}
+
+const QAbstractItemModel& HistoryWindow::shownCounts() const
+{
+    return *sortedCounts;
+}
+
+QString HistoryWindow::faultShown() const
+{
+    return fault->text();
+}
