@@ -159,6 +159,7 @@ private slots:
     void dataFileHoldsNothingOfTheRecord();
     void unusableRecordIsToldOnceAndTheDrawGoesOn_data();
     void unusableRecordIsToldOnceAndTheDrawGoesOn();
+    void roundsCallEveryonePresentOnce();
 
 private:
     QString databasePath() const { return folder->filePath(History::databaseFileName); }
@@ -491,6 +492,74 @@ void TestClassHour::unusableRecordIsToldOnceAndTheDrawGoesOn()
         QCOMPARE(callsIn(databasePath()).size(), 2);
         QCOMPARE(messages().size(), 1);
     }
+}
+
+// Rounds without repeats: each present student once per round, across boards and a restart;
+// the board says when a new round begins; a call taken back returns its student to the round.
+// Off, the board walks its ticket list as always.
+void TestClassHour::roundsCallEveryonePresentOnce()
+{
+    QStringList announced;
+    BoardWindow::setPause([&](int ms) {
+        if (ms == BoardWindow::newRoundPause)
+            announced.append(QStringLiteral("new round"));
+    });
+    const auto drawOn = [&](ClassHour& window, int draws, quint32 seed) {
+        QList<qint32> shown;
+        window.dialogs.boardRun = [&](BoardWindow& board) {
+            setRandomSeed(seed);
+            for (int i = 0; i < draws; ++i) {
+                board.drawNext();
+                shown.append(board.shownText.toInt());
+                announced.append(board.shownText);
+            }
+        };
+        window.main.command(QStringLiteral("startDraw"))->trigger();
+        return shown;
+    };
+    {
+        ClassHour window(folder->path(), clock);
+        window.addStudent(4, QStringLiteral("4"), QStringLiteral("江藤"), QStringLiteral("5"));
+        window.toggleAbsent(4);
+        // Off: the Part's walk through the shuffled list.
+        const QList<qint32> walked = drawOn(window, 3, 1);
+        const TicketList& tickets = window.main.nomination().tickets();
+        QCOMPARE(walked, (QList<qint32>{tickets[2], tickets[3], tickets[4]}));
+
+        window.main.command(QStringLiteral("roundsWithoutRepeats"))->setChecked(true);
+        announced.clear();
+        clock.time = clock.time.addSecs(600);
+        const QList<qint32> first = drawOn(window, 2, 7);
+        QList<qint32> rest = drawOn(window, 1, 11);
+        QCOMPARE(QSet<qint32>(first.cbegin(), first.cend()) + QSet<qint32>{rest.first()},
+                 (QSet<qint32>{1, 2, 3}));
+        QCOMPARE(announced.size(), 3); // no new round: the calls made before it do not count
+    }
+    ClassHour restarted(folder->path(), clock);
+    restarted.addStudent(4, QStringLiteral("4"), QStringLiteral("江藤"), QStringLiteral("5"));
+    QCOMPARE(restarted.absentCount(), QStringLiteral("欠席 1 人"));
+    restarted.main.command(QStringLiteral("roundsWithoutRepeats"))->setChecked(true);
+    announced.clear();
+    const QList<qint32> round = drawOn(restarted, 3, 5);
+    QCOMPARE(announced.first(), QStringLiteral("new round"));
+    QCOMPARE(QSet<qint32>(round.cbegin(), round.cend()), (QSet<qint32>{1, 2, 3}));
+
+    // Taken back, the student is in the round again: the next three calls are the three.
+    QList<qint32> afterTakeBack;
+    restarted.dialogs.boardRun = [&](BoardWindow& board) {
+        setRandomSeed(3);
+        board.drawNext(); // everyone was called: a new round
+        QTest::keyClick(&board, Qt::Key_Backspace);
+        for (int i = 0; i < 3; ++i) {
+            board.drawNext();
+            afterTakeBack.append(board.shownText.toInt());
+        }
+    };
+    announced.clear();
+    restarted.main.command(QStringLiteral("startDraw"))->trigger();
+    QCOMPARE(announced, QStringList{QStringLiteral("new round")});
+    QCOMPARE(QSet<qint32>(afterTakeBack.cbegin(), afterTakeBack.cend()), (QSet<qint32>{1, 2, 3}));
+    QVERIFY2(messages().isEmpty(), qPrintable(messages().join(u'\n')));
 }
 
 QTEST_MAIN(TestClassHour)

@@ -86,6 +86,7 @@ private slots:
     void timeIsWrittenWithItsOffset();
     void schemaVersionAndMigration();
     void newerVersionIsLeftAlone();
+    void roundLivesInTheRecord();
     void removeCallRemovesThatOneOnly();
     void absenceLastsTheDay();
     void periodsStartAtMidnightAndMonday_data();
@@ -219,15 +220,57 @@ void TestHistory::schemaVersionAndMigration()
         QVERIFY(history.recordCall(draw, {1, QStringLiteral("生徒A")}));
     }
     OwnConnection other(databasePath());
-    QCOMPARE(HistoryDatabase::schemaVersion(), 1);
-    QCOMPARE(other.value(QStringLiteral("PRAGMA user_version")).toInt(), 1);
-    QCOMPARE(other.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"
-                                       " ORDER BY name")),
-             (QList<QVariantList>{{"absences"}, {"calls"}, {"draw_shares"}, {"draws"}}));
+    QCOMPARE(HistoryDatabase::schemaVersion(), 2);
+    QCOMPARE(other.value(QStringLiteral("PRAGMA user_version")).toInt(), 2);
+    QCOMPARE(
+        other.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"
+                                  " ORDER BY name")),
+        (QList<QVariantList>{{"absences"}, {"calls"}, {"draw_shares"}, {"draws"}, {"rounds"}}));
     // Opening a current file again keeps what it holds.
     HistoryDatabase again(databasePath(), clock.function());
     QVERIFY(again.openOrCreate());
     QCOMPARE(other.value(QStringLiteral("SELECT count(*) FROM calls")).toInt(), 1);
+}
+
+// Who was called on a page since its round began, across boards and restarts; a record made
+// before rounds existed gains them and keeps its calls.
+void TestHistory::roundLivesInTheRecord()
+{
+    {
+        HistoryDatabase history(databasePath(), clock.function());
+        Draw draw = drawOf(page1, {});
+        QVERIFY(history.recordCall(draw, {1, QStringLiteral("生徒A")}));
+    }
+    {
+        OwnConnection older(databasePath());
+        QVERIFY(older.exec(QStringLiteral("DROP TABLE rounds")));
+        QVERIFY(older.exec(QStringLiteral("PRAGMA user_version = 1")));
+    }
+    HistoryDatabase history(databasePath(), clock.function());
+    QVERIFY(history.calledThisRound(page1).isEmpty()); // no round has begun
+    QVERIFY(!history.lastFault().isFault());
+    Draw draw = drawOf(page1, {});
+    clock.time = clock.time.addSecs(60);
+    QVERIFY(history.startRound(page1));
+    QVERIFY(history.recordCall(draw, {4, QStringLiteral("生徒D")}));
+    QVERIFY(history.recordCall(draw, {1, QStringLiteral("生徒A")}));
+    QCOMPARE(history.calledThisRound(page1), (QList<qint32>{1, 4}));
+    QVERIFY(history.calledThisRound({page1.rosterFile, QStringLiteral("2組")}).isEmpty());
+
+    clock.time = clock.time.addSecs(60);
+    QVERIFY(history.startRound(page1));
+    QVERIFY(history.calledThisRound(page1).isEmpty());
+    const qint64 taken = history.recordCall(draw, {4, QStringLiteral("生徒D")});
+    QCOMPARE(history.calledThisRound(page1), QList<qint32>{4});
+    QVERIFY(history.removeCall(taken));
+    QVERIFY(history.calledThisRound(page1).isEmpty());
+
+    HistoryDatabase restarted(databasePath(), clock.function());
+    QVERIFY(restarted.recordCall(draw, {2, QStringLiteral("生徒B")}));
+    QCOMPARE(restarted.calledThisRound(page1), QList<qint32>{2});
+    OwnConnection other(databasePath());
+    QCOMPARE(other.value(QStringLiteral("PRAGMA user_version")).toInt(), 2);
+    QCOMPARE(other.value(QStringLiteral("SELECT count(*) FROM calls")).toInt(), 4);
 }
 
 void TestHistory::newerVersionIsLeftAlone()

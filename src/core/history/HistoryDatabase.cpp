@@ -71,6 +71,14 @@ const QList<QStringList>& migrationSteps()
                            " name TEXT NOT NULL,"
                            " PRIMARY KEY (roster_file, page, day, number, name)) WITHOUT ROWID"),
         },
+        // 2: when each page's round without repeats began.
+        {
+            QStringLiteral("CREATE TABLE rounds ("
+                           " roster_file TEXT NOT NULL,"
+                           " page TEXT NOT NULL,"
+                           " started_utc INTEGER NOT NULL," // milliseconds since 1970
+                           " PRIMARY KEY (roster_file, page)) WITHOUT ROWID"),
+        },
     };
     return steps;
 }
@@ -525,6 +533,43 @@ QList<StudentId> HistoryDatabase::absentToday(const PageKey& page)
         return {};
     }
     return absent;
+}
+
+QList<qint32> HistoryDatabase::calledThisRound(const PageKey& page)
+{
+    if (!ensureOpen(Need::Read))
+        return {};
+    QSqlQuery select = prepared(
+        QStringLiteral("SELECT DISTINCT number FROM calls WHERE roster_file = ? AND page = ?"
+                       " AND called_utc >= (SELECT started_utc FROM rounds"
+                       "  WHERE roster_file = ? AND page = ?)"
+                       " ORDER BY number"));
+    for (int twice = 0; twice < 2; ++twice) {
+        select.addBindValue(text(page.rosterFile));
+        select.addBindValue(text(page.page));
+    }
+    if (!run(select))
+        return {};
+    QList<qint32> called;
+    while (select.next())
+        called.append(select.value(0).toInt());
+    if (select.lastError().isValid()) {
+        failed(select);
+        return {};
+    }
+    return called;
+}
+
+bool HistoryDatabase::startRound(const PageKey& page)
+{
+    if (!ensureOpen(Need::Write))
+        return false;
+    QSqlQuery start = prepared(QStringLiteral(
+        "INSERT OR REPLACE INTO rounds (roster_file, page, started_utc) VALUES (?, ?, ?)"));
+    start.addBindValue(text(page.rosterFile));
+    start.addBindValue(text(page.page));
+    start.addBindValue(now().toMSecsSinceEpoch());
+    return run(start) && succeeded();
 }
 
 bool HistoryDatabase::setAbsentToday(const PageKey& page, const StudentId& student, bool absent)

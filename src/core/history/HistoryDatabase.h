@@ -103,6 +103,11 @@ public:
     // Removes one call; false when it could not be removed.
     bool removeCall(qint64 id);
 
+    // Rounds without repeats: the attendance numbers called on a page since its round began
+    // (none before a round ever began there), and a new round beginning now.
+    QList<qint32> calledThisRound(const PageKey& page);
+    bool startRound(const PageKey& page);
+
     // The students marked absent today on a page; none while there is no file.
     QList<StudentId> absentToday(const PageKey& page);
     bool setAbsentToday(const PageKey& page, const StudentId& student, bool absent);

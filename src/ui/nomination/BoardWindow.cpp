@@ -111,9 +111,8 @@ void BoardWindow::createPopupMenu()
     connect(appearanceAction, &QAction::triggered, this, [this] { run(Command::Appearance); });
 
     contextMenu->addSeparator();
-    takeBackAction = contextMenu->addAction(
-Icons::command(QStringLiteral("undo")),
-        QStringLiteral("取り消し\tBackspace"));
+    takeBackAction = contextMenu->addAction(Icons::command(QStringLiteral("undo")),
+                                            QStringLiteral("取り消し\tBackspace"));
     takeBackAction->setObjectName(QStringLiteral("takeBackAction"));
     connect(takeBackAction, &QAction::triggered, this, [this] { run(Command::TakeBack); });
     connect(contextMenu, &QMenu::aboutToShow, this,
@@ -152,6 +151,11 @@ void BoardWindow::setDrawnHandler(std::function<void(qint32 number)> handler)
 void BoardWindow::setTakeBackCommand(std::function<void()> command)
 {
     takeBackCommand = std::move(command);
+}
+
+void BoardWindow::setRoundDraw(std::function<Nomination::RoundPick()> draw)
+{
+    roundDraw = std::move(draw);
 }
 
 void BoardWindow::setPause(Pause pause)
@@ -275,14 +279,39 @@ void BoardWindow::drawNext()
     // A board in ticket mode is opened with at least one ticket; without any it stays still.
     if (lastTicket() < 1)
         return;
-    ++position;
-    if (position > lastTicket())
-        position = 1;
-    shownText = QString::number(tickets[position]);
+    qint32 number = 0;
+    if (roundDraw) {
+        const Nomination::RoundPick pick = roundDraw();
+        if (pick.number == 0)
+            return;
+        if (pick.newRound)
+            announceNewRound();
+        number = pick.number;
+    } else {
+        ++position;
+        if (position > lastTicket())
+            position = 1;
+        number = tickets[position];
+    }
+    shownText = QString::number(number);
     spin();
     callShown = true;
     if (drawnHandler)
-        drawnHandler(tickets[position]);
+        drawnHandler(number);
+}
+
+// Everyone present has been called: the class sees that the round begins again.
+void BoardWindow::announceNewRound()
+{
+    const QScopedValueRollback holdInput(spinning, true);
+    shownText = newRoundText;
+    fitFont();
+    textLabel->setText(newRoundText);
+    textLabel->repaint();
+    if (const Pause& pause = currentPause())
+        pause(newRoundPause);
+    else
+        pauseHoldingInput(newRoundPause);
 }
 
 void BoardWindow::takeBack()

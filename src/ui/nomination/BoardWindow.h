@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/nomination/RoundDraw.h"
 #include "core/nomination/TicketList.h"
 #include "core/settings/BoardFontObject.h"
 
@@ -72,6 +73,11 @@ public:
     // it back runs, before the start hint returns.
     void setDrawnHandler(std::function<void(qint32 number)> handler);
     void setTakeBackCommand(std::function<void()> command);
+    // Rounds without repeats: where the next number comes from instead of the ticket list's
+    // walk. A pick that begins a new round is announced on the board for a moment first.
+    void setRoundDraw(std::function<Nomination::RoundPick()> draw);
+    static inline const QString newRoundText = QStringLiteral("全員が呼ばれました。新しい回です");
+    static constexpr int newRoundPause = 1500;
 
     // The pause between roulette steps. The real one lets painting and timers run but holds
     // the user's input, which is then handled after the roulette, in order. Tests set their
@@ -90,6 +96,7 @@ private:
     enum class Command { Draw, Close, Appearance, TakeBack };
 
     void showStartHint();
+    void announceNewRound();
     void handleKey(int key, Qt::KeyboardModifiers shift);
     void doubleClicked();
 
@@ -114,6 +121,7 @@ private:
     qreal screenDpi = 0;
     std::function<void()> fontColorCommand;
     std::function<void(qint32)> drawnHandler;
+    std::function<Nomination::RoundPick()> roundDraw;
     std::function<void()> takeBackCommand;
     // A number drawn on this board that has not been taken back.
     bool callShown = false;

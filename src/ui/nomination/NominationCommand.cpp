@@ -65,14 +65,37 @@ void NominationCommand::start()
     if (!history.beginDraw(draw))
         record.tellLastFault();
     qint64 lastCall = 0;
+    qint32 lastNumber = 0;
     board.setDrawnHandler([&](qint32 number) {
+        lastNumber = number;
         lastCall = history.recordCall(draw, History::studentDrawn(draw.shares, number));
         record.tellLastFault();
     });
+    // Who was called this round comes from the record; without one, the round lasts the board.
+    QSet<qint32> calledThisRound;
+    const QList<Nomination::NumberTickets> ticketsOfEach =
+        rounds ? Nomination::ticketsPerNumber(ticketList) : QList<Nomination::NumberTickets>();
+    if (rounds) {
+        const QList<qint32> called = history.calledThisRound(draw.page);
+        record.tellLastFault();
+        calledThisRound = QSet<qint32>(called.cbegin(), called.cend());
+        // A round with nobody called yet begins now: calls made before the option was chosen
+        // do not count.
+        if (called.isEmpty() && !history.startRound(draw.page))
+            record.tellLastFault();
+        board.setRoundDraw([&] {
+            const Nomination::RoundPick pick =
+                Nomination::drawInRound(ticketsOfEach, calledThisRound);
+            if (pick.newRound && !history.startRound(draw.page))
+                record.tellLastFault();
+            return pick;
+        });
+    }
     board.setTakeBackCommand([&] {
         if (lastCall != 0 && !history.removeCall(lastCall))
             record.tellLastFault();
         lastCall = 0;
+        calledThisRound.remove(lastNumber); // called no more: back in the round
     });
     record.holdMessages();
     dialogs.runBoard(board);

@@ -40,6 +40,10 @@ public:
     // The font and colour dialog, over the board while it runs, else over the window.
     void chooseFontAndColour();
 
+    // Nobody is called twice before everyone present has been called once; the round lives
+    // in the record, so it goes on across boards and restarts.
+    void setRoundsWithoutRepeats(bool on) { rounds = on; }
+
     // The ticket list of the last draw on a roster page.
     const Nomination::TicketList& tickets() const { return ticketList; }
 
@@ -50,4 +54,5 @@ private:
     Dialogs& dialogs;
     QWidget* window;
     Nomination::TicketList ticketList;
+    bool rounds = false;
 };

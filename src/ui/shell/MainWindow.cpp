@@ -76,6 +76,8 @@ MainWindow::MainWindow(std::unique_ptr<Dialogs> givenDialogs, Places places, QWi
     record = new ClassRecord(this->places.historyFile(), doc, *pages, *dialogs, this);
     pages->rebuildTabs();
     nominationCommand = new NominationCommand(*pages, look, *record, *dialogs, this);
+    connect(roundsAction, &QAction::toggled, nominationCommand,
+            &NominationCommand::setRoundsWithoutRepeats);
     createStatusBar();
     createGridMenu();
 }
