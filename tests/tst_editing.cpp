@@ -2,6 +2,7 @@
 
 #include "core/settings/SettingsFile.h"
 #include "core/system/Memory.h"
+#include "ui/history/ClassRecord.h"
 #include "ui/widgets/StringGrid.h"
 
 #include <QAction>
@@ -48,6 +49,7 @@ struct Seen
     Workbook workbook;
     int page = -1;
     QList<QStringList> cells;
+    QList<int> absentRows;
     friend bool operator==(const Seen&, const Seen&) = default;
 };
 
@@ -56,7 +58,8 @@ Seen seen(ScriptedMain& window)
     PageView& view = window.main.pageView();
     if (!view.storePage())
         return {};
-    return {window.book(), view.currentPage(), view.shownCells()};
+    return {window.book(), view.currentPage(), view.shownCells(),
+            window.main.classRecord().absentRows()};
 }
 
 // The tickets of a draw, without entry 0, which is never read.
@@ -688,6 +691,8 @@ void TestEditing::undoAndRedoEveryKindOfStep_data()
                                << "初期設定";
     QTest::newRow("text page") << "text"
                                << "入力";
+    QTest::newRow("absent") << "absent"
+                            << "欠席";
 }
 
 void TestEditing::undoAndRedoEveryKindOfStep()
@@ -748,6 +753,10 @@ void TestEditing::undoAndRedoEveryKindOfStep()
             return list;
         };
         window.action("importClassList").trigger();
+    } else if (step == "absent") {
+        grid.setRow(2);
+        window.action("toggleAbsent").trigger();
+        QCOMPARE(window.main.classRecord().absentRows(), QList<int>{2});
     } else if (step == "tab names") {
         window.dialogs.runTabNameDialog = [](QStringList& names) {
             names = QStringList{QStringLiteral("2組"), QStringLiteral("3組")};

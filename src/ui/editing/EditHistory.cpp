@@ -7,32 +7,65 @@
 
 namespace {
 
-// The cells of one page before and after a step. The step was made on screen, so the first
-// redo, which the stack runs when the step is pushed, has nothing to do.
-class PageCellsStep : public QUndoCommand
+// A step on one page, which is on screen when the step is undone or redone. The step was made
+// on screen, so the first redo, which the stack runs when the step is pushed, has nothing to do.
+class PageStep : public QUndoCommand
+{
+public:
+    PageStep(const QString& caption, int page) : QUndoCommand(caption), page(page) {}
+
+    int pageOfStep() const { return page; }
+    void redo() final
+    {
+        if (done)
+            redoAgain();
+        done = true;
+    }
+
+protected:
+    virtual void redoAgain() = 0;
+
+private:
+    const int page;
+    bool done = false;
+};
+
+// The cells of one page before and after.
+class PageCellsStep : public PageStep
 {
 public:
     PageCellsStep(const QString& caption, PageView& pages, int page, QList<QStringList> before,
                   QList<QStringList> after)
-        : QUndoCommand(caption), pages(pages), page(page), before(std::move(before)),
-          after(std::move(after))
+        : PageStep(caption, page), pages(pages), before(std::move(before)), after(std::move(after))
     {}
 
-    int pageOfStep() const { return page; }
     void undo() override { pages.restoreShownCells(before); }
-    void redo() override
-    {
-        if (done)
-            pages.restoreShownCells(after);
-        done = true;
-    }
 
 private:
+    void redoAgain() override { pages.restoreShownCells(after); }
+
     PageView& pages;
-    const int page;
     const QList<QStringList> before;
     const QList<QStringList> after;
-    bool done = false;
+};
+
+// A change kept outside the cells (a student's absent mark), taken back and made again by the
+// functions given.
+class PageActionStep : public PageStep
+{
+public:
+    PageActionStep(const QString& caption, int page, std::function<void()> takeBack,
+                   std::function<void()> makeAgain)
+        : PageStep(caption, page), takeBack(std::move(takeBack)), makeAgain(std::move(makeAgain))
+    {}
+
+    void undo() override { takeBack(); }
+
+private:
+    void redoAgain() override { makeAgain(); }
+
+    const std::function<void()> takeBack;
+    const std::function<void()> makeAgain;
 };
 
 // The whole workbook before and after, with the page shown at each moment.
@@ -92,6 +125,13 @@ void EditHistory::recordPageChange(const QString& caption, const std::function<v
         steps.push(new PageCellsStep(caption, pages, page, std::move(before), std::move(after)));
 }
 
+void EditHistory::recordPageAction(const QString& caption, std::function<void()> takeBack,
+                                   std::function<void()> makeAgain)
+{
+    steps.push(new PageActionStep(caption, pages.currentPage(), std::move(takeBack),
+                                  std::move(makeAgain)));
+}
+
 void EditHistory::recordWorkbookChange(const QString& caption, const Workbook& before,
                                        int pageBefore, int pageAfter)
 {
@@ -130,7 +170,7 @@ void EditHistory::clear()
 // Leaving the page shown stores it first, which a cell that does not convert refuses.
 bool EditHistory::bringStepPage(int stepIndex)
 {
-    const auto* step = dynamic_cast<const PageCellsStep*>(steps.command(stepIndex));
+    const auto* step = dynamic_cast<const PageStep*>(steps.command(stepIndex));
     if (!step || step->pageOfStep() == pages.currentPage())
         return true;
     if (!pages.storePage())

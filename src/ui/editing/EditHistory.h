@@ -27,6 +27,10 @@ public:
     // Runs a command that changes the page shown, as one step named caption: nothing is kept
     // when it changed nothing. What was being typed becomes a step of its own first.
     void recordPageChange(const QString& caption, const std::function<void()>& change);
+    // A change of the page shown that is kept outside its cells, already made, with what takes
+    // it back and makes it again.
+    void recordPageAction(const QString& caption, std::function<void()> takeBack,
+                          std::function<void()> makeAgain);
     // A change of the whole workbook, already made: the workbook before it, and the page shown
     // before and after.
     void recordWorkbookChange(const QString& caption, const Workbook& before, int pageBefore,

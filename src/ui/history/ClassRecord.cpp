@@ -56,22 +56,26 @@ bool ClassRecord::currentRowAbsent() const
     return pages.showsRosterPage() && rows.contains(pages.grid().row());
 }
 
-void ClassRecord::toggleCurrentRowAbsent()
+bool ClassRecord::toggleCurrentRowAbsent()
 {
     followToday();
     const std::optional<History::StudentId> student = currentStudent();
-    if (!student)
-        return;
-    const bool absent = !currentRowAbsent();
-    if (!history.setAbsentToday(shownPage(), *student, absent)) {
+    return student && setAbsent(*student, !currentRowAbsent());
+}
+
+bool ClassRecord::setAbsent(const History::StudentId& student, bool absent)
+{
+    if (!pages.showsRosterPage())
+        return false;
+    if (!history.setAbsentToday(shownPage(), student, absent)) {
         tellLastFault();
-        return;
+        return false;
     }
+    marks.removeAll(student);
     if (absent)
-        marks.append(*student);
-    else
-        marks.removeAll(*student);
+        marks.append(student);
     applyMarks();
+    return true;
 }
 
 void ClassRecord::reloadMarks()

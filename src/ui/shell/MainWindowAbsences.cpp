@@ -3,6 +3,7 @@
 #include "ui/shell/MainWindow.h"
 
 #include "core/system/AppError.h"
+#include "ui/editing/EditHistory.h"
 #include "ui/history/ClassRecord.h"
 #include "ui/widgets/StringGrid.h"
 #include "ui/workbook/PageView.h"
@@ -87,6 +88,17 @@ void MainWindow::createGridMenu()
 
 void MainWindow::toggleAbsent()
 {
-    record->toggleCurrentRowAbsent();
+    record->followToday();
+    const bool absent = !record->currentRowAbsent();
+    const std::optional<History::StudentId> student = record->currentStudent();
+    if (student && record->toggleCurrentRowAbsent()) {
+        const auto mark = [this, student = *student](bool absent) {
+            record->setAbsent(student, absent);
+            updateAbsentCommand();
+        };
+        edits->recordPageAction(
+            absent ? QStringLiteral("欠席") : QStringLiteral("出席"),
+            [mark, absent] { mark(!absent); }, [mark, absent] { mark(absent); });
+    }
     updateAbsentCommand();
 }
