@@ -1,5 +1,5 @@
-#include "core/shell/HelpFile.h"
 #include "core/shell/DesktopLinks.h"
+#include "core/shell/HelpFile.h"
 #include "core/shell/Paths.h"
 
 #include <QDir>

@@ -1,6 +1,5 @@
 #include "core/shell/Paths.h"
 
-
 namespace {
 constexpr QChar pathDelimiter = u'/';
 }
