@@ -1,15 +1,14 @@
 #include "ui/history/ChanceChartWindow.h"
 
+#include "ui/history/PeriodChoice.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
-#include <QButtonGroup>
 #include <QChart>
 #include <QChartView>
 #include <QDialogButtonBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QRadioButton>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -17,9 +16,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr History::Period periodChoices[] = {History::Period::Today, History::Period::ThisWeek,
-                                             History::Period::All};
 
 // Sizes that read on a projector from the back of a classroom.
 QFont chartFont(int pixels, bool bold = false)
@@ -108,23 +104,8 @@ ChanceChartWindow::ChanceChartWindow(History::HistoryDatabase& history, QWidget*
     setObjectName(QStringLiteral("chanceChartWindow"));
     setFont(chartFont(16));
 
-    auto* choice = new QHBoxLayout;
-    choice->addWidget(new QLabel(QStringLiteral("呼び出しの期間:"), this));
-    periods = new QButtonGroup(this);
-    for (const History::Period period : periodChoices) {
-        auto* button = new QRadioButton(History::periodName(period), this);
-        choice->addWidget(button);
-        periods->addButton(button, int(period));
-    }
-    periods->button(int(History::Period::All))->setChecked(true);
-    choice->addStretch();
-    summary = new QLabel(this);
-    summary->setObjectName(QStringLiteral("summary"));
-    choice->addWidget(summary);
-    connect(periods, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-        if (checked)
-            reload();
-    });
+    choice = new PeriodChoice(QStringLiteral("呼び出しの期間:"), History::Period::All, this);
+    connect(choice, &PeriodChoice::periodChosen, this, &ChanceChartWindow::reload);
 
     chances = newChart(QStringLiteral("当たる確率（％）"));
     chances->legend()->hide(); // one kind of bar, named by the title
@@ -148,7 +129,7 @@ ChanceChartWindow::ChanceChartWindow(History::HistoryDatabase& history, QWidget*
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(choice);
+    layout->addWidget(choice);
     layout->addLayout(charts, 1);
     layout->addWidget(fault);
     layout->addWidget(buttons);
@@ -168,12 +149,12 @@ void ChanceChartWindow::showPage(const History::PageKey& shownPage, const QStrin
 
 History::Period ChanceChartWindow::period() const
 {
-    return History::Period(periods->checkedId());
+    return choice->period();
 }
 
 void ChanceChartWindow::setPeriod(History::Period chosen)
 {
-    periods->button(int(chosen))->setChecked(true);
+    choice->setPeriod(chosen);
 }
 
 void ChanceChartWindow::reload()
@@ -206,9 +187,9 @@ void ChanceChartWindow::showValues()
           barSet(QStringLiteral("確率から見込まれる回数"), QColor(0x90, 0x90, 0x90),
                  shown.expected)},
          QStringLiteral("%g"));
-    summary->setText(QStringLiteral("%1: 呼び出し %2 回")
-                         .arg(History::periodName(period()))
-                         .arg(shown.callsInPeriod));
+    choice->setSummary(QStringLiteral("%1: 呼び出し %2 回")
+                           .arg(History::periodName(period()))
+                           .arg(shown.callsInPeriod));
 }
 
 QString ChanceChartWindow::faultShown() const

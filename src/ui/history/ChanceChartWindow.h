@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-class QButtonGroup;
+class PeriodChoice;
 class QChart;
 class QLabel;
 
@@ -40,10 +40,9 @@ private:
     History::GridCells cells;
     History::ChanceChart shown;
 
-    QButtonGroup* periods = nullptr;
+    PeriodChoice* choice = nullptr;
     QChart* chances = nullptr;
     QChart* calls = nullptr;
-    QLabel* summary = nullptr;
     QLabel* fault = nullptr;
     QString lastingFault; // told once by the record, shown on every reading
 };

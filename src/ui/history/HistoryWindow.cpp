@@ -1,24 +1,18 @@
 #include "ui/history/HistoryWindow.h"
 
 #include "core/system/AtomicFile.h"
+#include "ui/history/PeriodChoice.h"
 
-#include <QButtonGroup>
 #include <QDialogButtonBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
-
-// The choice of period, in the order the buttons stand.
-constexpr History::Period periodChoices[] = {History::Period::Today, History::Period::ThisWeek,
-                                             History::Period::All};
 
 QTableView* tableView(QAbstractItemModel* model, const QString& name, QWidget* parent)
 {
@@ -46,23 +40,8 @@ HistoryWindow::HistoryWindow(History::HistoryDatabase& history, CsvFileChooser c
     readable.setPixelSize(16);
     setFont(readable);
 
-    auto* choice = new QHBoxLayout;
-    choice->addWidget(new QLabel(QStringLiteral("期間:"), this));
-    periods = new QButtonGroup(this);
-    for (const History::Period period : periodChoices) {
-        auto* button = new QRadioButton(History::periodName(period), this);
-        choice->addWidget(button);
-        periods->addButton(button, int(period));
-    }
-    periods->button(int(History::Period::Today))->setChecked(true);
-    choice->addStretch();
-    summary = new QLabel(this);
-    summary->setObjectName(QStringLiteral("summary"));
-    choice->addWidget(summary);
-    connect(periods, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-        if (checked)
-            reload();
-    });
+    choice = new PeriodChoice(QStringLiteral("期間:"), History::Period::Today, this);
+    connect(choice, &PeriodChoice::periodChosen, this, &HistoryWindow::reload);
 
     calls = new History::TableModel(this);
     counts = new History::TableModel(this);
@@ -93,7 +72,7 @@ HistoryWindow::HistoryWindow(History::HistoryDatabase& history, CsvFileChooser c
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(choice);
+    layout->addWidget(choice);
     layout->addWidget(tables, 1);
     layout->addWidget(fault);
     layout->addWidget(buttons);
@@ -110,12 +89,12 @@ void HistoryWindow::showPage(const History::PageKey& shownPage, const QString& n
 
 History::Period HistoryWindow::period() const
 {
-    return History::Period(periods->checkedId());
+    return choice->period();
 }
 
 void HistoryWindow::setPeriod(History::Period chosen)
 {
-    periods->button(int(chosen))->setChecked(true);
+    choice->setPeriod(chosen);
 }
 
 void HistoryWindow::reload()
@@ -131,10 +110,10 @@ void HistoryWindow::reload()
     callsView->resizeColumnsToContents();
     countsView->resizeColumnsToContents();
 
-    summary->setText(QStringLiteral("%1: 呼び出し %2 回、%3 人")
-                         .arg(History::periodName(chosen))
-                         .arg(callCount)
-                         .arg(studentCount));
+    choice->setSummary(QStringLiteral("%1: 呼び出し %2 回、%3 人")
+                           .arg(History::periodName(chosen))
+                           .arg(callCount)
+                           .arg(studentCount));
     QString message = History::toldFault(history, met);
     // A lasting fault that another part of the program met first is shown here too.
     if (message.isEmpty() && history.closingFault().isFault())

@@ -6,8 +6,8 @@
 
 #include <functional>
 
+class PeriodChoice;
 class QAbstractItemModel;
-class QButtonGroup;
 class QLabel;
 class QPushButton;
 class QSortFilterProxyModel;
@@ -51,13 +51,12 @@ private:
     History::PageKey page;
     QString pageName;
 
-    QButtonGroup* periods = nullptr;
+    PeriodChoice* choice = nullptr;
     History::TableModel* calls = nullptr;
     History::TableModel* counts = nullptr;
     QSortFilterProxyModel* sortedCounts = nullptr;
     QTableView* callsView = nullptr;
     QTableView* countsView = nullptr;
-    QLabel* summary = nullptr;
     QLabel* fault = nullptr;
     // A fault that stays for the run: the record tells it once, the window goes on showing it.
     QString lastingFault;
