@@ -35,7 +35,8 @@ double averageMilliseconds(qint64 nanoseconds, benchmark::IterationCount iterati
     return double(nanoseconds) / 1e6 / double(iterations);
 }
 
-void roulette(benchmark::State& state)
+// One roulette per iteration on the board: the average time of one, in milliseconds.
+double timedDraws(benchmark::State& state)
 {
     QElapsedTimer clock;
     qint64 spent = 0;
@@ -44,7 +45,12 @@ void roulette(benchmark::State& state)
         board->drawNext();
         spent += clock.nsecsElapsed();
     }
-    rouletteMilliseconds = averageMilliseconds(spent, state.iterations());
+    return averageMilliseconds(spent, state.iterations());
+}
+
+void roulette(benchmark::State& state)
+{
+    rouletteMilliseconds = timedDraws(state);
 }
 
 void rouletteRecorded(benchmark::State& state)
@@ -60,15 +66,8 @@ void rouletteRecorded(benchmark::State& state)
     board->setDrawnHandler([&](qint32 number) {
         history.recordCall(draw, History::studentDrawn(draw.shares, number));
     });
-    QElapsedTimer clock;
-    qint64 spent = 0;
-    for (auto _ : state) {
-        clock.start();
-        board->drawNext();
-        spent += clock.nsecsElapsed();
-    }
+    recordedMilliseconds = timedDraws(state);
     board->setDrawnHandler(nullptr);
-    recordedMilliseconds = averageMilliseconds(spent, state.iterations());
 }
 
 // The same pauses without painting or beeping: what the wait itself costs.

@@ -433,6 +433,17 @@ bool HistoryDatabase::run(QSqlQuery& query)
     return succeeded();
 }
 
+bool HistoryDatabase::readRows(QSqlQuery& select, const std::function<void(const QSqlQuery&)>& row)
+{
+    if (!run(select))
+        return false;
+    while (select.next())
+        row(select);
+    if (select.lastError().isValid())
+        return failed(select);
+    return true;
+}
+
 bool HistoryDatabase::beginDraw(Draw& draw)
 {
     draw.id = 0;
@@ -523,15 +534,11 @@ QList<StudentId> HistoryDatabase::absentToday(const PageKey& page)
     select.addBindValue(text(page.rosterFile));
     select.addBindValue(text(page.page));
     select.addBindValue(now().date().toString(Qt::ISODate));
-    if (!run(select))
-        return {};
     QList<StudentId> absent;
-    while (select.next())
-        absent.append({select.value(0).toInt(), select.value(1).toString()});
-    if (select.lastError().isValid()) {
-        failed(select);
+    if (!readRows(select, [&absent](const QSqlQuery& row) {
+            absent.append({row.value(0).toInt(), row.value(1).toString()});
+        }))
         return {};
-    }
     return absent;
 }
 
@@ -548,15 +555,9 @@ QList<qint32> HistoryDatabase::calledThisRound(const PageKey& page)
         select.addBindValue(text(page.rosterFile));
         select.addBindValue(text(page.page));
     }
-    if (!run(select))
-        return {};
     QList<qint32> called;
-    while (select.next())
-        called.append(select.value(0).toInt());
-    if (select.lastError().isValid()) {
-        failed(select);
+    if (!readRows(select, [&called](const QSqlQuery& row) { called.append(row.value(0).toInt()); }))
         return {};
-    }
     return called;
 }
 
@@ -569,7 +570,7 @@ bool HistoryDatabase::startRound(const PageKey& page)
     start.addBindValue(text(page.rosterFile));
     start.addBindValue(text(page.page));
     start.addBindValue(now().toMSecsSinceEpoch());
-    return run(start) && succeeded();
+    return run(start);
 }
 
 bool HistoryDatabase::setAbsentToday(const PageKey& page, const StudentId& student, bool absent)
@@ -600,32 +601,33 @@ qint64 sinceOf(const QDateTime& start)
 
 QSqlQuery HistoryDatabase::callsOf(const PageKey& page, Period period)
 {
-    if (!ensureOpen(Need::Read))
-        return QSqlQuery();
-    QSqlQuery select = prepared(
+    return selectOfPeriod(
         QStringLiteral("SELECT replace(substr(called_at, 1, 19), 'T', ' '), number, name FROM calls"
                        " WHERE roster_file = ? AND page = ? AND called_utc >= ?"
-                       " ORDER BY called_utc DESC, id DESC"));
-    select.addBindValue(text(page.rosterFile));
-    select.addBindValue(text(page.page));
-    select.addBindValue(sinceOf(periodStart(period)));
-    if (!run(select))
-        return QSqlQuery();
-    return select;
+                       " ORDER BY called_utc DESC, id DESC"),
+        page, period);
 }
 
 QSqlQuery HistoryDatabase::countsOf(const PageKey& page, Period period)
 {
-    if (!ensureOpen(Need::Read))
-        return QSqlQuery();
     // With one max() in a group, SQLite takes the group's other bare columns from the row that
     // holds the maximum: the time of the last call as it was written.
-    QSqlQuery select = prepared(QStringLiteral(
-        "SELECT number, name, calls, replace(substr(last_at, 1, 19), 'T', ' ') FROM"
-        " (SELECT number, name, count(*) AS calls, called_at AS last_at, max(called_utc)"
-        "  FROM calls WHERE roster_file = ? AND page = ? AND called_utc >= ?"
-        "  GROUP BY number, name)"
-        " ORDER BY number, name"));
+    return selectOfPeriod(
+        QStringLiteral(
+            "SELECT number, name, calls, replace(substr(last_at, 1, 19), 'T', ' ') FROM"
+            " (SELECT number, name, count(*) AS calls, called_at AS last_at, max(called_utc)"
+            "  FROM calls WHERE roster_file = ? AND page = ? AND called_utc >= ?"
+            "  GROUP BY number, name)"
+            " ORDER BY number, name"),
+        page, period);
+}
+
+// A statement over a page's calls since a period began, run: its three values bound in order.
+QSqlQuery HistoryDatabase::selectOfPeriod(const QString& sql, const PageKey& page, Period period)
+{
+    if (!ensureOpen(Need::Read))
+        return QSqlQuery();
+    QSqlQuery select = prepared(sql);
     select.addBindValue(text(page.rosterFile));
     select.addBindValue(text(page.page));
     select.addBindValue(sinceOf(periodStart(period)));

@@ -141,6 +141,9 @@ private:
     void closeFor(const Fault& why);
     QSqlQuery prepared(const QString& sql);
     bool run(QSqlQuery& query);
+    // Runs a select and hands it each row in turn; false when it failed, before or between rows.
+    bool readRows(QSqlQuery& select, const std::function<void(const QSqlQuery&)>& row);
+    QSqlQuery selectOfPeriod(const QString& sql, const PageKey& page, Period period);
 
     const QString path;
     Clock clock;

@@ -176,6 +176,8 @@ QString toldFault(HistoryDatabase& history, const Fault& fault)
 {
     if (fault.kind == Fault::Kind::SetAside)
         history.startAfresh();
+    if (!fault.isFault() && history.closingFault().isFault())
+        return faultMessage(history.closingFault());
     return faultMessage(fault);
 }
 

@@ -79,8 +79,10 @@ struct ChanceChart
 ChanceChart chanceChart(const GridCells& cells, const QList<StudentId>& absentToday,
                         const QList<StudentCalls>& recorded);
 
-// The message for a fault met while reading, empty for none. A broken file was set aside: the
-// message says that a new one follows, and the record starts afresh now.
+// The message for a fault met while reading; when none was met now, the lasting fault that
+// closed the record for the run (told once, to whichever part met it first), shown on every
+// reading; empty for none. A broken file was set aside: the message says that a new one
+// follows, and the record starts afresh now.
 QString toldFault(HistoryDatabase& history, const Fault& fault);
 
 } // namespace History

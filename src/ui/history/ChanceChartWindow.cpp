@@ -168,11 +168,7 @@ void ChanceChartWindow::reload()
         met = history.lastFault();
     shown = History::chanceChart(cells, absent, recorded);
     showValues();
-    QString message = History::toldFault(history, met);
-    if (met.isLasting())
-        lastingFault = message;
-    if (message.isEmpty())
-        message = lastingFault;
+    const QString message = History::toldFault(history, met);
     fault->setText(message);
     fault->setVisible(!message.isEmpty());
 }

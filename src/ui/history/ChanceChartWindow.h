@@ -44,5 +44,4 @@ private:
     QChart* chances = nullptr;
     QChart* calls = nullptr;
     QLabel* fault = nullptr;
-    QString lastingFault; // told once by the record, shown on every reading
 };

@@ -56,13 +56,6 @@ bool ClassRecord::currentRowAbsent() const
     return pages.showsRosterPage() && rows.contains(pages.grid().row());
 }
 
-bool ClassRecord::toggleCurrentRowAbsent()
-{
-    followToday();
-    const std::optional<History::StudentId> student = currentStudent();
-    return student && setAbsent(*student, !currentRowAbsent());
-}
-
 bool ClassRecord::setAbsent(const History::StudentId& student, bool absent)
 {
     if (!pages.showsRosterPage())

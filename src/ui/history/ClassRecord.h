@@ -38,10 +38,8 @@ public:
     // the title is released: the plain grid on screen then has its own current row.
     std::optional<History::StudentId> currentStudent() const;
     bool currentRowAbsent() const;
-    // Marks the current row's student absent for today, or present again; false when nothing
-    // changed (no student on the row, or the record could not be written: the teacher was told).
-    bool toggleCurrentRowAbsent();
-    // Marks a student of the page shown absent for today, or present again.
+    // Marks a student of the page shown absent for today, or present again; false when the
+    // record could not be written (the teacher was told).
     bool setAbsent(const History::StudentId& student, bool absent);
     // Reads today's marks of the page shown again and shows them.
     void reloadMarks();

@@ -114,14 +114,7 @@ void HistoryWindow::reload()
                            .arg(History::periodName(chosen))
                            .arg(callCount)
                            .arg(studentCount));
-    QString message = History::toldFault(history, met);
-    // A lasting fault that another part of the program met first is shown here too.
-    if (message.isEmpty() && history.closingFault().isFault())
-        message = History::faultMessage(history.closingFault());
-    if (met.isLasting())
-        lastingFault = message;
-    if (message.isEmpty())
-        message = lastingFault;
+    const QString message = History::toldFault(history, met);
     fault->setText(message);
     fault->setVisible(!message.isEmpty());
 }

@@ -59,5 +59,4 @@ private:
     QTableView* countsView = nullptr;
     QLabel* fault = nullptr;
     // A fault that stays for the run: the record tells it once, the window goes on showing it.
-    QString lastingFault;
 };

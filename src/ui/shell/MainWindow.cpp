@@ -310,11 +310,6 @@ void MainWindow::listBoardScreens()
     }
 }
 
-bool MainWindow::roundsWithoutRepeats() const
-{
-    return roundsAction->isChecked();
-}
-
 int MainWindow::fittedWidth() const
 {
     return pages->fittedWidth();

@@ -72,11 +72,8 @@ public:
     // there (meaningful while a roster page is shown).
     History::HistoryDatabase& history();
     History::PageKey shownPageKey() const;
-    EditHistory& editHistory() { return *edits; }
     BoardLook& boardLook() { return look; }
     bool continuousNumbering() const { return numberingContinuous; }
-    // Nobody is called twice before everyone present has been called once.
-    bool roundsWithoutRepeats() const;
     // A command by its name ("save", "toggleTitleFixing", ...).
     QAction* command(const QString& name) const;
 

@@ -91,7 +91,7 @@ void MainWindow::toggleAbsent()
     record->followToday();
     const bool absent = !record->currentRowAbsent();
     const std::optional<History::StudentId> student = record->currentStudent();
-    if (student && record->toggleCurrentRowAbsent()) {
+    if (student && record->setAbsent(*student, absent)) {
         const auto mark = [this, student = *student](bool absent) {
             record->setAbsent(student, absent);
             updateAbsentCommand();
