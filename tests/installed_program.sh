@@ -304,6 +304,15 @@ check_readonly() {
     if [ "$(id -u)" -eq 0 ]; then
         chown -R 65534:65534 "$HOME" "$XDG_CONFIG_HOME"
         as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+        # That user may not read the checkout (a private temporary folder, say): the leak
+        # checker's suppressions of a sanitizer build are handed over as a copy it can read.
+        if [[ ${LSAN_OPTIONS:-} == *suppressions=* ]]; then
+            local suppressions=${LSAN_OPTIONS#*suppressions=}
+            suppressions=${suppressions%%:*}
+            cp "$suppressions" "$work/lsan.supp"
+            chmod 644 "$work/lsan.supp"
+            export LSAN_OPTIONS=${LSAN_OPTIONS/"$suppressions"/"$work/lsan.supp"}
+        fi
     else
         chmod 555 "$folder"
     fi
