@@ -3,20 +3,31 @@
 #include "core/shell/Paths.h"
 #include "core/system/AppError.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QHashFunctions>
 
+#include <array>
+
+// The digest only has to tell this file's contents apart from what someone else wrote into it,
+// so Qt's own hash will do: a cryptographic one took longer than the whole read at start-up.
 FileStamp FileStamp::of(const QString& path)
 {
     const QFileInfo info(path);
     QFile file(path);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly))
         return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return {};
-    return {true, info.size(), info.lastModified(), hash.result()};
+    std::array<char, 64 * 1024> block;
+    size_t digest = 0;
+    for (;;) {
+        const qint64 read = file.read(block.data(), block.size());
+        if (read < 0)
+            return {};
+        if (read == 0)
+            break;
+        digest = qHashBits(block.data(), size_t(read), digest);
+    }
+    return {true, info.size(), info.lastModified(), digest};
 }
 
 bool Document::changedOnDisk() const

@@ -3,7 +3,6 @@
 #include "core/workbook/DataFile.h"
 #include "core/workbook/Workbook.h"
 
-#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -14,7 +13,7 @@ struct FileStamp
     bool known = false;
     qint64 size = 0;
     QDateTime modified;
-    QByteArray digest; // of the content, for a change that leaves size and time alike
+    size_t digest = 0; // of the content, for a change that leaves size and time alike
 
     static FileStamp of(const QString& path);
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
