@@ -39,6 +39,7 @@ private slots:
     void titleBarBroughtOntoAScreen_data();
     void titleBarBroughtOntoAScreen();
     void slightlyOffTheEdgeKeepsTheOtherCoordinate();
+    void recordedHeightIsPaintedOnce();
     void recordedValuesAtTheIntegerLimits_data();
     void recordedValuesAtTheIntegerLimits();
     void settingsFileThatIsNoFile_data();
@@ -99,6 +100,49 @@ void TestWindow::slightlyOffTheEdgeKeepsTheOtherCoordinate()
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     QTest::qWait(100); // the recorded place is applied again once the frame is known
     QCOMPARE(main.frameGeometry().topLeft(), QPoint(availableArea().left(), 300));
+}
+
+namespace {
+
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+} // namespace
+
+// The window takes its recorded height before it paints what it was first exposed for: painted
+// at the height it had before the frame was known, every tab and cell would be painted twice.
+void TestWindow::recordedHeightIsPaintedOnce()
+{
+    QTemporaryDir dir;
+    Settings settings;
+    settings.windowLeft = 40;
+    settings.windowTop = 50;
+    settings.windowHeight = 420;
+    QVERIFY(writeSettings(dir.filePath(QStringLiteral("tobirako.ini")), settings));
+    ScriptedMain program({dir.filePath(QStringLiteral("tobirako.ini")), dir.path() + u'/'});
+    program.dialogs.runTabNameDialog = [](QStringList& names) {
+        names = QStringList{QStringLiteral("1組")};
+        return true;
+    };
+    MainWindow& main = program.main;
+    main.start();
+    PaintCounter counter;
+    main.findChild<TabStrip*>()->installEventFilter(&counter);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QTest::qWait(100);
+    QCOMPARE(main.frameGeometry(), QRect(40, 50, main.frameGeometry().width(), 420));
+    QCOMPARE(counter.paints, 1);
 }
 
 // Whatever the settings hold, the window opens on a screen and no taller than it, and a page

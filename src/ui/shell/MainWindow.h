@@ -195,6 +195,7 @@ private:
     QPoint placedOnScreens(QPoint framePosition) const;
     static QList<QRect> screenAreas();
     void applyRecordedFrame();
+    int recordedInsideHeight(const QMargins& margins) const;
     void maximiseKeepingLeftEdge();
     QMargins frameMarginsNow() const;
     QMargins normalMargins() const;

@@ -277,14 +277,27 @@ void MainWindow::showEvent(QShowEvent* event)
         windowHandle()->installEventFilter(this);
 }
 
+// The height is put right at once, before the window paints what it was exposed for, so that it
+// is not painted a second time at its final height; the position follows when the exposure has
+// been handled.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == windowHandle() && event->type() == QEvent::Expose &&
         windowHandle()->isExposed()) {
         windowHandle()->removeEventFilter(this);
+        resize(width(), recordedInsideHeight(frameMarginsNow()));
         QMetaObject::invokeMethod(this, &MainWindow::applyRecordedFrame, Qt::QueuedConnection);
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// What the inside needs for the recorded frame height with these margins, on the screen shown.
+int MainWindow::recordedInsideHeight(const QMargins& margins) const
+{
+    int outerHeight = recordedOuterHeight;
+    if (const QScreen* shown = screen())
+        outerHeight = std::min(outerHeight, shown->availableGeometry().height());
+    return std::max(outerHeight - margins.top() - margins.bottom(), minimumSizeHint().height());
 }
 
 void MainWindow::applyRecordedFrame()
@@ -295,11 +308,7 @@ void MainWindow::applyRecordedFrame()
     // a maximised frame hides its borders, so the margins seen then would misplace the window.
     const QMargins margins = frameMarginsNow();
     normalFrameMargins = margins;
-    int outerHeight = recordedOuterHeight;
-    if (const QScreen* shown = screen())
-        outerHeight = std::min(outerHeight, shown->availableGeometry().height());
-    const int insideHeight =
-        std::max(outerHeight - margins.top() - margins.bottom(), minimumSizeHint().height());
+    const int insideHeight = recordedInsideHeight(margins);
     const QPoint framePosition = placedOnScreens(recordedPosition);
     setGeometry(
         QRect(framePosition + QPoint(margins.left(), margins.top()), QSize(width(), insideHeight)));
