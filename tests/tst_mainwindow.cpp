@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include "core/settings/SettingsFile.h"
+#include "core/system/Fonts.h"
 #include "ui/nomination/BoardWindow.h"
 #include "ui/settings/TabNamesDialog.h"
 #include "ui/shell/MainWindow.h"
@@ -49,6 +50,7 @@ class TestMainWindow : public QObject
 private slots:
     void commandsStandInMenusAndToolBar();
     void commandsHaveTheirDrawnPictures();
+    void windowFaceIsUsedAloneWhereInstalled();
 
     void rowTotals_data();
     void rowTotals();
@@ -205,6 +207,21 @@ void TestMainWindow::commandsHaveTheirDrawnPictures()
         QCOMPARE(disabled.size(), fixed.size());
         QVERIFY(disabled != fixed);
     }
+}
+
+// The window's face is used alone, without fallback faces (gathering them took a fifth of
+// start-up), only where a face that holds every character of a roster is installed: the
+// stand-ins the tests run with are. A face that is nowhere keeps Qt's fallbacks, so that any
+// Japanese face installed can still show the rosters.
+void TestMainWindow::windowFaceIsUsedAloneWhereInstalled()
+{
+    Fonts::installSubstitutions();
+    ScriptedMain program;
+    QCOMPARE(program.main.font().styleStrategy(), QFont::NoFontMerging);
+    QCOMPARE(program.main.findChild<StringGrid*>()->font().styleStrategy(), QFont::NoFontMerging);
+    const QFont nowhere = Fonts::screenFace(QStringLiteral("どこにもない書体"), 12);
+    QCOMPARE(nowhere.pixelSize(), 12);
+    QCOMPARE(nowhere.styleStrategy(), QFont::PreferDefault);
 }
 
 void TestMainWindow::rowTotals_data()

@@ -33,6 +33,21 @@ const QList<StandIns>& standIns()
     return table;
 }
 
+bool isInstalledOnScreen(const QString& face)
+{
+    if (QFontDatabase::hasFamily(face))
+        return true;
+    for (const StandIns& group : standIns()) {
+        if (!group.faces.contains(face))
+            continue;
+        for (const QString& standIn : group.onScreen) {
+            if (QFontDatabase::hasFamily(standIn))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 // Qt consults a substitute only when the face asked for is not installed, and takes the first
@@ -44,6 +59,15 @@ void installSubstitutions()
         for (const QString& face : group.faces)
             QFont::insertSubstitutions(face, group.onScreen);
     }
+}
+
+QFont screenFace(const QString& face, int pixelSize)
+{
+    QFont font(face);
+    font.setPixelSize(pixelSize);
+    if (isInstalledOnScreen(face))
+        font.setStyleStrategy(QFont::NoFontMerging);
+    return font;
 }
 
 QStringList printFamilies(const QString& face)

@@ -3,6 +3,7 @@
 #include "core/history/HistoryDatabase.h"
 #include "core/settings/SettingsFile.h"
 #include "core/shell/Paths.h"
+#include "core/system/Fonts.h"
 #include "ui/editing/EditHistory.h"
 #include "ui/history/ClassRecord.h"
 #include "ui/widgets/Icons.h"
@@ -53,9 +54,7 @@ MainWindow::MainWindow(std::unique_ptr<Dialogs> givenDialogs, Places places, QWi
       places(std::move(places))
 {
     setWindowTitle(applicationTitle);
-    QFont windowFont(QStringLiteral("ＭＳ Ｐゴシック"));
-    windowFont.setPixelSize(12);
-    setFont(windowFont);
+    setFont(Fonts::screenFace(QStringLiteral("ＭＳ Ｐゴシック"), 12));
     resize(673, 539);
 
     pages = new PageView(doc.workbook(), *dialogs, this);
