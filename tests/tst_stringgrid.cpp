@@ -510,6 +510,8 @@ void TestStringGrid::typingOpensTheEditorAndWritesThrough()
     makeSmallRoster(*host.grid);
     host.grid->setCell(1, 1, QStringLiteral("old"));
     QVERIFY(host.show());
+    // A grid that is only shown makes no line edit: that cost start-up time.
+    QVERIFY(!editorOf(*host.grid));
 
     press(Qt::Key_X);
     QVERIFY(host.grid->isEditing());

@@ -45,8 +45,6 @@ StringGrid::StringGrid(QWidget* parent)
     setWordWrap(false);
     setModel(cells);
 
-    editor = new StringGridEditor(*editorHost, viewport());
-    connect(editor, &QLineEdit::textChanged, this, &StringGrid::editorTextChanged);
     connect(cells, &QAbstractItemModel::dataChanged, this, &StringGrid::cellsChanged);
     focusTracking = connect(qApp, &QApplication::focusChanged, this,
                             [this](QWidget*, QWidget* now) { trackFocus(now); });
@@ -55,6 +53,16 @@ StringGrid::StringGrid(QWidget* parent)
     setRowCount(5);
     setFixedCols(1);
     setFixedRows(1);
+}
+
+// The line edit comes with the first edit: made at start-up for every grid, it measured its text
+// in a face of its own before it had the grid's.
+void StringGrid::createEditor()
+{
+    if (editor)
+        return;
+    editor = new StringGridEditor(*editorHost, viewport());
+    connect(editor, &QLineEdit::textChanged, this, &StringGrid::editorTextChanged);
 }
 
 StringGrid::~StringGrid()

@@ -244,6 +244,7 @@ private:
     // StringGridEditing.cpp.
     bool openEditor(EditorStart start, const QString& typed = {});
     void cancelEditing();
+    void createEditor();
     void placeEditor();
     void configureEditorForColumn();
     void editorTextChanged(const QString& text);
@@ -257,7 +258,7 @@ private:
 
     StringGridModel* cells;
     std::unique_ptr<EditorHost> editorHost;
-    StringGridEditor* editor;
+    StringGridEditor* editor; // none until the first edit
     std::vector<int> widths;
     std::vector<int> heights;
     // rowTop() of every row and of the end, worked out again after any height or row count

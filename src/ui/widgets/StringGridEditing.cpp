@@ -68,6 +68,7 @@ bool StringGrid::openEditor(EditorStart start, const QString& typed)
     editedCell = current;
     textBeforeEditing = cells->cell(current.x(), current.y());
     emit editingStarted();
+    createEditor();
     configureEditorForColumn();
 
     const QString text = start == EditorStart::ReplaceText ? typed : textBeforeEditing;

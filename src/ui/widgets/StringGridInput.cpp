@@ -205,7 +205,7 @@ void StringGrid::mouseDoubleClickEvent(QMouseEvent* event)
 
 bool StringGrid::hasFocusInside() const
 {
-    return hasFocus() || editor->hasFocus();
+    return hasFocus() || (editor && editor->hasFocus());
 }
 
 void StringGrid::focusInEvent(QFocusEvent* event)
