@@ -2,10 +2,15 @@
 
 #include "BuildInfo.h"
 #include "ui/shell/Application.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/widgets/ProgramStyle.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 #include <new>
 
@@ -37,6 +42,9 @@ private slots:
     void failuresEndTheCommandNotTheProgram_data();
     void failuresEndTheCommandNotTheProgram();
     void desktopEntryNamed();
+    void overflowButtonsKeepTheirPictures_data();
+    void overflowButtonsKeepTheirPictures();
+    void startUpLoadsNoImagePlugIn();
 };
 
 void TestApplication::failuresEndTheCommandNotTheProgram_data()
@@ -76,6 +84,54 @@ void TestApplication::desktopEntryNamed()
     QCOMPARE(entry, QLatin1String(BuildInfo::applicationId));
     QVERIFY2(QFile::exists(QStringLiteral(PACKAGING_DIR "/") + entry + QStringLiteral(".desktop")),
              qPrintable(entry));
+}
+
+void TestApplication::overflowButtonsKeepTheirPictures_data()
+{
+    QTest::addColumn<int>("picture");
+    QTest::newRow("horizontal") << int(QStyle::SP_ToolBarHorizontalExtensionButton);
+    QTest::newRow("vertical") << int(QStyle::SP_ToolBarVerticalExtensionButton);
+    QTest::newRow("any other") << int(QStyle::SP_MessageBoxWarning);
+}
+
+// The program's style reads the overflow buttons' pictures late, but they are the desktop's.
+void TestApplication::overflowButtonsKeepTheirPictures()
+{
+    QFETCH(int, picture);
+    const auto standard = QStyle::StandardPixmap(picture);
+    ProgramStyle style;
+    const QIcon shown = style.standardIcon(standard, nullptr, nullptr);
+    const QIcon desktops = style.baseStyle()->standardIcon(standard);
+    QVERIFY(!shown.isNull());
+    QCOMPARE(shown.actualSize(QSize(16, 16)), desktops.actualSize(QSize(16, 16)));
+    QCOMPARE(shown.pixmap(16).toImage(), desktops.pixmap(16).toImage());
+}
+
+bool imagePlugInLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+}
+
+// The main window, its menus and tool bar shown, reads its pictures with Qt's own PNG reader:
+// loading the image plug-ins (GIF, ICO, JPEG and its library) took a millisecond of start-up.
+// It is run alone as well, since a test before it may have loaded them.
+void TestApplication::startUpLoadsNoImagePlugIn()
+{
+    if (imagePlugInLoaded())
+        QSKIP("an earlier test has loaded the image plug-ins");
+    prepareApplication(*qApp);
+    QTemporaryDir folder;
+    ScriptedMain program({folder.filePath(QStringLiteral("tobirako.ini")), folder.path() + u'/'});
+    program.dialogs.runTabNameDialog = [](QStringList& names) {
+        names = QStringList{QStringLiteral("1組")};
+        return true;
+    };
+    program.main.start();
+    program.main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&program.main));
+    QVERIFY(!program.main.findChild<QToolBar*>()->actions().isEmpty());
+    QVERIFY(!imagePlugInLoaded());
 }
 
 int main(int argc, char* argv[])

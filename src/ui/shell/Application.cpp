@@ -5,6 +5,7 @@
 #include "core/system/Fonts.h"
 #include "ui/widgets/Icons.h"
 #include "ui/widgets/MessageBoxes.h"
+#include "ui/widgets/ProgramStyle.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -59,6 +60,7 @@ void nameApplication()
 void prepareApplication(QApplication& app)
 {
     nameApplication();
+    QApplication::setStyle(new ProgramStyle);
     Fonts::installSubstitutions();
     installQtTranslation(app);
     nameForTheDesktop();

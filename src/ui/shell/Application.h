@@ -10,9 +10,9 @@ void quietDiagnostics();
 // application object, and by prepareApplication for another one.
 void nameApplication();
 
-// What the program sets up before its main window: the application's name, the substitutes for
-// the font faces the settings file names, Japanese texts in Qt's own dialogs, the desktop entry's
-// name and the windows' icon.
+// What the program sets up before its main window: the application's name, its style, the
+// substitutes for the font faces the settings file names, Japanese texts in Qt's own dialogs,
+// the desktop entry's name and the windows' icon.
 void prepareApplication(QApplication& app);
 
 // The application object: a failure that a command does not check for itself (memory exhausted,

@@ -4,13 +4,25 @@
 #include <QFile>
 #include <QHash>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
+
+// Read as PNG outright: left to find the format itself, Qt's image reader loads every image
+// plug-in there is (GIF, ICO, JPEG with its library) to ask each, before it takes its own PNG
+// reader.
+QPixmap readPng(const QString& file)
+{
+    QImageReader reader(file, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
 
 QString pictureFile(const QString& base, int pixels)
 {
@@ -126,13 +138,51 @@ private:
         return larger != drawnSizes.cend() ? *larger : drawnSizes.last();
     }
 
-    QPixmap readPicture(QIcon::State state, int pixels) { return QPixmap(file(state, pixels)); }
+    QPixmap readPicture(QIcon::State state, int pixels) { return readPng(file(state, pixels)); }
 
     QString base;
     QList<int> drawnSizes;
     bool checkedLookedUp = false;
     bool checkedPictures = false;
     QHash<Key, QPixmap> made;
+};
+
+// An icon made by `make` when it is first shown or measured.
+class DeferredIconEngine final : public QIconEngine
+{
+public:
+    explicit DeferredIconEngine(std::function<QIcon()> make) : make(std::move(make)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        made().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return made().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return made().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return made().availableSizes(mode, state);
+    }
+    QIconEngine* clone() const override { return new DeferredIconEngine(make); }
+    QString key() const override { return QStringLiteral("DeferredIconEngine"); }
+    bool isNull() override { return made().isNull(); }
+
+private:
+    const QIcon& made()
+    {
+        if (!icon)
+            icon = make();
+        return *icon;
+    }
+
+    std::function<QIcon()> make;
+    std::optional<QIcon> icon;
 };
 
 // The icon of the pictures `base` has in the resource among `sizes`; null when it has none.
@@ -157,6 +207,11 @@ QIcon command(const QString& name)
 {
     // The menus' size, and the tool bar's where the command is on it; each at double density.
     return drawnIcon(QStringLiteral(":/actions/") + name, {16, 24, 32, 48});
+}
+
+QIcon deferred(std::function<QIcon()> make)
+{
+    return QIcon(new DeferredIconEngine(std::move(make)));
 }
 
 QIcon program()
