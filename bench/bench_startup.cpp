@@ -1,8 +1,10 @@
-// Start-up as the teacher meets it: a whole process from its start until its main window is
-// shown, with a 50-page data file recorded in the settings, against a process that shows a bare
-// Qt main window holding a table view, both measured in the same run: the wall time, and the
-// peak memory (resident set) each process reached by then. The bare window is shown at the size
-// the program's window took, since the picture a window is painted into grows with its area.
+// Start-up as the teacher meets it: from the start of a process until its main window has been
+// painted, with a 50-page data file recorded in the settings, against a process that shows a
+// bare Qt main window holding a table view, both measured in the same run: the wall time, and
+// the peak memory (resident set) each process reached by then. The time ends when the child
+// has painted its window, not when it has exited: taking the window down is no part of
+// start-up. The bare window is shown at the size the program's window took, since the picture
+// a window is painted into grows with its area.
 //
 // The same is also measured against the bare window in Japanese: a few words in the program's
 // face and the data file decoded by Qt's Shift-JIS converter. That much any program that shows
@@ -28,6 +30,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,17 +75,22 @@ void waitUntilShown(QWidget& window)
     QApplication::processEvents();
 }
 
-// The child's peak resident set in kB and its window's size, told to its parent on standard
-// output.
-void tellPeakMemory(const QWidget& window)
+// The moment the child's window was painted, on the clock its parent reads too, in
+// nanoseconds; then its peak resident set in kB and its window's size, told to its parent on
+// standard output.
+void tellPaintedWindow(const QWidget& window)
 {
+    const qint64 painted = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count();
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
     for (const QByteArray& line : status.readAll().split('\n')) {
         if (line.startsWith("VmHWM:")) {
-            std::printf("%s %d %d\n", line.mid(6).trimmed().split(' ').value(0).constData(),
-                        window.width(), window.height());
+            std::printf("%lld %s %d %d\n", static_cast<long long>(painted),
+                        line.mid(6).trimmed().split(' ').value(0).constData(), window.width(),
+                        window.height());
             std::fflush(stdout);
         }
     }
@@ -98,7 +106,7 @@ int runProgram(int argc, char** argv, const QString& folder)
     window.start();
     window.show();
     waitUntilShown(window);
-    tellPeakMemory(window);
+    tellPaintedWindow(window);
     return window.document().workbook().pageCount() == 50 ? 0 : 1;
 }
 
@@ -132,7 +140,7 @@ int runBareWindow(int argc, char** argv, QSize size, const QString& dataFile = {
     }
     window.show();
     waitUntilShown(window);
-    tellPeakMemory(window);
+    tellPaintedWindow(window);
     return 0;
 }
 
@@ -146,17 +154,23 @@ void runChild(benchmark::State& state, const QStringList& arguments, std::vector
 {
     for (auto _ : state) {
         QProcess child;
+        const auto started = std::chrono::steady_clock::now();
         child.start(QString::fromLocal8Bit(selfPath), arguments);
         if (!child.waitForFinished(30000) || child.exitCode() != 0)
             state.SkipWithError("the child process failed");
         const QList<QByteArray> told = child.readAllStandardOutput().simplified().split(' ');
-        bool ok = told.size() == 3;
-        const double peak = ok ? told[0].toDouble(&ok) : 0;
-        if (!ok)
-            continue;
+        bool ok = told.size() == 4;
+        const qint64 painted = ok ? told[0].toLongLong(&ok) : 0;
+        const double peak = ok ? told[1].toDouble(&ok) : 0;
+        if (!ok) {
+            state.SkipWithError("the child told no painted window");
+            break;
+        }
+        const auto paintedAt = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(painted));
+        state.SetIterationTime(std::chrono::duration<double>(paintedAt - started).count());
         peaks.push_back(peak);
         if (windowSize)
-            *windowSize = QSize(told[1].toInt(), told[2].toInt());
+            *windowSize = QSize(told[2].toInt(), told[3].toInt());
     }
 }
 
@@ -200,9 +214,9 @@ void bareWindowInJapanese(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(startUp)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-BENCHMARK(bareWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-BENCHMARK(bareWindowInJapanese)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(startUp)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
+BENCHMARK(bareWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
+BENCHMARK(bareWindowInJapanese)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
 
 int main(int argc, char** argv)
 {
