@@ -1,9 +1,12 @@
 #include "ui/widgets/TabStrip.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QStyleOptionTab>
 #include <QStylePainter>
+
+#include <cmath>
 
 TabStrip::TabStrip(QWidget* parent) : QWidget(parent)
 {
@@ -132,8 +135,39 @@ void TabStrip::paintEvent(QPaintEvent*)
         option.position = QStyleOptionTab::Middle;
         option.state.setFlag(QStyle::State_Selected, i == current);
         option.state.setFlag(QStyle::State_HasFocus, false);
-        painter.drawControl(QStyle::CE_TabBarTab, option);
+        if (const QPixmap* shape = keptShape(option))
+            painter.drawPixmap(option.rect.topLeft() - QPoint(shapeMargin, shapeMargin), *shape);
+        else
+            painter.drawControl(QStyle::CE_TabBarTabShape, option);
+        painter.drawControl(QStyle::CE_TabBarTabLabel, option);
     }
+}
+
+// The shape of an unselected tab, drawn once for each size and state with the margin the style
+// may draw beyond the tab's rectangle: fifty tabs come in a few sizes, and the style's rounded,
+// shaded outline took more time to draw than the rest of the first paint of the window. Drawn
+// onto a clear picture and laid over the strip, a shape comes out exactly as drawn onto the
+// strip. None for the selected tab, which the style draws further beyond its rectangle, nor on
+// a screen whose density is not a whole number, where a picture would not meet the pixels.
+const QPixmap* TabStrip::keptShape(const QStyleOptionTab& option) const
+{
+    const qreal density = devicePixelRatioF();
+    if ((option.state & QStyle::State_Selected) || density != std::floor(density))
+        return nullptr;
+    const ShapeKey key{option.rect.size(), int(option.state), density};
+    auto found = shapes.find(key);
+    if (found == shapes.end()) {
+        const QSize size = option.rect.size() + QSize(2 * shapeMargin, 2 * shapeMargin);
+        QPixmap shape(size * density);
+        shape.setDevicePixelRatio(density);
+        shape.fill(Qt::transparent);
+        QPainter painter(&shape);
+        QStyleOptionTab placed = option;
+        placed.rect.moveTopLeft(QPoint(shapeMargin, shapeMargin));
+        style()->drawControl(QStyle::CE_TabBarTabShape, &placed, &painter, this);
+        found = shapes.insert(key, shape);
+    }
+    return &*found;
 }
 
 void TabStrip::mousePressEvent(QMouseEvent* event)
@@ -167,6 +201,8 @@ void TabStrip::resizeEvent(QResizeEvent* event)
 
 void TabStrip::changeEvent(QEvent* event)
 {
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+        shapes.clear();
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         for (int i = 0; i < count(); ++i)
             sizes[i] = tabSize(i);

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QHash>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
+
+class QStyleOptionTab;
 
 // A tab strip that shows every tab at once, wrapping onto as many rows as the width needs
 // (QTabBar scrolls instead). Tabs are drawn by the style, like QTabBar's. Before the selection
@@ -48,15 +52,32 @@ protected:
 
 private:
     QSize tabSize(int index) const;
+    const QPixmap* keptShape(const QStyleOptionTab& option) const;
     QList<QRect> layoutTabs(int width) const;
     const QList<QRect>& currentRects() const;
     void relayout();
+
+    // An unselected tab's shape, by its size, its state (enabled, active) and the density.
+    struct ShapeKey
+    {
+        QSize size;
+        int state;
+        qreal density;
+
+        friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
+        friend size_t qHash(const ShapeKey& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.size.width(), key.size.height(), key.state, key.density);
+        }
+    };
+    static constexpr int shapeMargin = 4; // beyond a tab's rectangle, where the style may draw
 
     QStringList texts;
     QList<QSize> sizes; // each tab's, as the style measures it
     mutable QList<QRect> rects;
     mutable int rectsWidth = -1;
     int current = -1;
+    mutable QHash<ShapeKey, QPixmap> shapes;
     std::function<void(bool&)> changingHandler;
 };
 
