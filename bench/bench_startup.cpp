@@ -144,34 +144,40 @@ int runBareWindow(int argc, char** argv, QSize size, const QString& dataFile = {
     return 0;
 }
 
-std::vector<double> programPeaks;
-std::vector<double> barePeaks;
-std::vector<double> japanesePeaks;
-QSize programWindowSize; // as the program last told it; until then the bare window keeps its own
-
-void runChild(benchmark::State& state, const QStringList& arguments, std::vector<double>& peaks,
-              QSize* windowSize = nullptr)
+// What each start of one kind of child measured: milliseconds until its window was painted, and
+// its peak memory in kB.
+struct Starts
 {
-    for (auto _ : state) {
-        QProcess child;
-        const auto started = std::chrono::steady_clock::now();
-        child.start(QString::fromLocal8Bit(selfPath), arguments);
-        if (!child.waitForFinished(30000) || child.exitCode() != 0)
-            state.SkipWithError("the child process failed");
-        const QList<QByteArray> told = child.readAllStandardOutput().simplified().split(' ');
-        bool ok = told.size() == 4;
-        const qint64 painted = ok ? told[0].toLongLong(&ok) : 0;
-        const double peak = ok ? told[1].toDouble(&ok) : 0;
-        if (!ok) {
-            state.SkipWithError("the child told no painted window");
-            break;
-        }
-        const auto paintedAt = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(painted));
-        state.SetIterationTime(std::chrono::duration<double>(paintedAt - started).count());
-        peaks.push_back(peak);
-        if (windowSize)
-            *windowSize = QSize(told[2].toInt(), told[3].toInt());
-    }
+    std::vector<double> times;
+    std::vector<double> peaks;
+};
+
+Starts programStarts;
+Starts bareStarts;
+Starts japaneseStarts;
+
+// Starts a child and waits until it has exited; its window's size, where asked for. False when
+// the child failed or told nothing.
+bool startChild(const QStringList& arguments, Starts& starts, QSize* windowSize = nullptr)
+{
+    QProcess child;
+    const auto started = std::chrono::steady_clock::now();
+    child.start(QString::fromLocal8Bit(selfPath), arguments);
+    if (!child.waitForFinished(30000) || child.exitCode() != 0)
+        return false;
+    const QList<QByteArray> told = child.readAllStandardOutput().simplified().split(' ');
+    bool ok = told.size() == 4;
+    const qint64 painted = ok ? told[0].toLongLong(&ok) : 0;
+    const double peak = ok ? told[1].toDouble(&ok) : 0;
+    if (!ok)
+        return false;
+    const std::chrono::duration<double, std::milli> took =
+        std::chrono::steady_clock::time_point(std::chrono::nanoseconds(painted)) - started;
+    starts.times.push_back(took.count());
+    starts.peaks.push_back(peak);
+    if (windowSize)
+        *windowSize = QSize(told[2].toInt(), told[3].toInt());
+    return true;
 }
 
 // The median, which one process slowed by a neighbour does not move; -1 for none.
@@ -189,34 +195,33 @@ const Fixture& fixture()
     return made;
 }
 
-void startUp(benchmark::State& state)
+// The three kinds of child take turns, so that a neighbour that slows the machine for a while
+// slows each kind alike. The bare windows are shown at the size the program's window took.
+void startUps(benchmark::State& state)
 {
-    runChild(state, {QStringLiteral("--child-program"), fixture().dir.path()}, programPeaks,
-             &programWindowSize);
-}
-
-void bareWindow(benchmark::State& state)
-{
-    runChild(state,
-             {QStringLiteral("--child-bare"), QString::number(programWindowSize.width()),
-              QString::number(programWindowSize.height())},
-             barePeaks);
-}
-
-void bareWindowInJapanese(benchmark::State& state)
-{
-    runChild(state,
-             {QStringLiteral("--child-bare"), QString::number(programWindowSize.width()),
-              QString::number(programWindowSize.height()),
-              fixture().dir.filePath(QStringLiteral("class.dat"))},
-             japanesePeaks);
+    const QStringList program{QStringLiteral("--child-program"), fixture().dir.path()};
+    Starts firstStart;
+    QSize size;
+    if (!startChild(program, firstStart, &size)) {
+        state.SkipWithError("the program's child failed");
+        return;
+    }
+    const QStringList bare{QStringLiteral("--child-bare"), QString::number(size.width()),
+                           QString::number(size.height())};
+    const QStringList japanese =
+        bare + QStringList{fixture().dir.filePath(QStringLiteral("class.dat"))};
+    for (auto _ : state) {
+        if (!startChild(program, programStarts) || !startChild(bare, bareStarts) ||
+            !startChild(japanese, japaneseStarts)) {
+            state.SkipWithError("a child process failed");
+            return;
+        }
+    }
 }
 
 } // namespace
 
-BENCHMARK(startUp)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
-BENCHMARK(bareWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
-BENCHMARK(bareWindowInJapanese)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
+BENCHMARK(startUps)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(9.0);
 
 int main(int argc, char** argv)
 {
@@ -227,15 +232,17 @@ int main(int argc, char** argv)
         return runBareWindow(argc, argv, QSize(std::atoi(argv[2]), std::atoi(argv[3])), dataFile);
     }
     selfPath = argv[0];
-    return runAndReport(argc, argv, [](const RatioReporter& times) {
-        const double program = median(programPeaks) / 1024;
-        reportFigure("Start-up with a 50-page file", times.time("startUp"),
-                     times.time("bareWindow"), "ms", 1.3);
-        reportFigure("Peak memory of that start-up", program, median(barePeaks) / 1024, "MiB",
-                     1.15);
-        reportFigure("Start-up, against it in Japanese", times.time("startUp"),
-                     times.time("bareWindowInJapanese"), "ms", 1.3);
-        reportFigure("Peak memory, against it in Japanese", program, median(japanesePeaks) / 1024,
+    // Medians, for the times as for the memory: on a shared machine a neighbour slows some
+    // starts of either kind far more than a mean could shrug off.
+    return runAndReport(argc, argv, [](const RatioReporter&) {
+        const double program = median(programStarts.times);
+        const double programPeak = median(programStarts.peaks) / 1024;
+        reportFigure("Start-up with a 50-page file", program, median(bareStarts.times), "ms", 1.3);
+        reportFigure("Peak memory of that start-up", programPeak, median(bareStarts.peaks) / 1024,
                      "MiB", 1.15);
+        reportFigure("Start-up, against it in Japanese", program, median(japaneseStarts.times),
+                     "ms", 1.05);
+        reportFigure("Peak memory, against it in Japanese", programPeak,
+                     median(japaneseStarts.peaks) / 1024, "MiB", 1.15);
     });
 }
