@@ -13,6 +13,7 @@
 #include "ratio.h"
 
 #include "core/settings/SettingsFile.h"
+#include "core/shell/RosterPrefetch.h"
 #include "core/system/Fonts.h"
 #include "core/workbook/DataFile.h"
 #include "ui/shell/Application.h"
@@ -102,8 +103,11 @@ int runProgram(int argc, char** argv, const QString& folder)
     quietDiagnostics();
     QApplication app(argc, argv);
     prepareApplication(app);
-    MainWindow window(nullptr, {folder + QStringLiteral("/tobirako.ini"), folder + u'/'});
-    window.start();
+    // As the program starts: the recorded roster is read while the window is built.
+    const MainWindow::Places places{folder + QStringLiteral("/tobirako.ini"), folder + u'/'};
+    RosterPrefetch prefetch(places.settingsSource(), places.untitledFolder);
+    MainWindow window(nullptr, places);
+    window.start({}, &prefetch);
     window.show();
     waitUntilShown(window);
     tellPaintedWindow(window);

@@ -1,9 +1,12 @@
 #include "core/shell/CommandLine.h"
+#include "core/shell/RosterPrefetch.h"
 #include "core/system/Memory.h"
 #include "ui/shell/Application.h"
 #include "ui/shell/MainWindow.h"
 
 #include <QApplication>
+
+#include <optional>
 
 int main(int argc, char* argv[])
 {
@@ -23,8 +26,14 @@ int main(int argc, char* argv[])
     const QString rosterFile = CommandLine::process(app);
     prepareApplication(app);
 
-    MainWindow window;
-    window.start(rosterFile);
+    // The recorded roster is read while the window is built; a file given in its place is read
+    // by the window itself.
+    const MainWindow::Places places = MainWindow::Places::standard();
+    std::optional<RosterPrefetch> prefetch;
+    if (rosterFile.isEmpty())
+        prefetch.emplace(places.settingsSource(), places.untitledFolder);
+    MainWindow window(nullptr, places);
+    window.start(rosterFile, prefetch ? &*prefetch : nullptr);
     window.show();
     return app.exec();
 }

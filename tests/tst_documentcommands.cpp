@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include "core/settings/SettingsFile.h"
+#include "core/shell/RosterPrefetch.h"
 #include "core/system/Memory.h"
 #include "core/text/ShiftJis.h"
 #include "ui/nomination/BoardWindow.h"
@@ -91,6 +92,7 @@ private slots:
 
     void firstStartAsksForTabNames();
     void fullCycleComesBackWhereItWasLeft();
+    void startUpTakesTheRosterReadWhileTheWindowIsBuilt();
     void closingUntitledOpensTheSaveDialog();
     void saveOnTitledAlwaysAsks();
     void cancelInTheQuestionKeepsTheDocument();
@@ -199,6 +201,45 @@ void TestDocumentCommands::fullCycleComesBackWhereItWasLeft()
 
 // Leaving an untitled document asks whether to save it; once the teacher says yes, cancelling
 // the save dialog keeps the program open with everything typed.
+// As the program starts: the recorded roster is read while the window is built, and the window
+// takes that read as its own; a file given on the command line is opened in its place.
+void TestDocumentCommands::startUpTakesTheRosterReadWhileTheWindowIsBuilt()
+{
+    const QString path = file(QStringLiteral("クラス.dat"));
+    const QString settings = file(QStringLiteral("tobirako.ini"));
+    const QString untitledFolder = folder() + u'/';
+    {
+        Program program(folder());
+        program.tabNames = {"1組"};
+        QVERIFY(program.startShown());
+        program.grid().setCell(0, 1, QStringLiteral("7"));
+        program.grid().setCell(1, 1, QStringLiteral("生徒A"));
+        program.savePath = path;
+        QVERIFY(program.main.close());
+    }
+    {
+        RosterPrefetch prefetch(settings, untitledFolder);
+        Program program(folder());
+        program.main.start({}, &prefetch);
+        QVERIFY(!prefetch.take(path).has_value()); // taken by the window
+        QCOMPARE(program.main.document().fileName(), path);
+        QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -クラス.dat-"));
+        QCOMPARE(program.grid().cell(1, 1), QStringLiteral("生徒A"));
+        // The read's stamp is the file's: saving asks only the usual question.
+        program.grid().setCell(1, 1, QStringLiteral("生徒B"));
+        program.main.save();
+        QCOMPARE(program.asked, QStringList{"ask クラス.dat"});
+    }
+    const QString given = file(QStringLiteral("別.dat"));
+    QVERIFY(DataFile::write(given, workbookWithPages({QStringLiteral("2組")})).ok);
+    RosterPrefetch prefetch(settings, untitledFolder);
+    Program program(folder());
+    program.main.start(given, &prefetch);
+    QCOMPARE(program.main.document().fileName(), given);
+    QCOMPARE(program.book().tabNames, QStringList{QStringLiteral("2組")});
+    QVERIFY(prefetch.take(path).has_value()); // left untaken
+}
+
 void TestDocumentCommands::closingUntitledOpensTheSaveDialog()
 {
     Program program(folder());

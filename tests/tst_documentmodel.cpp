@@ -1,7 +1,10 @@
 #include "testfiles.h"
 
+#include "core/settings/SettingsFile.h"
+#include "core/shell/RosterPrefetch.h"
 #include "core/workbook/Document.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,6 +19,9 @@ private slots:
     void untitledRule();
     void openKeepsEverythingUnlessTheFileReads();
     void startUpKeepsWhatAFailedReadLeft();
+    void readApartIsTakenAsStartUpReadsIt_data();
+    void readApartIsTakenAsStartUpReadsIt();
+    void prefetchGivesOnlyTheRecordedFile();
     void saveAsRenamesOnlyWhenWritten();
 
 private:
@@ -94,6 +100,82 @@ void TestDocumentModel::startUpKeepsWhatAFailedReadLeft()
     QVERIFY(document.saveNeedsDialog());
     QVERIFY(document.saveAs(file(QStringLiteral("whole.dat"))).ok);
     QVERIFY(!document.saveNeedsDialog());
+}
+
+void TestDocumentModel::readApartIsTakenAsStartUpReadsIt_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("whole") << "whole.dat";
+    QTest::newRow("half") << "half.dat";
+    QTest::newRow("missing") << "missing.dat";
+    QTest::newRow("a folder") << "folder.dat";
+}
+
+// Read on another thread and taken at start-up, a file leaves the document as start-up's own
+// read of it does: what could be read, whether only the save dialog may write it, and what a
+// later write by someone else is told against.
+void TestDocumentModel::readApartIsTakenAsStartUpReadsIt()
+{
+    QFETCH(QString, name);
+    QVERIFY(DataFile::write(file(QStringLiteral("whole.dat")),
+                            workbookWithPages({QStringLiteral("1組"), QStringLiteral("2組")}))
+                .ok);
+    QVERIFY(writeFile(file(QStringLiteral("half.dat")), QByteArray("\"x\"\r\nwide\r\n")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("folder.dat")));
+    const QString path = file(name);
+
+    Document loaded;
+    const DataFile::ReadResult loadedResult = loaded.load(path);
+    Document adopted;
+    const DataFile::ReadResult adoptedResult = adopted.adopt(Document::readApart(path));
+    QCOMPARE(adoptedResult.outcome, loadedResult.outcome);
+    QCOMPARE(adoptedResult.stage, loadedResult.stage);
+    QVERIFY(adopted.workbook() == loaded.workbook());
+    QCOMPARE(adopted.saveNeedsDialog(), loaded.saveNeedsDialog());
+    adopted.setRecordedName(path, folder());
+    loaded.setRecordedName(path, folder());
+    QVERIFY(!adopted.changedOnDisk());
+    if (name == QStringLiteral("whole.dat")) {
+        QVERIFY(writeFile(path, QByteArray("\"changed\"\r\n")));
+        QVERIFY(adopted.changedOnDisk());
+        QVERIFY(loaded.changedOnDisk());
+    }
+
+    // A document already changed reads the file again rather than take the read.
+    Document changed;
+    changed.workbook().tabNames = QStringList{QStringLiteral("編集中")};
+    Document::Read stale = Document::readApart(path);
+    stale.book.tabNames = QStringList{QStringLiteral("古い読み")};
+    changed.adopt(std::move(stale));
+    Document again;
+    again.workbook().tabNames = QStringList{QStringLiteral("編集中")};
+    again.load(path);
+    QVERIFY(changed.workbook() == again.workbook());
+}
+
+// The roster file the settings record, read while the window is built: taken once, and only
+// for that file.
+void TestDocumentModel::prefetchGivesOnlyTheRecordedFile()
+{
+    const QString roster = file(QStringLiteral("クラス.dat"));
+    const Workbook written = workbookWithPages({QStringLiteral("1組")});
+    QVERIFY(DataFile::write(roster, written).ok);
+    const QString ini = file(QStringLiteral("tobirako.ini"));
+    Settings settings;
+    settings.rosterFile = roster;
+    QVERIFY(writeSettings(ini, settings));
+
+    RosterPrefetch prefetch(ini, folder());
+    const std::optional<Document::Read> read = prefetch.take(roster);
+    QVERIFY(read.has_value());
+    QCOMPARE(read->result.outcome, DataFile::ReadResult::Outcome::Ok);
+    QVERIFY(read->book == written);
+    QVERIFY(!prefetch.take(roster).has_value());
+
+    RosterPrefetch another(ini, folder());
+    QVERIFY(!another.take(file(QStringLiteral("別の.dat"))).has_value());
+    RosterPrefetch noSettings(file(QStringLiteral("none.ini")), folder());
+    QVERIFY(!noSettings.take(roster).has_value());
 }
 
 void TestDocumentModel::saveAsRenamesOnlyWhenWritten()

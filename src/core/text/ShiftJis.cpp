@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -57,8 +59,9 @@ constexpr bool isEscapedByte(char16_t unit)
 // converter. The table is filled a lead byte's row at a time, when a text first holds a character
 // of that row (row 0: the half-width katakana): a start-up meets a few rows, and a settings file
 // in one or two rows costs no more than them. When the converter's answers for a row do not line
-// up character for character, that row stays empty, which only costs speed. The program reads
-// and writes its files on one thread.
+// up character for character, that row stays empty, which only costs speed. Start-up reads the
+// roster file on a thread of its own while the settings are read, so a row is filled under a
+// lock and read only once it is marked filled.
 class DecodingTable
 {
 public:
@@ -68,7 +71,7 @@ public:
     // converter must be asked.
     char16_t character(unsigned lead, unsigned code)
     {
-        if (!filled[lead])
+        if (!filled[lead].load(std::memory_order_acquire))
             fillRow(lead);
         return decoded[code];
     }
@@ -80,7 +83,7 @@ public:
         for (unsigned lead = 0; lead <= 0xFC; ++lead) {
             if (lead != 0 && !isLeadByte(lead))
                 continue;
-            if (!filled[lead])
+            if (!filled[lead].load(std::memory_order_acquire))
                 fillRow(lead);
             for (unsigned code : codesOf(lead)) {
                 if (const char16_t found = decoded[code])
@@ -109,7 +112,15 @@ private:
 
     void fillRow(unsigned lead)
     {
-        filled[lead] = true;
+        const std::lock_guard<std::mutex> lock(filling);
+        if (filled[lead].load(std::memory_order_relaxed))
+            return;
+        fillRowFromConverter(lead);
+        filled[lead].store(true, std::memory_order_release);
+    }
+
+    void fillRowFromConverter(unsigned lead)
+    {
         const std::vector<unsigned> codes = codesOf(lead);
         QByteArray bytes;
         for (unsigned code : codes) {
@@ -132,7 +143,8 @@ private:
     }
 
     std::vector<char16_t> decoded; // by lead byte * 256 + trail byte, or by the byte alone
-    std::array<bool, 0x100> filled{};
+    std::array<std::atomic<bool>, 0x100> filled{};
+    std::mutex filling;
 };
 
 DecodingTable& decodingTable()

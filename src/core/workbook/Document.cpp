@@ -76,9 +76,36 @@ QString Document::title() const
 DataFile::ReadResult Document::load(const QString& path)
 {
     const DataFile::ReadResult result = DataFile::read(path, book);
-    const bool read = result.outcome == DataFile::ReadResult::Outcome::Ok;
-    needsDialog = !read;
-    stamp = read ? FileStamp::of(path) : FileStamp();
+    return tookRead(result, stampAfter(path, result));
+}
+
+Document::Read Document::readApart(const QString& path)
+{
+    Read read{path, Workbook(), {}, {}};
+    read.result = DataFile::read(path, read.book);
+    read.stamp = stampAfter(path, read.result);
+    return read;
+}
+
+DataFile::ReadResult Document::adopt(Read read)
+{
+    if (book != Workbook())
+        return load(read.path);
+    book = std::move(read.book);
+    return tookRead(read.result, read.stamp);
+}
+
+// A file that could not be read has no stamp: it is only ever replaced through the save dialog.
+FileStamp Document::stampAfter(const QString& path, const DataFile::ReadResult& result)
+{
+    return result.outcome == DataFile::ReadResult::Outcome::Ok ? FileStamp::of(path) : FileStamp();
+}
+
+DataFile::ReadResult Document::tookRead(const DataFile::ReadResult& result,
+                                        const FileStamp& readStamp)
+{
+    needsDialog = result.outcome != DataFile::ReadResult::Outcome::Ok;
+    stamp = readStamp;
     return result;
 }
 

@@ -54,6 +54,18 @@ public:
 
     // Start-up's read: whatever a failed read left stays (the teacher sees what could be read).
     DataFile::ReadResult load(const QString& path);
+    // Start-up's read done apart from any document, on a thread of its own, for adopt().
+    struct Read
+    {
+        QString path;
+        Workbook book; // as a new document's workbook comes out of the read
+        DataFile::ReadResult result;
+        FileStamp stamp;
+    };
+    static Read readApart(const QString& path);
+    // What load(read.path) would have done, where this document's workbook is still as a new
+    // document has it; on one already changed, the file is read again.
+    DataFile::ReadResult adopt(Read read);
     // The open command's read: the document becomes the file's, or stays exactly as it was.
     DataFile::ReadResult open(const QString& path);
     // Writes the workbook to path; the name changes only with saveAs().
@@ -61,6 +73,9 @@ public:
     DataFile::WriteResult saveAs(const QString& path);
 
 private:
+    static FileStamp stampAfter(const QString& path, const DataFile::ReadResult& result);
+    DataFile::ReadResult tookRead(const DataFile::ReadResult& result, const FileStamp& readStamp);
+
     Workbook book;
     QString rosterFile;
     QString rosterFolder;

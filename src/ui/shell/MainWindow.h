@@ -25,6 +25,7 @@ class QLabel;
 class QMenu;
 class QPainter;
 class QPrinter;
+class RosterPrefetch;
 struct PrintCanvas;
 namespace History {
 class HistoryDatabase;
@@ -80,8 +81,9 @@ public:
     // Start-up: settings, document, the page shown, the width fitted and locked. A roster file
     // given (on the command line) is opened in place of the recorded one, as the open command
     // opens it, a relative path from the working folder; one that cannot be read is told, and
-    // the recorded document opens instead.
-    void start(const QString& rosterFile = {});
+    // the recorded document opens instead. The recorded one is taken from `prefetch` where
+    // that has read it.
+    void start(const QString& rosterFile = {}, RosterPrefetch* prefetch = nullptr);
     // The window is closing for good: the settings are written.
     void finishClosing();
     bool widthFixed() const { return widthLocked; }

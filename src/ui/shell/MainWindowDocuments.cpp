@@ -4,6 +4,7 @@
 
 #include "core/settings/SettingsFile.h"
 #include "core/shell/Paths.h"
+#include "core/shell/RosterPrefetch.h"
 #include "core/shell/WindowPlacement.h"
 #include "ui/editing/EditHistory.h"
 #include "ui/widgets/Beep.h"
@@ -372,7 +373,7 @@ void MainWindow::maximiseKeepingLeftEdge()
     normalFrameLeft = left;
 }
 
-void MainWindow::start(const QString& rosterFile)
+void MainWindow::start(const QString& rosterFile, RosterPrefetch* prefetch)
 {
     loadSettings();
     bool workbookReset = false;
@@ -381,7 +382,8 @@ void MainWindow::start(const QString& rosterFile)
     } else if (!doc.isUntitled()) {
         // What a failed read left is shown, but it never goes over the file unasked.
         const QString path = doc.fileName();
-        const DataFile::ReadResult result = doc.load(path);
+        std::optional<Document::Read> read = prefetch ? prefetch->take(path) : std::nullopt;
+        const DataFile::ReadResult result = read ? doc.adopt(std::move(*read)) : doc.load(path);
         tellRead(result, path);
         workbookReset = result.workbookReset;
     } else {
