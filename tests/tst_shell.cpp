@@ -13,7 +13,7 @@
 
 // The path routines behind the window title, the document's folder and the settings file's name;
 // the mail message and the web page handler's command line of the About box.
-class TestFunc : public QObject
+class TestShell : public QObject
 {
     Q_OBJECT
 
@@ -36,7 +36,7 @@ private slots:
     void helpFileIsReadOnlyAsText();
 };
 
-void TestFunc::addPathDelimiter_data()
+void TestShell::addPathDelimiter_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("expected");
@@ -54,14 +54,14 @@ void TestFunc::addPathDelimiter_data()
                                 << "/home/時間表/";
 }
 
-void TestFunc::addPathDelimiter()
+void TestShell::addPathDelimiter()
 {
     QFETCH(QString, path);
     QFETCH(QString, expected);
     QCOMPARE(AddPathDelimiter(path), expected);
 }
 
-void TestFunc::pathParts_data()
+void TestShell::pathParts_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("fileName");
@@ -87,7 +87,7 @@ void TestFunc::pathParts_data()
                            << "";
 }
 
-void TestFunc::pathParts()
+void TestShell::pathParts()
 {
     QFETCH(QString, path);
     QFETCH(QString, fileName);
@@ -96,7 +96,7 @@ void TestFunc::pathParts()
     QCOMPARE(folderPart(path), folder);
 }
 
-void TestFunc::withExtension_data()
+void TestShell::withExtension_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("expected");
@@ -115,14 +115,14 @@ void TestFunc::withExtension_data()
                                << "tobirako.ini";
 }
 
-void TestFunc::withExtension()
+void TestShell::withExtension()
 {
     QFETCH(QString, path);
     QFETCH(QString, expected);
     QCOMPARE(::withExtension(path, QStringLiteral(".ini")), expected);
 }
 
-void TestFunc::mailMessage_data()
+void TestShell::mailMessage_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QByteArray>("encodedAddress");
@@ -136,7 +136,7 @@ void TestFunc::mailMessage_data()
 
 // The whole text is the head and the three fields, nothing added; handed to the desktop it is
 // UTF-8 and percent-encoded, blanks and all.
-void TestFunc::mailMessage()
+void TestShell::mailMessage()
 {
     QFETCH(QString, address);
     QFETCH(QByteArray, encodedAddress);
@@ -148,7 +148,7 @@ void TestFunc::mailMessage()
              "mailto:" + encodedAddress + "?cc=%20&subject=" + subject + "&body=%20&");
 }
 
-void TestFunc::placeholderRemoval_data()
+void TestShell::placeholderRemoval_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("withoutIt");
@@ -180,7 +180,7 @@ void TestFunc::placeholderRemoval_data()
                                     << "browse %1 https://example.org/";
 }
 
-void TestFunc::placeholderRemoval()
+void TestShell::placeholderRemoval()
 {
     QFETCH(QString, command);
     QFETCH(QString, withoutIt);
@@ -189,7 +189,7 @@ void TestFunc::placeholderRemoval()
     QCOMPARE(fallbackCommandLine(command, QStringLiteral("https://example.org/")), fallback);
 }
 
-void TestFunc::desktopEntryCommand_data()
+void TestShell::desktopEntryCommand_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("commandLine");
@@ -210,14 +210,14 @@ void TestFunc::desktopEntryCommand_data()
 }
 
 // The desktop's default program for web pages, as a command line the placeholder rule reads.
-void TestFunc::desktopEntryCommand()
+void TestShell::desktopEntryCommand()
 {
     QFETCH(QString, entry);
     QFETCH(QString, commandLine);
     QCOMPARE(execAsCommandLine(desktopEntryExec(entry)), commandLine);
 }
 
-QTEST_GUILESS_MAIN(TestFunc)
+QTEST_GUILESS_MAIN(TestShell)
 namespace {
 
 QByteArray randomBytes(qsizetype size)
@@ -250,7 +250,7 @@ bool makeHelpFile(const QString& kind, const QByteArray& bytes, const QString& p
 
 } // namespace
 
-void TestFunc::helpFileIsReadOnlyAsText_data()
+void TestShell::helpFileIsReadOnlyAsText_data()
 {
     using Outcome = HelpFile::ReadResult::Outcome;
     QTest::addColumn<QString>("kind");
@@ -290,7 +290,7 @@ void TestFunc::helpFileIsReadOnlyAsText_data()
 
 // Only a regular file of UTF-8 text, no larger than a help can be, is read; nothing else is
 // opened or waited on.
-void TestFunc::helpFileIsReadOnlyAsText()
+void TestShell::helpFileIsReadOnlyAsText()
 {
     QFETCH(QString, kind);
     QFETCH(QByteArray, bytes);
@@ -304,4 +304,4 @@ void TestFunc::helpFileIsReadOnlyAsText()
     QCOMPARE(result.html, html);
 }
 
-#include "tst_func.moc"
+#include "tst_shell.moc"
