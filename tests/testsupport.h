@@ -54,6 +54,14 @@ public:
     std::function<bool(QStringList& names)> runTabNameDialog = [](QStringList&) {
         return false;
     };
+    // The tab-name dialog confirmed with these names.
+    void confirmTabNames(const QStringList& confirmed)
+    {
+        runTabNameDialog = [confirmed](QStringList& names) {
+            names = confirmed;
+            return true;
+        };
+    }
     std::function<QString(const QString& folder, const QString& proposedName)> runSaveDialog =
         [](const QString&, const QString&) {
             return QString();

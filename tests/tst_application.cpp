@@ -123,10 +123,7 @@ void TestApplication::startUpLoadsNoImagePlugIn()
     prepareApplication(*qApp);
     QTemporaryDir folder;
     ScriptedMain program({folder.filePath(QStringLiteral("tobirako.ini")), folder.path() + u'/'});
-    program.dialogs.runTabNameDialog = [](QStringList& names) {
-        names = QStringList{QStringLiteral("1組")};
-        return true;
-    };
+    program.dialogs.confirmTabNames(QStringList{QStringLiteral("1組")});
     program.main.start();
     program.main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&program.main));

@@ -758,10 +758,7 @@ void TestEditing::undoAndRedoEveryKindOfStep()
         window.action("toggleAbsent").trigger();
         QCOMPARE(window.main.classRecord().absentRows(), QList<int>{2});
     } else if (step == "tab names") {
-        window.dialogs.runTabNameDialog = [](QStringList& names) {
-            names = QStringList{QStringLiteral("2組"), QStringLiteral("3組")};
-            return true;
-        };
+        window.dialogs.confirmTabNames(QStringList{QStringLiteral("2組"), QStringLiteral("3組")});
         window.action("editTabNames").trigger();
     }
     QVERIFY(window.action("undo").isEnabled());

@@ -605,11 +605,8 @@ void TestMainWindow::tabNameSetupKeepsRosters()
     window.book().students[1][4].number = 5;
     window.book().headers[2][3] = QStringLiteral("発表");
     window.book().columnWidths[1] = 140;
-    window.fillRow(1, QStringLiteral("1"), QStringLiteral("四組の生徒")); // not yet stored
-    window.dialogs.runTabNameDialog = [](QStringList& names) {
-        names = QStringList{"4組", "3組", "新しい組", "1組"}; // 2組 dropped
-        return true;
-    };
+    window.fillRow(1, QStringLiteral("1"), QStringLiteral("四組の生徒"));         // not yet stored
+    window.dialogs.confirmTabNames(QStringList{"4組", "3組", "新しい組", "1組"}); // 2組 dropped
     window.main.editTabNames();
     QCOMPARE(window.dialogs.questions.size(), 1);
     QVERIFY(window.dialogs.questions[0].contains(QStringLiteral("「2組」 1 人")));
@@ -629,10 +626,7 @@ void TestMainWindow::tabNameSetupKeepsRosters()
     window.dialogs.confirmAnswer = [](const QString&) {
         return false;
     };
-    window.dialogs.runTabNameDialog = [](QStringList& names) {
-        names = QStringList{"新しい組"};
-        return true;
-    };
+    window.dialogs.confirmTabNames(QStringList{"新しい組"});
     // (Compared as stored: showing a page sets the stored totals of its empty rows.)
     QVERIFY(window.main.pageView().storePage());
     const Workbook before = window.book();
@@ -701,10 +695,7 @@ void TestMainWindow::tabNameSetupOnTheTextPageKeepsTheGrid()
     window.main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window.main));
     window.grid().setCell(1, 1, QStringLiteral("まだ移していない文"));
-    window.dialogs.runTabNameDialog = [](QStringList& names) {
-        names = QStringList{"1組", "2組"};
-        return true;
-    };
+    window.dialogs.confirmTabNames(QStringList{"1組", "2組"});
     window.main.editTabNames();
     QCOMPARE(window.grid().cell(1, 1), QStringLiteral("まだ移していない文"));
     window.clickTab(2);

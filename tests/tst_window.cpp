@@ -130,10 +130,7 @@ void TestWindow::recordedHeightIsPaintedOnce()
     settings.windowHeight = 420;
     QVERIFY(writeSettings(dir.filePath(QStringLiteral("tobirako.ini")), settings));
     ScriptedMain program({dir.filePath(QStringLiteral("tobirako.ini")), dir.path() + u'/'});
-    program.dialogs.runTabNameDialog = [](QStringList& names) {
-        names = QStringList{QStringLiteral("1組")};
-        return true;
-    };
+    program.dialogs.confirmTabNames(QStringList{QStringLiteral("1組")});
     MainWindow& main = program.main;
     main.start();
     PaintCounter counter;
@@ -166,10 +163,7 @@ void TestWindow::recordedValuesAtTheIntegerLimits()
     settings.shownPage = value;
     QVERIFY(writeSettings(ini, settings));
     ScriptedMain program({ini, dir.path() + u'/'});
-    program.dialogs.runTabNameDialog = [](QStringList& names) {
-        names = QStringList{QStringLiteral("1組")};
-        return true;
-    };
+    program.dialogs.confirmTabNames(QStringList{QStringLiteral("1組")});
     program.main.start();
     program.main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&program.main));
