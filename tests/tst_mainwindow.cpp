@@ -5,6 +5,7 @@
 #include "ui/nomination/BoardWindow.h"
 #include "ui/settings/TabNamesDialog.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/widgets/PicturePixels.h"
 #include "ui/widgets/StringGrid.h"
 #include "ui/widgets/TabStrip.h"
 
@@ -51,6 +52,8 @@ private slots:
     void commandsStandInMenusAndToolBar();
     void commandsHaveTheirDrawnPictures();
     void windowFaceIsUsedAloneWhereInstalled();
+    void picturePixelsReadBackOrNothing_data();
+    void picturePixelsReadBackOrNothing();
 
     void rowTotals_data();
     void rowTotals();
@@ -207,6 +210,49 @@ void TestMainWindow::commandsHaveTheirDrawnPictures()
         QCOMPARE(disabled.size(), fixed.size());
         QVERIFY(disabled != fixed);
     }
+}
+
+namespace {
+
+QImage samplePicture()
+{
+    QImage picture(3, 2, QImage::Format_ARGB32);
+    picture.fill(QColor(10, 200, 30, 128));
+    picture.setPixel(2, 1, qRgba(255, 0, 0, 255));
+    return picture;
+}
+
+} // namespace
+
+void TestMainWindow::picturePixelsReadBackOrNothing_data()
+{
+    const QByteArray whole = PicturePixels::fromImage(samplePicture());
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("whole") << whole << true;
+    QTest::newRow("a byte short") << whole.chopped(1) << false;
+    QTest::newRow("a byte over") << whole + 'x' << false;
+    QTest::newRow("another magic") << QByteArray(whole).replace(0, 1, "X") << false;
+    QByteArray huge = whole;
+    huge[8] = char(0xFF);
+    huge[9] = char(0xFF);
+    huge[10] = char(0xFF);
+    huge[11] = char(0x7F);
+    QTest::newRow("a side past any picture") << huge << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+// The pictures' raw pixels come back as the picture rendered at build time, and anything else
+// as no picture at all.
+void TestMainWindow::picturePixelsReadBackOrNothing()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, read);
+    const QImage picture = PicturePixels::toImage(bytes);
+    QCOMPARE(!picture.isNull(), read);
+    if (!read)
+        return;
+    QCOMPARE(picture, samplePicture().convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 // The window's face is used alone, without fallback faces (gathering them took a fifth of

@@ -1,11 +1,13 @@
 #include "ui/widgets/Icons.h"
 
+#include "ui/widgets/PicturePixels.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QHash>
 #include <QIconEngine>
-#include <QImageReader>
 #include <QPainter>
+#include <QResource>
 #include <QStyle>
 #include <QStyleOption>
 
@@ -14,25 +16,22 @@
 
 namespace {
 
-// Read as PNG outright: left to find the format itself, Qt's image reader loads every image
-// plug-in there is (GIF, ICO, JPEG with its library) to ask each, before it takes its own PNG
-// reader.
-QPixmap readPng(const QString& file)
+// The picture's raw pixels, straight out of the program's resources (see PicturePixels).
+QPixmap readPixels(const QString& file)
 {
-    QImageReader reader(file, "png");
-    reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
+    const QResource resource(file);
+    return QPixmap::fromImage(PicturePixels::toImage(resource.uncompressedData()));
 }
 
 QString pictureFile(const QString& base, int pixels)
 {
-    return base + u'-' + QString::number(pixels) + QStringLiteral(".png");
+    return base + u'-' + QString::number(pixels) + QStringLiteral(".pixels");
 }
 
 // The pictures of one name, each drawn for a number of device pixels (drawnSizes, in ascending
-// order), kept in the resource as "<base>-<pixels>.png", and those of its checked state, where
-// it has one of its own, as "<base>-on-<pixels>.png". A file is read only when its picture is
-// first shown: the menus' pictures, and the sizes that the screen's density does not ask for,
+// order), kept in the resource as "<base>-<pixels>.pixels", and those of its checked state,
+// where it has one of its own, as "<base>-on-<pixels>.pixels". A file is read only when its picture
+// is first shown: the menus' pictures, and the sizes that the screen's density does not ask for,
 // are never read at start-up.
 class DrawnIconEngine final : public QIconEngine
 {
@@ -138,7 +137,7 @@ private:
         return larger != drawnSizes.cend() ? *larger : drawnSizes.last();
     }
 
-    QPixmap readPicture(QIcon::State state, int pixels) { return readPng(file(state, pixels)); }
+    QPixmap readPicture(QIcon::State state, int pixels) { return readPixels(file(state, pixels)); }
 
     QString base;
     QList<int> drawnSizes;
