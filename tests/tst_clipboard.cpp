@@ -230,6 +230,9 @@ void TestClipboard::paste_data()
     QTest::newRow("lines left out counted with every kind of line end")
         << rosterPage << QPoint(2, 49) << "a\nb\r\nc\rd\r\n\ne"
         << CellTexts{{2, 49, "a"}, {2, 50, "b"}} << qsizetype(4);
+    QTest::newRow("a CR before CR LF ends a line of its own")
+        << rosterPage << QPoint(2, 50) << "a\r\nb\r\nc\r\r\nd" << CellTexts{{2, 50, "a"}}
+        << qsizetype(4);
     QTest::newRow("three lines ending at row 49")
         << rosterPage << QPoint(3, 47) << "a\nb\nc\n"
         << CellTexts{{3, 47, "a"}, {3, 48, "b"}, {3, 49, "c"}} << qsizetype(0);

@@ -57,19 +57,20 @@ bool LineReader::next(QStringView& line)
     return true;
 }
 
+// Without a branch, so that the compiler counts many characters at once (a paste of 100,000
+// lines spent most of its time here): every LF ends a line, and every CR that no LF follows.
 qsizetype LineReader::remaining() const
 {
+    const char16_t* const text = rest.utf16();
+    const qsizetype size = rest.size();
     qsizetype lines = 0;
-    const QChar* const end = rest.end();
-    const QChar* at = rest.begin();
-    while (at != end) {
-        // Counting CR LF as one: a CR followed by an LF is left for the LF to count.
-        if (*at == lineFeed || (*at == carriageReturn && (at + 1 == end || at[1] != lineFeed)))
-            ++lines;
-        ++at;
+    for (qsizetype at = 0; at + 1 < size; ++at) {
+        lines += qsizetype(text[at] == lineFeed.unicode()) +
+                 qsizetype((text[at] == carriageReturn.unicode()) &
+                           (text[at + 1] != lineFeed.unicode()));
     }
-    const bool endsWithoutLineEnd = !rest.isEmpty() && !isLineEnd(rest.back());
-    return lines + (endsWithoutLineEnd ? 1 : 0);
+    // The last character ends a line, or the last line has no line end: a line either way.
+    return size > 0 ? lines + 1 : 0;
 }
 
 CellBlock parse(QStringView text)
