@@ -65,9 +65,10 @@ qsizetype LineReader::remaining() const
     const qsizetype size = rest.size();
     qsizetype lines = 0;
     for (qsizetype at = 0; at + 1 < size; ++at) {
-        lines += qsizetype(text[at] == lineFeed.unicode()) +
-                 qsizetype((text[at] == carriageReturn.unicode()) &
-                           (text[at + 1] != lineFeed.unicode()));
+        const int feed = text[at] == lineFeed.unicode();
+        const int lone =
+            int(text[at] == carriageReturn.unicode()) & int(text[at + 1] != lineFeed.unicode());
+        lines += feed + lone;
     }
     // The last character ends a line, or the last line has no line end: a line either way.
     return size > 0 ? lines + 1 : 0;
