@@ -146,9 +146,10 @@ void TabStrip::paintEvent(QPaintEvent*)
 // The shape of an unselected tab, drawn once for each size and state with the margin the style
 // may draw beyond the tab's rectangle: fifty tabs come in a few sizes, and the style's rounded,
 // shaded outline took more time to draw than the rest of the first paint of the window. Drawn
-// onto a clear picture and laid over the strip, a shape comes out exactly as drawn onto the
-// strip. None for the selected tab, which the style draws further beyond its rectangle, nor on
-// a screen whose density is not a whole number, where a picture would not meet the pixels.
+// onto a clear picture and laid over the strip, a shape comes out as drawn onto the strip, but
+// for the rounding of its smoothed edges (a step in a colour channel). None for the selected tab,
+// which the style draws further beyond its rectangle, nor on a screen whose density is not a whole
+// number, where a picture would not meet the pixels.
 const QPixmap* TabStrip::keptShape(const QStyleOptionTab& option) const
 {
     const qreal density = devicePixelRatioF();
