@@ -9,12 +9,6 @@ RosterPrefetch::RosterPrefetch(const QString& settingsFile, const QString& untit
       }))
 {}
 
-RosterPrefetch::~RosterPrefetch()
-{
-    if (reading.valid())
-        reading.wait();
-}
-
 // A read that failed for want of memory or anything else is not taken: the window reads the
 // file itself and meets the failure where it always has.
 std::optional<Document::Read> RosterPrefetch::take(const QString& path)

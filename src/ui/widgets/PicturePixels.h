@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QImage>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -39,10 +38,12 @@ inline QImage toImage(const QByteArray& bytes)
         return {};
     std::uint32_t size[2];
     std::memcpy(size, bytes.constData() + sizeof magic, sizeof size);
-    const int width = int(std::min<std::uint32_t>(size[0], largestSide + 1));
-    const int height = int(std::min<std::uint32_t>(size[1], largestSide + 1));
-    if (width == 0 || height == 0 || width > largestSide || height > largestSide ||
-        bytes.size() != headerSize + qsizetype(width) * height * 4)
+    const auto largest = std::uint32_t(largestSide);
+    if (size[0] == 0 || size[1] == 0 || size[0] > largest || size[1] > largest)
+        return {};
+    const int width = int(size[0]);
+    const int height = int(size[1]);
+    if (bytes.size() != headerSize + qsizetype(width) * height * 4)
         return {};
     QImage picture{width, height, QImage::Format_ARGB32_Premultiplied};
     const qsizetype rowBytes = qsizetype(width) * 4;
