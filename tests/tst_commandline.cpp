@@ -4,7 +4,8 @@
 #include <QTest>
 
 // The built program as a terminal starts it: --help and --version print and end it, before any
-// window (so also without a display); a command line it cannot take is named, with exit status 1.
+// window (so also without a display); a command line it cannot take is named, with exit status 1,
+// and so is a display that cannot be opened. Qt's own options go to Qt.
 class TestCommandLine : public QObject
 {
     Q_OBJECT
@@ -55,6 +56,22 @@ void TestCommandLine::answersAndRefusals_data()
         << QStringLiteral("tobirako: Only one file can be opened, not also 'b.dat'.\n") << 1;
     QTest::newRow("--help-all, no display")
         << QStringList{"--help-all"} << false << help << helpLines << QString() << 0;
+    // Qt's own options are Qt's: neither refused nor taken for files.
+    QTest::newRow("Qt's options with --version, no display")
+        << QStringList{"-platform", "offscreen", "-style", "fusion", "-reverse", "--version"}
+        << false << version << QStringList() << QString() << 0;
+    QTest::newRow("Qt's options and an unknown one, no display")
+        << QStringList{"-style=fusion", "--reverse", "-x"} << false << QString() << QStringList()
+        << QStringLiteral("tobirako: Unknown option 'x'.\n") << 1;
+    QTest::newRow("a Qt option's value is no file")
+        << QStringList{"-platform", "offscreen", "a.dat", "b.dat"} << false << QString()
+        << QStringList()
+        << QStringLiteral("tobirako: Only one file can be opened, not also 'b.dat'.\n") << 1;
+    QTest::newRow("no display to open")
+        << QStringList() << false << QString() << QStringList()
+        << QStringLiteral("tobirako: No display could be opened; on a machine without one, start"
+                          " it as \"xvfb-run -a tobirako\".\n")
+        << 1;
     QTest::newRow("two files") << QStringList{"a.dat", "b.dat"} << true << QString()
                                << QStringList()
                                << QStringLiteral(

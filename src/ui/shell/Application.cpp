@@ -21,10 +21,18 @@ namespace {
 // runtime folder, an input method that is not running) are not for the classroom's terminal.
 void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
-    if (type == QtFatalMsg) {
-        std::fputs(qPrintable(message), stderr);
-        std::abort();
+    if (type != QtFatalMsg)
+        return;
+    // Without a display Qt ends the program here, telling the user to reinstall it: the
+    // program is whole, it only has no screen to show its window on.
+    if (message.contains(QLatin1String("platform plugin"))) {
+        std::fputs("tobirako: No display could be opened; on a machine without one, start it"
+                   " as \"xvfb-run -a tobirako\".\n",
+                   stderr);
+        std::_Exit(EXIT_FAILURE);
     }
+    std::fputs(qPrintable(message), stderr);
+    std::abort();
 }
 
 // Qt's own dialogs (file, font, colour, print) speak Japanese like the rest of the program.
