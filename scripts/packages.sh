@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing from one of two sets, named by packages_for
+# Installs the Debian packages that are missing from one of three sets, named by packages_for
 # before this is sourced:
 #   development (the default): building, testing, the benchmarks, the sanitizer build and the
 #     fuzzers. Sourced by setup.sh, sanitize.sh and fuzz.sh, so that all of them install the same
 #     list and nothing else.
+#   running: building the program alone and running it (start.sh).
 #   packaging: building the program alone and checking its Debian package (package.sh).
+# Afterwards ${missing[@]} names what was installed.
 set -euo pipefail
 
 # The program's own build: the compiler, CMake, Qt (Qt SQL comes with qt6-base-dev; Qt Charts
@@ -24,15 +26,20 @@ program_packages=(
 # files' type.
 package_check_packages=(lintian shared-mime-info)
 
-# What the program uses at run time (the tests start it; Qt SQL's SQLite driver is a plugin
-# loaded at run time, which the build does not need), and the tools of the tests. clang
+# What the program uses at run time: Qt SQL's SQLite driver is a plugin loaded at run time, which
+# the build does not need.
+run_time_packages=(
+    qt6-qpa-plugins qt6-translations-l10n libqt6sql6-sqlite sound-theme-freedesktop
+    fonts-noto-cjk fonts-ipafont-gothic fonts-ipafont-mincho
+)
+
+# The tools of the tests (which also start the program). clang
 # brings libFuzzer; llvm brings the symbolizer that turns the sanitizers' addresses into file
 # names and lines; poppler-utils reads the printed PDFs' text back in the tests. openbox frames
 # the windows of the suite that tries the main window under a window manager. man-db and
 # shared-mime-info check the installed manual pages and MIME type.
 development_packages=(
-    qt6-qpa-plugins qt6-translations-l10n libqt6sql6-sqlite sound-theme-freedesktop
-    fonts-noto-cjk fonts-ipafont-gothic fonts-ipafont-mincho
+    "${run_time_packages[@]}"
     libbenchmark-dev xvfb xauth xclip xdotool x11-utils openbox
     desktop-file-utils appstream poppler-utils man-db shared-mime-info
     clang llvm
@@ -40,6 +47,7 @@ development_packages=(
 
 case "${packages_for:-development}" in
 development) packages=("${program_packages[@]}" "${development_packages[@]}") ;;
+running) packages=("${program_packages[@]}" "${run_time_packages[@]}") ;;
 packaging) packages=("${program_packages[@]}" "${package_check_packages[@]}") ;;
 *)
     echo "packages.sh: no set of packages named ${packages_for}" >&2
