@@ -164,7 +164,7 @@ void TestHistoryViews::commandsInTheTableMenu()
     QAction* history = main.command("showHistory");
     QAction* chart = main.command("showChanceChart");
     QVERIFY(history && chart);
-    QCOMPARE(history->text(), QStringLiteral("呼び出し履歴(&H)..."));
+    QCOMPARE(history->text(), QStringLiteral("呼び出し履歴(&R)..."));
     QCOMPARE(history->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
     QCOMPARE(chart->text(), QStringLiteral("確率グラフ(&G)..."));
 

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -50,6 +51,7 @@ class TestMainWindow : public QObject
 
 private slots:
     void commandsStandInMenusAndToolBar();
+    void accessKeysAreUniqueInEachMenu();
     void commandsHaveTheirDrawnPictures();
     void windowFaceIsUsedAloneWhereInstalled();
     void picturePixelsReadBackOrNothing_data();
@@ -113,7 +115,7 @@ void TestMainWindow::commandsStandInMenusAndToolBar()
                           "貼り付け(&P)", "-", "削除(&D)"}));
     QCOMPARE(captions(menus[2]->menu()),
              (QStringList{"トビラコ", "-", "表題の固定・解除(&H)", "自動番号入力(&N)", "-",
-                          "欠席(&A)", "呼び出し履歴(&H)...", "確率グラフ(&G)..."}));
+                          "欠席(&A)", "呼び出し履歴(&R)...", "確率グラフ(&G)..."}));
     QCOMPARE(captions(menus[3]->menu()),
              (QStringList{"初期設定(&I)", "文字・背景(&C)", "全員が呼ばれるまで同じ生徒を選ばない",
                           "ボードを表示する画面(&S)"}));
@@ -163,6 +165,58 @@ void TestMainWindow::commandsStandInMenusAndToolBar()
 // menus' 16 pixels, and the tool bar's 24 for the commands on it; none is scaled from another
 // size, which would blur it. The title's button shows whether the title is fixed or released,
 // and whether it can be pressed.
+namespace {
+
+// The access key of a caption: the letter after its "&", upper-cased; none when there is none.
+QChar accessKey(const QString& caption)
+{
+    for (qsizetype at = caption.indexOf(u'&'); at >= 0 && at + 1 < caption.size();
+         at = caption.indexOf(u'&', at + 2)) {
+        if (caption[at + 1] != u'&')
+            return caption[at + 1].toUpper();
+    }
+    return {};
+}
+
+// The captions of one menu, or of the menu bar, that share an access key.
+QStringList sharedAccessKeys(const QList<QAction*>& actions)
+{
+    QHash<QChar, QString> captionOf;
+    QStringList shared;
+    for (const QAction* action : actions) {
+        const QChar key = accessKey(action->text());
+        if (key.isNull() || !action->isVisible())
+            continue;
+        if (captionOf.contains(key))
+            shared << captionOf[key] + QStringLiteral(" / ") + action->text();
+        captionOf.insert(key, action->text());
+    }
+    return shared;
+}
+
+} // namespace
+
+// Alt and a letter, then a letter: the second picks one item, never the first of two.
+void TestMainWindow::accessKeysAreUniqueInEachMenu()
+{
+    ScriptedMain program;
+    QList<QAction*> menuBar = program.main.menuBar()->actions();
+    QCOMPARE(sharedAccessKeys(menuBar), QStringList());
+    QList<QMenu*> menus;
+    for (QAction* title : menuBar)
+        menus << title->menu();
+    while (!menus.isEmpty()) {
+        QMenu* menu = menus.takeFirst();
+        QVERIFY2(sharedAccessKeys(menu->actions()).isEmpty(),
+                 qPrintable(menu->title() + QStringLiteral(": ") +
+                            sharedAccessKeys(menu->actions()).join(QStringLiteral(", "))));
+        for (QAction* item : menu->actions()) {
+            if (item->menu())
+                menus << item->menu();
+        }
+    }
+}
+
 void TestMainWindow::commandsHaveTheirDrawnPictures()
 {
     ScriptedMain program;

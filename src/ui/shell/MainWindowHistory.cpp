@@ -38,7 +38,7 @@ History::GridCells drawnColumnsOf(const StringGrid& grid)
 void MainWindow::createHistoryActions()
 {
     historyAction = new QAction(Icons::command(QStringLiteral("history")),
-                                QStringLiteral("呼び出し履歴(&H)..."), this);
+                                QStringLiteral("呼び出し履歴(&R)..."), this);
     historyAction->setObjectName(QStringLiteral("showHistory"));
     historyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     historyAction->setStatusTip(QStringLiteral("表示中のページの呼び出しの記録と回数"));
