@@ -52,6 +52,8 @@ class TestMainWindow : public QObject
 private slots:
     void commandsStandInMenusAndToolBar();
     void accessKeysAreUniqueInEachMenu();
+    void standardKeys_data();
+    void standardKeys();
     void commandsHaveTheirDrawnPictures();
     void windowFaceIsUsedAloneWhereInstalled();
     void picturePixelsReadBackOrNothing_data();
@@ -215,6 +217,31 @@ void TestMainWindow::accessKeysAreUniqueInEachMenu()
                 menus << item->menu();
         }
     }
+}
+
+void TestMainWindow::standardKeys_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::newRow("help") << "showHelp" << QKeySequence(Qt::Key_F1);
+    QTest::newRow("exit") << "exit" << QKeySequence(Qt::CTRL | Qt::Key_Q);
+    QTest::newRow("save as") << "saveAs" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+}
+
+// The keys every desktop program answers, each the one command's: a key two commands shared
+// would trigger neither.
+void TestMainWindow::standardKeys()
+{
+    QFETCH(QString, command);
+    QFETCH(QKeySequence, key);
+    ScriptedMain program;
+    QCOMPARE(program.main.command(command)->shortcut(), key);
+    QStringList holders;
+    for (const QAction* action : program.main.findChildren<QAction*>()) {
+        if (action->shortcuts().contains(key))
+            holders << action->objectName();
+    }
+    QCOMPARE(holders, QStringList{command});
 }
 
 void TestMainWindow::commandsHaveTheirDrawnPictures()
