@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -114,6 +115,8 @@ private slots:
     void helpThatIsNoTextIsRefused();
     void largeHelpIsShown();
     void replacedHelpIsReadAgain();
+    void helpShowsOnlyItsOwnPictures_data();
+    void helpShowsOnlyItsOwnPictures();
 };
 
 void TestAboutBox::versionCommandShowsTheBox()
@@ -360,6 +363,57 @@ void TestAboutBox::replacedHelpIsReadAgain()
              QStringList{QStringLiteral("message: ヘルプファイルを読めません。\n") + file});
     // The window keeps what it showed.
     QCOMPARE(program.main.helpWindow()->contents().first().title, QStringLiteral("新しいヘルプ"));
+}
+
+void TestAboutBox::helpShowsOnlyItsOwnPictures_data()
+{
+    QTest::addColumn<QString>("source"); // the <img>'s src, beside the help in help/
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("a picture beside the help") << "picture.png" << true;
+    QTest::newRow("a picture in a folder below") << "pictures/picture.png" << true;
+    QTest::newRow("a device") << "/dev/zero" << false;
+    QTest::newRow("a named pipe beside the help") << "pipe.png" << false;
+    QTest::newRow("a file beyond a picture's size") << "large.png" << false;
+    QTest::newRow("a picture outside the help's folder") << "../outside.png" << false;
+    QTest::newRow("a link beside the help to one outside") << "link.png" << false;
+}
+
+// The help window reads the pictures of the help and nothing else its file may name: /dev/zero
+// would fill the memory, a named pipe would hold the window for good.
+void TestAboutBox::helpShowsOnlyItsOwnPictures()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, shown);
+    QTemporaryDir root;
+    const QDir folder(root.filePath(QStringLiteral("help")));
+    QVERIFY(folder.mkpath(QStringLiteral("pictures")));
+    QImage picture(7, 5, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(folder.filePath(QStringLiteral("picture.png"))));
+    QVERIFY(picture.save(folder.filePath(QStringLiteral("pictures/picture.png"))));
+    QVERIFY(picture.save(root.filePath(QStringLiteral("outside.png"))));
+    QVERIFY(QFile::link(root.filePath(QStringLiteral("outside.png")),
+                        folder.filePath(QStringLiteral("link.png"))));
+    QCOMPARE(
+        mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("pipe.png"))).constData(), 0600),
+        0);
+    QVERIFY(writeFile(folder.filePath(QStringLiteral("large.png")),
+                      randomBytes(int(HelpFile::LargestPicture) + 1)));
+    const QString file = folder.filePath(QStringLiteral("tobirako.hlp"));
+    QVERIFY(writeFile(file, QStringLiteral("<html><body><h1><a name=\"top\">ヘルプ</a></h1>"
+                                           "<p><img src=\"%1\"></p></body></html>")
+                                .arg(source)
+                                .toUtf8()));
+
+    HelpWindow help;
+    QVERIFY(help.openFile(file) == HelpFile::ReadResult::Outcome::Read);
+    help.show(); // laid out, and so asked for the picture
+    QVERIFY(QTest::qWaitForWindowExposed(&help));
+    const QUrl url = help.text().document()->baseUrl().resolved(QUrl(source));
+    const QImage loaded =
+        help.text().document()->resource(QTextDocument::ImageResource, url).value<QImage>();
+    QCOMPARE(loaded.size(), shown ? picture.size() : QSize(1, 1));
+    QCOMPARE(loaded.pixelColor(0, 0), shown ? QColor(Qt::red) : QColor(Qt::transparent));
 }
 
 QTEST_MAIN(TestAboutBox)

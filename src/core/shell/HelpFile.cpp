@@ -1,6 +1,8 @@
 #include "core/shell/HelpFile.h"
 
-#include <QFile>
+#include "core/system/RegularFile.h"
+
+#include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -26,22 +28,36 @@ std::optional<QString> helpText(QByteArrayView bytes)
 ReadResult read(const QString& path)
 {
     using Outcome = ReadResult::Outcome;
-    const QFileInfo info(path);
-    if (!info.exists())
+    const RegularFile::ReadResult file = RegularFile::read(path, LargestSize);
+    if (file.outcome == RegularFile::ReadResult::Outcome::NotFound)
         return {Outcome::NotFound, {}};
-    if (!info.isFile() || info.size() > LargestSize)
+    if (file.outcome != RegularFile::ReadResult::Outcome::Read)
         return {Outcome::Unreadable, {}};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {Outcome::Unreadable, {}};
-    // A file that grew since it was looked at is read no further than a help can be.
-    const QByteArray bytes = file.read(LargestSize + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > LargestSize)
-        return {Outcome::Unreadable, {}};
-    std::optional<QString> text = helpText(bytes);
+    std::optional<QString> text = helpText(file.bytes);
     if (!text)
         return {Outcome::Unreadable, {}};
     return {Outcome::Read, std::move(*text)};
+}
+
+std::optional<QByteArray> readPicture(const QString& helpFile, const QUrl& picture)
+{
+    const QUrl resolved = QUrl::fromLocalFile(helpFile).resolved(picture);
+    if (!resolved.isLocalFile())
+        return std::nullopt;
+    // The help's own pictures lie beside it or in folders below; a name that leads out of
+    // them (an absolute path, "..") is no picture of the help's.
+    const QString folder = QFileInfo(helpFile).absolutePath();
+    const QString path = QDir::cleanPath(resolved.toLocalFile());
+    if (!path.startsWith(QDir::cleanPath(folder) + u'/'))
+        return std::nullopt;
+    // Nor does a link beside the help lead out of its folder.
+    const QString target = QFileInfo(path).canonicalFilePath();
+    if (target.isEmpty() || !target.startsWith(QFileInfo(folder).canonicalFilePath() + u'/'))
+        return std::nullopt;
+    RegularFile::ReadResult file = RegularFile::read(target, LargestPicture);
+    if (file.outcome != RegularFile::ReadResult::Outcome::Read)
+        return std::nullopt;
+    return std::move(file.bytes);
 }
 
 } // namespace HelpFile

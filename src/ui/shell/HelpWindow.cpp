@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSplitter>
@@ -21,8 +22,35 @@ constexpr int anchorRole = Qt::UserRole;
 
 } // namespace
 
+// The help's text: it reads the help's own pictures and nothing else. A text browser would
+// otherwise read whatever file an <img> or a link names, a device or a pipe included.
+class HelpBrowser : public QTextBrowser
+{
+public:
+    void setHelpFile(const QString& path) { helpFile = path; }
+
+    // Whatever is refused is answered all the same, with an empty picture: the text document
+    // and its image handler would otherwise read the file themselves.
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        if (type == QTextDocument::ImageResource && !helpFile.isEmpty()) {
+            const std::optional<QByteArray> bytes = HelpFile::readPicture(helpFile, name);
+            QImage picture;
+            if (bytes && picture.loadFromData(*bytes))
+                return picture;
+            picture = QImage(1, 1, QImage::Format_ARGB32);
+            picture.fill(Qt::transparent);
+            return picture;
+        }
+        return QByteArray(); // the help is one page: no other page or style sheet is read
+    }
+
+private:
+    QString helpFile;
+};
+
 HelpWindow::HelpWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window), browser(new QTextBrowser), tabs(new QTabWidget),
+    : QWidget(parent, Qt::Window), browser(new HelpBrowser), tabs(new QTabWidget),
       contentsTree(new QTreeWidget), indexFilter(new QLineEdit), indexList(new QListWidget)
 {
     setWindowTitle(QStringLiteral("トビラコ ヘルプ"));
@@ -75,13 +103,20 @@ HelpFile::ReadResult::Outcome HelpWindow::openFile(const QString& path)
     const HelpFile::ReadResult file = HelpFile::read(path);
     if (file.outcome != HelpFile::ReadResult::Outcome::Read)
         return file.outcome;
-    // Pictures and links the help names beside itself are found beside the file.
-    browser->document()->setBaseUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    // Pictures the help names beside itself are found beside the file.
+    const QString absolutePath = QFileInfo(path).absoluteFilePath();
+    browser->setHelpFile(absolutePath);
+    browser->document()->setBaseUrl(QUrl::fromLocalFile(absolutePath));
     browser->setHtml(file.html);
     collectEntries();
     fillContents();
     fillIndex();
     return file.outcome;
+}
+
+QTextBrowser& HelpWindow::text()
+{
+    return *browser;
 }
 
 void HelpWindow::showContents()

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QWidget>
 
+class HelpBrowser;
 class QLineEdit;
 class QListWidget;
 class QTabWidget;
@@ -38,7 +39,7 @@ public:
     QList<Entry> index() const { return indexEntries; }
     // Moves the text to an anchor of the file; false when it has none of that name.
     bool showAnchor(const QString& anchor);
-    QTextBrowser& text() { return *browser; }
+    QTextBrowser& text();
     QTabWidget& lists() { return *tabs; }
 
 private:
@@ -47,7 +48,7 @@ private:
     void fillIndex();
     void filterIndex(const QString& typed);
 
-    QTextBrowser* browser;
+    HelpBrowser* browser;
     QTabWidget* tabs;
     QTreeWidget* contentsTree;
     QLineEdit* indexFilter;
