@@ -9,6 +9,7 @@
 #include "ui/widgets/StringGrid.h"
 #include "ui/widgets/TabStrip.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QHash>
@@ -65,6 +66,9 @@ private slots:
     void numberWithoutNameHasNoTotal();
     void storedTotalsFollowTheWorkbook();
     void unconvertibleCellRefusesTheTabChange();
+    void tabKeysChangeThePage_data();
+    void tabKeysChangeThePage();
+    void screenReaderNamesTabsAndColumns();
     void hugeTotalIsReportedNotLost();
     void gridAndWorkbookStayInStep();
     void textPageLayout();
@@ -503,6 +507,84 @@ void TestMainWindow::unconvertibleCellRefusesTheTabChange()
     QCOMPARE(window.currentPage(), 1);
     QCOMPARE(window.book().students[0][0].values[1], 8);
     QCOMPARE(window.book().students[0][4].weights[3], 2.0f);
+}
+
+void TestMainWindow::tabKeysChangeThePage_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("startTab"); // 0 is the text page, 1 and 2 the classes
+    QTest::addColumn<int>("endTab");
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    QTest::newRow("Ctrl+PgDn") << int(Qt::Key_PageDown) << ctrl << 1 << 2;
+    QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << ctrl << 1 << 2;
+    QTest::newRow("Ctrl+PgUp") << int(Qt::Key_PageUp) << ctrl << 1 << 0;
+    QTest::newRow("Ctrl+Shift+Tab") << int(Qt::Key_Backtab) << ctrlShift << 1 << 0;
+    QTest::newRow("Ctrl+PgDn past the last") << int(Qt::Key_PageDown) << ctrl << 2 << 0;
+    QTest::newRow("Ctrl+PgUp before the first") << int(Qt::Key_PageUp) << ctrl << 0 << 2;
+}
+
+// The class tabs from the keyboard, as in tabbed windows everywhere; a page that cannot be left
+// keeps them from changing as it keeps a click.
+void TestMainWindow::tabKeysChangeThePage()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, startTab);
+    QFETCH(int, endTab);
+    UserFeedback feedback;
+    Window window({QStringLiteral("1組"), QStringLiteral("2組")}, startTab - 1);
+    window.main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window.main));
+    QCOMPARE(window.tabs().currentIndex(), startTab);
+
+    QTest::keyClick(&window.grid(), Qt::Key(key), modifiers);
+    QCOMPARE(window.tabs().currentIndex(), endTab);
+    QCOMPARE(window.currentPage(), endTab - 1);
+    QVERIFY(feedback.events().isEmpty());
+
+    if (startTab == 0)
+        return; // the text page holds no number to refuse
+    window.main.pageView().showPage(startTab - 1);
+    window.grid().setCell(3, 1, QStringLiteral("x"));
+    QTest::keyClick(&window.grid(), Qt::Key(key), modifiers);
+    QCOMPARE(window.tabs().currentIndex(), startTab);
+    QCOMPARE(feedback.events().size(), 1);
+}
+
+// A screen reader reads the class tabs by their names and the grid's columns by their headings.
+void TestMainWindow::screenReaderNamesTabsAndColumns()
+{
+    UserFeedback feedback;
+    Window window({QStringLiteral("1組"), QStringLiteral("2組")});
+    window.main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.main));
+
+    QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(&window.tabs());
+    QVERIFY(strip);
+    QCOMPARE(strip->role(), QAccessible::PageTabList);
+    QCOMPARE(strip->childCount(), 3);
+    QStringList names;
+    for (int i = 0; i < strip->childCount(); ++i)
+        names << strip->child(i)->text(QAccessible::Name);
+    QCOMPARE(names, (QStringList{"テキスト", "1組", "2組"}));
+    QVERIFY(strip->child(1)->state().selected);
+    QVERIFY(!strip->child(2)->state().selected);
+    QCOMPARE(strip->child(2)->role(), QAccessible::PageTab);
+    QVERIFY(window.tabs().rect().contains(
+        window.tabs().mapFromGlobal(strip->child(2)->rect().center())));
+    strip->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(window.currentPage(), 1); // chosen as by a click
+
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(&window.grid());
+    QVERIFY(grid && grid->tableInterface());
+    QStringList headings;
+    for (int col = 0; col < 3; ++col)
+        headings << grid->tableInterface()->columnDescription(col);
+    QCOMPARE(headings, (QStringList{"番号", "氏　　名", "合計"}));
+    window.grid().setCell(3, 0, QStringLiteral("発表"));
+    QCOMPARE(grid->tableInterface()->columnDescription(3), QStringLiteral("発表"));
 }
 
 void TestMainWindow::hugeTotalIsReportedNotLost()

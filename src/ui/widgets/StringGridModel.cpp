@@ -68,6 +68,20 @@ void StringGridModel::setCell(int col, int row, const QString& text)
     stored = text;
     const QModelIndex changed = index(row, col);
     emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
+    if (row == 0 && fixedRowCount > 0)
+        emit headerDataChanged(Qt::Horizontal, col, col);
+}
+
+QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    const bool named = role == Qt::DisplayRole || role == Qt::AccessibleTextRole;
+    if (named && orientation == Qt::Horizontal && fixedRowCount > 0 && section >= 0 &&
+        section < columnCount()) {
+        const QString title = columns[section][0];
+        if (!title.isEmpty())
+            return title;
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
 }
 
 void StringGridModel::resize(int cols, int rows)

@@ -1,5 +1,8 @@
 #include "ui/widgets/TabStrip.h"
 
+#include "ui/widgets/TabStripAccessible.h"
+
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -12,6 +15,7 @@ TabStrip::TabStrip(QWidget* parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFocusPolicy(Qt::NoFocus);
+    TabStripAccessible::install();
 }
 
 void TabStrip::addTab(const QString& text)
@@ -176,18 +180,37 @@ void TabStrip::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     for (int i = 0; i < count(); ++i) {
-        if (!currentRects()[i].contains(event->position().toPoint()) || i == current)
-            continue;
-        bool allow = true;
-        if (changingHandler)
-            changingHandler(allow);
-        if (!allow)
+        if (currentRects()[i].contains(event->position().toPoint())) {
+            chooseTab(i);
             return;
-        current = i;
-        update();
-        emit currentChanged(i);
-        return;
+        }
     }
+}
+
+bool TabStrip::chooseTab(int index)
+{
+    if (index < 0 || index >= count() || index == current)
+        return false;
+    bool allow = true;
+    if (changingHandler)
+        changingHandler(allow);
+    if (!allow)
+        return false;
+    current = index;
+    update();
+    emit currentChanged(index);
+    QAccessibleEvent selected(this, QAccessible::Selection);
+    selected.setChild(index);
+    QAccessible::updateAccessibility(&selected);
+    return true;
+}
+
+bool TabStrip::chooseNeighbour(int step)
+{
+    if (count() < 2)
+        return false;
+    const int from = current < 0 ? (step > 0 ? -1 : 0) : current;
+    return chooseTab(((from + step) % count() + count()) % count());
 }
 
 void TabStrip::resizeEvent(QResizeEvent* event)

@@ -30,8 +30,13 @@ public:
     // as setting the index of a tab control from the program does; -1 selects nothing.
     void setCurrentIndex(int index);
 
-    // Asked before the user's click changes the selection; set allow to false to refuse.
+    // Asked before the user's click or key changes the selection; set allow to false to refuse.
     void setChangingHandler(std::function<void(bool& allow)> handler);
+    // The user's choice of a tab, by a click, a key or a screen reader: asks the changing
+    // handler, then selects it and emits currentChanged. False when refused or no other tab.
+    bool chooseTab(int index);
+    // The next tab (step 1) or the one before (step -1), round from the last to the first.
+    bool chooseNeighbour(int step);
 
     QRect tabRect(int index) const;
     QSize sizeHint() const override;

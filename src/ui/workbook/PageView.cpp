@@ -10,6 +10,7 @@
 #include "ui/widgets/TabStrip.h"
 
 #include <QScopedValueRollback>
+#include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -94,6 +95,32 @@ PageView::PageView(Workbook& workbook, Dialogs& dialogs, QWidget* parent)
 
     tabStrip->setChangingHandler([this](bool& allow) { tabChanging(allow); });
     connect(tabStrip, &TabStrip::currentChanged, this, &PageView::tabChanged);
+    addTabKeys();
+}
+
+// The keys of tabbed windows everywhere: Ctrl+PgDn and Ctrl+Tab to the next page, Ctrl+PgUp
+// and Ctrl+Shift+Tab to the one before, from any control of the window, and refused as a click
+// is when the page shown cannot be left.
+void PageView::addTabKeys()
+{
+    const struct
+    {
+        QList<QKeySequence> keys;
+        int step;
+    } moves[] = {
+        {{QKeySequence(Qt::CTRL | Qt::Key_PageDown), QKeySequence(Qt::CTRL | Qt::Key_Tab)}, 1},
+        {{QKeySequence(Qt::CTRL | Qt::Key_PageUp), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)},
+         -1},
+    };
+    for (const auto& move : moves) {
+        for (const QKeySequence& key : move.keys) {
+            auto* shortcut = new QShortcut(key, this);
+            const int step = move.step;
+            connect(shortcut, &QShortcut::activated, this,
+                    [this, step] { tabStrip->chooseNeighbour(step); });
+        }
+    }
 }
 
 void PageView::rebuildTabs()

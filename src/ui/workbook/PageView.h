@@ -102,6 +102,7 @@ private:
     // When a row's total is worked out again, whether its values and weights are tidied too.
     enum class Tidying { Always, UnlessEditing };
 
+    void addTabKeys();
     QString placeOfCell(QPoint cell) const;
     void showCell(QPoint cell);
     void followTotals(StringGrid& grid);
