@@ -226,9 +226,9 @@ std::unique_ptr<BoardWindow> TestBoard::makeBoard(BoardWindow::BoardMode mode)
 
 void TestBoard::createdBoardSeedsAndCoversTheScreen()
 {
-    setRandomSeed(0xFFFFFFFFu); // no time of day
+    setRandomSeed(0xFFFFFFFFu);
     board = makeBoard();
-    QVERIFY(randomSeed() < 24u * 60 * 60 * 1000);
+    QVERIFY(randomSeed() != 0xFFFFFFFFu); // a seed of its own, from the system's entropy
     QCOMPARE(board->ticketPos(), 1);
     QVERIFY(board->windowFlags() & Qt::FramelessWindowHint);
 
@@ -413,15 +413,15 @@ void TestBoard::rouletteShowsRandomTicketsThenTheDraw()
     board = makeBoard();
     board->show();
     QVERIFY(QTest::qWaitForWindowExposed(board.get()));
-    const quint32 seed = 4242;
+    const quint64 seed = 4242;
     setRandomSeed(seed);
     UserFeedback::events().clear();
     paintCounter.paints = 0;
     board->drawNext();
 
     // One random ticket of entries 1 to 5 per step, drawn by the generator from this seed.
-    const QList<int> shownInTurn{11, 33, 44, 33, 44, 33, 44, 55, 11, 44, 22, 44, 44, 22, 55,
-                                 22, 33, 55, 44, 55, 11, 33, 55, 22, 11, 33, 55, 33, 55, 22};
+    const QList<int> shownInTurn{33, 55, 55, 33, 33, 33, 33, 55, 33, 33, 33, 22, 33, 55, 11,
+                                 55, 55, 33, 55, 55, 22, 44, 33, 33, 55, 44, 44, 11, 22, 22};
     QCOMPARE(pauses.size(), shownInTurn.size());
     QList<int> delays;
     int sum = 0;
