@@ -1,4 +1,6 @@
+#include "core/nomination/FontFit.h"
 #include "core/system/Fonts.h"
+#include "core/text/ShiftJis.h"
 #include "testsupport.h"
 #include "ui/nomination/BoardWindow.h"
 #include "ui/settings/BoardAppearanceDialog.h"
@@ -69,6 +71,26 @@ int widthAt(const QString& text, const QFont& font, int pixels)
 int pixelsFor(int points, qreal dpi)
 {
     return qRound(points * dpi / 72.0);
+}
+
+// Below three Shift-JIS bytes a text is measured as two wide letters.
+QString measureFor(const QString& text)
+{
+    return ShiftJis::encode(text).size() >= 3 ? text : QStringLiteral("WW");
+}
+
+// The fit one point at a time from the screen's height down, as it was first written: the sizes
+// the board's fit must find.
+int steppedDownPoints(const QString& text, QSize screen, qreal dpi,
+                      const std::function<int(const QString&, int)>& widthAt)
+{
+    int points = qRound(screen.height() * 72.0 / dpi);
+    if (widthAt(text, screen.height()) > screen.width()) {
+        do {
+            --points;
+        } while (points > 1 && widthAt(measureFor(text), pixelsFor(points, dpi)) >= screen.width());
+    }
+    return points;
 }
 
 // The dark pixels of a rendering: bold strokes put more ink on the board.
@@ -156,6 +178,8 @@ private slots:
     void fontAndColourDialogBlanksTheBoard();
     void fitFont_data();
     void fitFont();
+    void fitMeasuresAFewSizes_data();
+    void fitMeasuresAFewSizes();
     void keysDuringTheRouletteComeAfterwardsInOrder();
     void pauseLetsTimersRun();
 
@@ -657,6 +681,13 @@ void TestBoard::fitFont_data()
     QTest::newRow("one digit, very narrow screen") << "8" << QSize(400, 1080) << 96.0;
     QTest::newRow("three digits at 120 dpi") << "100" << fullHd << 120.0;
     QTest::newRow("two digits at 144 dpi, narrow") << "88" << QSize(1000, 1080) << 144.0;
+    QTest::newRow("two kanji") << "出席" << fullHd << 96.0;
+    QTest::newRow("start hint") << "終了は、[F5]です。" << fullHd << 96.0;
+    QTest::newRow("start hint, small screen") << "終了は、[F5]です。" << QSize(800, 600) << 96.0;
+    QTest::newRow("start hint, 4K at 192 dpi")
+        << "終了は、[F5]です。" << QSize(3840, 2160) << 192.0;
+    QTest::newRow("new round") << BoardWindow::newRoundText << QSize(1366, 768) << 96.0;
+    QTest::newRow("no size fits") << "8" << QSize(2, 1080) << 96.0;
 }
 
 // The size found is the screen's height while the text fits; otherwise the largest size below
@@ -678,15 +709,61 @@ void TestBoard::fitFont()
         QCOMPARE(points, heightPoints);
         return;
     }
-    const QString measure = text.size() >= 3 ? text : QStringLiteral("WW");
+    const QString measure = measureFor(text);
     QVERIFY(points < heightPoints);
-    QVERIFY(widthAt(measure, font, pixelsFor(points, dpi)) < screen.width());
+    QVERIFY(points == 1 || widthAt(measure, font, pixelsFor(points, dpi)) < screen.width());
     if (points + 1 < heightPoints)
         QVERIFY(widthAt(measure, font, pixelsFor(points + 1, dpi)) >= screen.width());
+    const auto fontWidth = [&font](const QString& measured, int pixels) {
+        return widthAt(measured, font, pixels);
+    };
+    QCOMPARE(points, steppedDownPoints(text, screen, dpi, fontWidth));
     // Only the size changes.
     QFont expected = font;
     expected.setPointSize(points);
     QCOMPARE(label()->font(), expected);
+}
+
+void TestBoard::fitMeasuresAFewSizes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<qreal>("dpi");
+    QTest::addColumn<double>("advance"); // of one character, in pixels per pixel of size
+    QTest::addColumn<bool>("roundedEach");
+
+    const QSize fullHd(1920, 1080);
+    QTest::newRow("start hint") << "終了は、[F5]です。" << fullHd << 96.0 << 0.9 << true;
+    QTest::newRow("two digits") << "42" << fullHd << 96.0 << 1.0 << true;
+    QTest::newRow("one digit, narrow") << "7" << QSize(400, 1080) << 96.0 << 0.55 << false;
+    QTest::newRow("five digits, 4K") << "12345" << QSize(3840, 2160) << 144.0 << 0.55 << true;
+    QTest::newRow("long text, small screen")
+        << BoardWindow::newRoundText << QSize(640, 480) << 72.0 << 1.0 << false;
+    QTest::newRow("nothing fits") << "8" << QSize(1, 1080) << 96.0 << 0.6 << true;
+    QTest::newRow("fits at the height") << "1" << fullHd << 96.0 << 0.5 << true;
+}
+
+// Each size measured builds a font at that size, which at the board's sizes costs far more than
+// anything else on the way to its first frame: a handful of measurements find the size that the
+// step-down finds, where the step-down measures hundreds.
+void TestBoard::fitMeasuresAFewSizes()
+{
+    QFETCH(QString, text);
+    QFETCH(QSize, screen);
+    QFETCH(qreal, dpi);
+    QFETCH(double, advance);
+    QFETCH(bool, roundedEach);
+    int measured = 0;
+    const auto widthAt = [&](const QString& measuredText, int pixels) {
+        ++measured;
+        const double one = advance * pixels;
+        return roundedEach ? int(measuredText.size() * std::lround(one))
+                           : int(std::lround(measuredText.size() * one));
+    };
+    const int expected = steppedDownPoints(text, screen, dpi, widthAt);
+    measured = 0;
+    QCOMPARE(fittedPointSize(text, screen, dpi, widthAt), expected);
+    QVERIFY2(measured <= 6, qPrintable(QString::number(measured)));
 }
 
 void TestBoard::keysDuringTheRouletteComeAfterwardsInOrder()
