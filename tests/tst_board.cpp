@@ -688,6 +688,10 @@ void TestBoard::fitFont_data()
         << "終了は、[F5]です。" << QSize(3840, 2160) << 192.0;
     QTest::newRow("new round") << BoardWindow::newRoundText << QSize(1366, 768) << 96.0;
     QTest::newRow("no size fits") << "8" << QSize(2, 1080) << 96.0;
+    // Characters that code page 932 lacks, two bytes of substitute each: the face is measured as
+    // "WW", the three letters by themselves.
+    QTest::newRow("face") << "😀" << QSize(1000, 1080) << 96.0;
+    QTest::newRow("Korean") << "한국어" << QSize(1000, 1080) << 96.0;
 }
 
 // The size found is the screen's height while the text fits; otherwise the largest size below
@@ -741,6 +745,8 @@ void TestBoard::fitMeasuresAFewSizes_data()
         << BoardWindow::newRoundText << QSize(640, 480) << 72.0 << 1.0 << false;
     QTest::newRow("nothing fits") << "8" << QSize(1, 1080) << 96.0 << 0.6 << true;
     QTest::newRow("fits at the height") << "1" << fullHd << 96.0 << 0.5 << true;
+    QTest::newRow("face") << "😀" << QSize(1000, 1080) << 96.0 << 0.8 << true;
+    QTest::newRow("Korean") << "한국어" << QSize(1000, 1080) << 96.0 << 1.0 << true;
 }
 
 // Each size measured builds a font at that size, which at the board's sizes costs far more than
@@ -763,7 +769,7 @@ void TestBoard::fitMeasuresAFewSizes()
     const int expected = steppedDownPoints(text, screen, dpi, widthAt);
     measured = 0;
     QCOMPARE(fittedPointSize(text, screen, dpi, widthAt), expected);
-    QVERIFY2(measured <= 6, qPrintable(QString::number(measured)));
+    QVERIFY2(measured <= 4, qPrintable(QString::number(measured)));
 }
 
 void TestBoard::keysDuringTheRouletteComeAfterwardsInOrder()

@@ -14,42 +14,15 @@ int roundHalfAway(double value)
     return static_cast<int>(std::round(value));
 }
 
-// The largest size in 2..largest that `fits`, else 1, for a test that holds up to some size and
-// fails above it. Every measurement builds a font at a new size, which at the board's sizes costs
-// far more than anything else here: the search starts where the width scaled from one known
-// measurement says, steps outward from there until it has the answer between two sizes, and
-// halves what is left.
-int largestFitting(int largest, int guess, const std::function<bool(int)>& fits)
+// Whether the Shift-JIS form of a text is three bytes long or longer. Every character of the
+// basic plane takes at least one byte, a substitute for one that code page 932 lacks included, so
+// only a short text or one with surrogates is encoded to be told: which spares the first board of
+// a session from building the encoding table for its hint.
+bool atLeastThreeBytes(const QString& text)
 {
-    int low = 1;            // fits, or is the smallest size there is
-    int high = largest + 1; // does not fit, or is above the range
-    guess = std::clamp(guess, 2, std::max(2, largest));
-    if (guess > largest)
-        return 1;
-    if (fits(guess)) {
-        low = guess;
-        for (int step = 1; low + step < high; step *= 2) {
-            if (!fits(low + step)) {
-                high = low + step;
-                break;
-            }
-            low += step;
-        }
-    } else {
-        high = guess;
-        for (int step = 1; high - step > low; step *= 2) {
-            if (fits(high - step)) {
-                low = high - step;
-                break;
-            }
-            high -= step;
-        }
-    }
-    while (high - low > 1) {
-        const int middle = low + (high - low) / 2;
-        (fits(middle) ? low : high) = middle;
-    }
-    return low;
+    const bool basicPlane =
+        std::none_of(text.cbegin(), text.cend(), [](QChar unit) { return unit.isSurrogate(); });
+    return (text.size() >= 3 && basicPlane) || ShiftJis::encode(text).size() >= 3;
 }
 
 } // namespace
@@ -66,16 +39,34 @@ int fittedPointSize(const QString& shown, QSize area, qreal dpi, const TextWidth
     if (shownWidth <= area.width())
         return fullHeight;
 
-    const QString measure = ShiftJis::encode(shown).size() >= 3 ? shown : QStringLiteral("WW");
-    const int measureWidth = measure == shown ? shownWidth : widthAt(measure, area.height());
-    // A text's width grows in proportion to its size, give or take the rounding of each
-    // character's advance: the largest pixel size narrower than the area, as points.
-    const double fittingPixels =
-        double(area.height()) * (area.width() - 1) / std::max(1, measureWidth);
-    const int guess = int(std::floor(fittingPixels * 72.0 / dpi));
-    return largestFitting(fullHeight - 1, guess, [&](int points) {
-        return widthAt(measure, pixelsForPoints(points, dpi)) < area.width();
-    });
+    const QString measure = atLeastThreeBytes(shown) ? shown : QStringLiteral("WW");
+    // The largest point size at which a width measured at `pixels`, scaled in proportion to the
+    // size, rounds to less than the area's width: a text's width follows its size but for the
+    // rounding of each character's advance, so near the answer this is the answer or next to it.
+    const auto scaledGuess = [&](int pixels, int width) {
+        const double fitting = std::floor(pixels * (area.width() - 0.5) / std::max(1, width));
+        return int(std::ceil((fitting + 0.5) * 72.0 / dpi)) - 1;
+    };
+    // Every size measured builds a font at that size, which at the board's sizes costs far more
+    // than anything else on the way to its first frame: each guess is scaled from the size
+    // measured last, and the search is over once two neighbouring sizes are known. Should a font
+    // defeat the guesses, halving the sizes left finishes the search.
+    int low = 1;           // fits, or is the smallest size there is
+    int high = fullHeight; // does not fit, or is the full height, which is not tried again
+    int guess =
+        scaledGuess(area.height(), measure == shown ? shownWidth : widthAt(measure, area.height()));
+    for (int tries = 0; high - low > 1; ++tries) {
+        const int points =
+            tries < 4 ? std::clamp(guess, low + 1, high - 1) : low + (high - low) / 2;
+        const int pixels = pixelsForPoints(points, dpi);
+        const int width = widthAt(measure, pixels);
+        if (width < area.width())
+            low = points;
+        else
+            high = points;
+        guess = scaledGuess(pixels, width);
+    }
+    return low;
 }
 
 } // namespace Nomination
