@@ -25,12 +25,13 @@ bool atLeastThreeBytes(const QString& text)
     return (text.size() >= 3 && basicPlane) || ShiftJis::encode(text).size() >= 3;
 }
 
-} // namespace
-
+// The pixel size of a point size, rounded as the font rounds it.
 int pixelsForPoints(int points, qreal dpi)
 {
     return roundHalfAway(points * dpi / 72.0);
 }
+
+} // namespace
 
 int fittedPointSize(const QString& shown, QSize area, qreal dpi, const TextWidth& widthAt)
 {

@@ -20,7 +20,4 @@ using TextWidth = std::function<int(const QString& text, int pixelSize)>;
 // two-digit numbers come out the same size. The height is never tested.
 int fittedPointSize(const QString& shown, QSize area, qreal dpi, const TextWidth& widthAt);
 
-// The pixel size of a point size, rounded halves away from zero.
-int pixelsForPoints(int points, qreal dpi);
-
 } // namespace Nomination

@@ -119,8 +119,8 @@ BuildOutcome buildTickets(const GridCells& grid, TicketList& tickets)
     const qint64 total = countTickets(grid, rows);
     if (total == 0)
         return BuildOutcome::NothingToDraw;
-    // The limits on a list's length stay where they have always been: twice its length within
-    // 32 bits.
+    // A list longer than half the 32-bit range is refused as an overflow, as it always was, so
+    // that every roster draws, or is refused, as it did before.
     const qint64 entries = total + 1;
     if (entries > int32Max || 2 * entries > int32Max)
         throw AppError::intOverflow();

@@ -21,7 +21,6 @@
 #include <QScreen>
 #include <QTimer>
 
-
 using namespace Nomination;
 
 namespace {
