@@ -1,5 +1,5 @@
 // buildTickets for ten million tickets (50 rows of 200,000) against a bare fill of a plain
-// array and the same exchange loop over it, in the same run.
+// array and the same shuffle over it, in the same run.
 #include "ratio.h"
 
 #include "core/nomination/TicketList.h"
@@ -13,7 +13,7 @@ namespace {
 constexpr int rows = 50;
 constexpr qint32 ticketsPerRow = 200000;
 constexpr qint32 total = rows * ticketsPerRow;
-constexpr quint32 seed = 12345;
+constexpr quint64 seed = 12345;
 
 QString gridCell(int col, int row)
 {
@@ -33,7 +33,7 @@ void buildAndShuffle(benchmark::State& state)
     }
 }
 
-void bareFillAndExchanges(benchmark::State& state)
+void bareFillAndShuffle(benchmark::State& state)
 {
     for (auto _ : state) {
         setRandomSeed(seed);
@@ -44,12 +44,8 @@ void bareFillAndExchanges(benchmark::State& state)
             for (qint32 i = 0; i < ticketsPerRow; ++i)
                 list[++index] = row;
         }
-        const qint32 exchanges = 2 * (total + 1);
-        for (qint32 e = 0; e < exchanges; ++e) {
-            const qint32 j = nextRandom(total) + 1;
-            const qint32 k = nextRandom(total) + 1;
-            std::swap(list[j], list[k]);
-        }
+        for (qint32 last = total; last > 1; --last)
+            std::swap(list[last], list[nextRandom(last) + 1]);
         benchmark::DoNotOptimize(list[1]);
     }
 }
@@ -57,10 +53,10 @@ void bareFillAndExchanges(benchmark::State& state)
 } // namespace
 
 BENCHMARK(buildAndShuffle)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(bareFillAndExchanges)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(bareFillAndShuffle)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    return runWithRatio(argc, argv, "buildAndShuffle", "bareFillAndExchanges",
+    return runWithRatio(argc, argv, "buildAndShuffle", "bareFillAndShuffle",
                         "buildTickets, ten million tickets", 1.2);
 }

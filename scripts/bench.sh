@@ -27,10 +27,11 @@ done
 cmake --build "$build" --parallel "$(nproc)" --target "${benchmarks[@]}" -- --no-print-directory \
     >/dev/null
 
-# The roulette needs a real window that is shown and painted; the others run offscreen.
+# The roulette and the board's opening need a real window that is shown and painted, on a screen
+# of a real size; the others run offscreen.
 run_one() {
     local name=$1
-    if [ "$name" = bench_roulette ]; then
+    if [ "$name" = bench_roulette ] || [ "$name" = bench_board ]; then
         if ! command -v xvfb-run >/dev/null; then
             return 1
         fi

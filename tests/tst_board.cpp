@@ -1,4 +1,6 @@
+#include "core/nomination/FontFit.h"
 #include "core/system/Fonts.h"
+#include "core/text/ShiftJis.h"
 #include "testsupport.h"
 #include "ui/nomination/BoardWindow.h"
 #include "ui/settings/BoardAppearanceDialog.h"
@@ -69,6 +71,26 @@ int widthAt(const QString& text, const QFont& font, int pixels)
 int pixelsFor(int points, qreal dpi)
 {
     return qRound(points * dpi / 72.0);
+}
+
+// Below three Shift-JIS bytes a text is measured as two wide letters.
+QString measureFor(const QString& text)
+{
+    return ShiftJis::encode(text).size() >= 3 ? text : QStringLiteral("WW");
+}
+
+// The fit one point at a time from the screen's height down, as it was first written: the sizes
+// the board's fit must find.
+int steppedDownPoints(const QString& text, QSize screen, qreal dpi,
+                      const std::function<int(const QString&, int)>& widthAt)
+{
+    int points = qRound(screen.height() * 72.0 / dpi);
+    if (widthAt(text, screen.height()) > screen.width()) {
+        do {
+            --points;
+        } while (points > 1 && widthAt(measureFor(text), pixelsFor(points, dpi)) >= screen.width());
+    }
+    return points;
 }
 
 // The dark pixels of a rendering: bold strokes put more ink on the board.
@@ -156,6 +178,8 @@ private slots:
     void fontAndColourDialogBlanksTheBoard();
     void fitFont_data();
     void fitFont();
+    void fitMeasuresAFewSizes_data();
+    void fitMeasuresAFewSizes();
     void keysDuringTheRouletteComeAfterwardsInOrder();
     void pauseLetsTimersRun();
 
@@ -226,9 +250,9 @@ std::unique_ptr<BoardWindow> TestBoard::makeBoard(BoardWindow::BoardMode mode)
 
 void TestBoard::createdBoardSeedsAndCoversTheScreen()
 {
-    setRandomSeed(0xFFFFFFFFu); // no time of day
+    setRandomSeed(0xFFFFFFFFu);
     board = makeBoard();
-    QVERIFY(randomSeed() < 24u * 60 * 60 * 1000);
+    QVERIFY(randomSeed() != 0xFFFFFFFFu); // a seed of its own, from the system's entropy
     QCOMPARE(board->ticketPos(), 1);
     QVERIFY(board->windowFlags() & Qt::FramelessWindowHint);
 
@@ -413,15 +437,15 @@ void TestBoard::rouletteShowsRandomTicketsThenTheDraw()
     board = makeBoard();
     board->show();
     QVERIFY(QTest::qWaitForWindowExposed(board.get()));
-    const quint32 seed = 4242;
+    const quint64 seed = 4242;
     setRandomSeed(seed);
     UserFeedback::events().clear();
     paintCounter.paints = 0;
     board->drawNext();
 
     // One random ticket of entries 1 to 5 per step, drawn by the generator from this seed.
-    const QList<int> shownInTurn{11, 33, 44, 33, 44, 33, 44, 55, 11, 44, 22, 44, 44, 22, 55,
-                                 22, 33, 55, 44, 55, 11, 33, 55, 22, 11, 33, 55, 33, 55, 22};
+    const QList<int> shownInTurn{33, 55, 55, 33, 33, 33, 33, 55, 33, 33, 33, 22, 33, 55, 11,
+                                 55, 55, 33, 55, 55, 22, 44, 33, 33, 55, 44, 44, 11, 22, 22};
     QCOMPARE(pauses.size(), shownInTurn.size());
     QList<int> delays;
     int sum = 0;
@@ -657,6 +681,17 @@ void TestBoard::fitFont_data()
     QTest::newRow("one digit, very narrow screen") << "8" << QSize(400, 1080) << 96.0;
     QTest::newRow("three digits at 120 dpi") << "100" << fullHd << 120.0;
     QTest::newRow("two digits at 144 dpi, narrow") << "88" << QSize(1000, 1080) << 144.0;
+    QTest::newRow("two kanji") << "出席" << fullHd << 96.0;
+    QTest::newRow("start hint") << "終了は、[F5]です。" << fullHd << 96.0;
+    QTest::newRow("start hint, small screen") << "終了は、[F5]です。" << QSize(800, 600) << 96.0;
+    QTest::newRow("start hint, 4K at 192 dpi")
+        << "終了は、[F5]です。" << QSize(3840, 2160) << 192.0;
+    QTest::newRow("new round") << BoardWindow::newRoundText << QSize(1366, 768) << 96.0;
+    QTest::newRow("no size fits") << "8" << QSize(2, 1080) << 96.0;
+    // Characters that code page 932 lacks, two bytes of substitute each: the face is measured as
+    // "WW", the three letters by themselves.
+    QTest::newRow("face") << "😀" << QSize(1000, 1080) << 96.0;
+    QTest::newRow("Korean") << "한국어" << QSize(1000, 1080) << 96.0;
 }
 
 // The size found is the screen's height while the text fits; otherwise the largest size below
@@ -678,15 +713,63 @@ void TestBoard::fitFont()
         QCOMPARE(points, heightPoints);
         return;
     }
-    const QString measure = text.size() >= 3 ? text : QStringLiteral("WW");
+    const QString measure = measureFor(text);
     QVERIFY(points < heightPoints);
-    QVERIFY(widthAt(measure, font, pixelsFor(points, dpi)) < screen.width());
+    QVERIFY(points == 1 || widthAt(measure, font, pixelsFor(points, dpi)) < screen.width());
     if (points + 1 < heightPoints)
         QVERIFY(widthAt(measure, font, pixelsFor(points + 1, dpi)) >= screen.width());
+    const auto fontWidth = [&font](const QString& measured, int pixels) {
+        return widthAt(measured, font, pixels);
+    };
+    QCOMPARE(points, steppedDownPoints(text, screen, dpi, fontWidth));
     // Only the size changes.
     QFont expected = font;
     expected.setPointSize(points);
     QCOMPARE(label()->font(), expected);
+}
+
+void TestBoard::fitMeasuresAFewSizes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<qreal>("dpi");
+    QTest::addColumn<double>("advance"); // of one character, in pixels per pixel of size
+    QTest::addColumn<bool>("roundedEach");
+
+    const QSize fullHd(1920, 1080);
+    QTest::newRow("start hint") << "終了は、[F5]です。" << fullHd << 96.0 << 0.9 << true;
+    QTest::newRow("two digits") << "42" << fullHd << 96.0 << 1.0 << true;
+    QTest::newRow("one digit, narrow") << "7" << QSize(400, 1080) << 96.0 << 0.55 << false;
+    QTest::newRow("five digits, 4K") << "12345" << QSize(3840, 2160) << 144.0 << 0.55 << true;
+    QTest::newRow("long text, small screen")
+        << BoardWindow::newRoundText << QSize(640, 480) << 72.0 << 1.0 << false;
+    QTest::newRow("nothing fits") << "8" << QSize(1, 1080) << 96.0 << 0.6 << true;
+    QTest::newRow("fits at the height") << "1" << fullHd << 96.0 << 0.5 << true;
+    QTest::newRow("face") << "😀" << QSize(1000, 1080) << 96.0 << 0.8 << true;
+    QTest::newRow("Korean") << "한국어" << QSize(1000, 1080) << 96.0 << 1.0 << true;
+}
+
+// Each size measured builds a font at that size, which at the board's sizes costs far more than
+// anything else on the way to its first frame: a handful of measurements find the size that the
+// step-down finds, where the step-down measures hundreds.
+void TestBoard::fitMeasuresAFewSizes()
+{
+    QFETCH(QString, text);
+    QFETCH(QSize, screen);
+    QFETCH(qreal, dpi);
+    QFETCH(double, advance);
+    QFETCH(bool, roundedEach);
+    int measured = 0;
+    const auto widthAt = [&](const QString& measuredText, int pixels) {
+        ++measured;
+        const double one = advance * pixels;
+        return roundedEach ? int(measuredText.size() * std::lround(one))
+                           : int(std::lround(measuredText.size() * one));
+    };
+    const int expected = steppedDownPoints(text, screen, dpi, widthAt);
+    measured = 0;
+    QCOMPARE(fittedPointSize(text, screen, dpi, widthAt), expected);
+    QVERIFY2(measured <= 4, qPrintable(QString::number(measured)));
 }
 
 void TestBoard::keysDuringTheRouletteComeAfterwardsInOrder()

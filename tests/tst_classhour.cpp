@@ -71,21 +71,8 @@ struct ClassHour : ScriptedMain
     }
 };
 
-// The seed a draw started from: shuffling T tickets moves the generator 4 (T + 1) steps on.
-quint32 seedBeforeShuffle(const TicketList& tickets)
-{
-    const quint32 multiplier = 134775813u;
-    quint32 inverse = multiplier; // Newton's steps: each doubles the bits that are right
-    for (int i = 0; i < 5; ++i)
-        inverse *= 2u - multiplier * inverse;
-    quint32 state = randomSeed();
-    for (qsizetype step = 0; step < 4 * tickets.size(); ++step)
-        state = (state - 1u) * inverse;
-    return state;
-}
-
 // The tickets the draw deals from this seed when the rows listed have no total.
-TicketList ticketsWithout(const StringGrid& grid, const QList<int>& rows, quint32 seed)
+TicketList ticketsWithout(const StringGrid& grid, const QList<int>& rows, quint64 seed)
 {
     TicketList tickets;
     setRandomSeed(seed);
@@ -199,12 +186,12 @@ void TestClassHour::absentRowsGetNoTickets()
 {
     ClassHour window(folder->path(), clock);
     TicketList dealt;
-    quint32 seed = 0;
+    quint64 seed = 0;
     int boards = 0;
     window.dialogs.boardRun = [&](BoardWindow&) {
         ++boards;
         dealt = window.main.nomination().tickets();
-        seed = seedBeforeShuffle(dealt);
+        seed = randomSeed(); // the board's own, drawn as it was created, before the deal
     };
 
     window.toggleAbsent(2);

@@ -3,12 +3,11 @@
 #include "core/system/AppError.h"
 #include "core/system/Memory.h"
 
-#include <QDateTime>
 #include <QMap>
 #include <QTest>
 
 #include <cmath>
-#include <ctime>
+#include <numeric>
 #include <vector>
 
 using namespace Nomination;
@@ -39,7 +38,6 @@ struct RosterGrid
     }
 };
 
-// The generator written out from its definition, apart from the program's own.
 TicketList listOf(const std::vector<qint32>& entries)
 {
     TicketList list;
@@ -52,6 +50,26 @@ TicketList listOf(const std::vector<qint32>& entries)
 std::vector<qint32> entriesOf(const TicketList& list)
 {
     return {list.begin(), list.end()};
+}
+
+// The next `count` numbers of 0..n-1 the generator gives from this seed.
+QList<qint32> drawsFrom(quint64 seed, qint32 n, int count)
+{
+    setRandomSeed(seed);
+    QList<qint32> drawn;
+    for (int i = 0; i < count; ++i)
+        drawn.append(nextRandom(n));
+    return drawn;
+}
+
+// The chi-square value above which a fair draw lands with a chance of about 1 in 100,000
+// (Wilson and Hilferty's approximation, which errs high in the tail for few degrees of freedom).
+double chiSquareBound(int degreesOfFreedom)
+{
+    const double z = 4.265; // the normal deviate of one in 100,000
+    const double k = degreesOfFreedom;
+    const double a = 2.0 / (9.0 * k);
+    return k * std::pow(1.0 - a + z * std::sqrt(a), 3);
 }
 
 QString errorOf(const std::function<void()>& action)
@@ -83,7 +101,9 @@ private slots:
     void everyRowGetsItsTicketsAndEntryZeroIsZero();
     void onlyNumberAndTotalOfRows1To50AreRead();
     void shuffleFollowsTheGenerator();
-    void singleTicketSwapsWithItself();
+    void singleTicketDrawsNothing();
+    void firstNumberShownFollowsTheTickets_data();
+    void firstNumberShownFollowsTheTickets();
     void nothingToDraw_data();
     void nothingToDraw();
     void abandonedBuildKeepsTheOldList_data();
@@ -92,9 +112,10 @@ private slots:
     void listWithinAvailableMemoryIsBuilt();
     void machineReportsAvailableMemory();
 
-    void generatorFollowsItsFormula_data();
-    void generatorFollowsItsFormula();
-    void seedIsTheTimeOfDayInUtc();
+    void generatorIsFixedBySeed_data();
+    void generatorIsFixedBySeed();
+    void everyResultIsEquallyLikely();
+    void everySeedingStartsASequenceOfItsOwn();
 
     void roundCallsEveryoneOnceBeforeAnyoneTwice();
     void roundGoesOnFromWhoWasCalled();
@@ -219,24 +240,33 @@ void TestTickets::onlyNumberAndTotalOfRows1To50AreRead()
     }
 }
 
+// Fisher and Yates's shuffle of entries 1..T, its random numbers drawn by the generator from
+// this seed: the last entry exchanged with one of 1..T, the one before with one of 1..T-1, and so
+// on down to the second.
 void TestTickets::shuffleFollowsTheGenerator()
 {
     RosterGrid grid;
     grid.rows[1] = {"4", "0.3"};
     grid.rows[2] = {"8", "0.2"};
     grid.rows[3] = {"15", "0.4"};
-    const quint32 seed = 20240401;
+    const quint64 seed = 20240401;
 
-    // Row order before the shuffle (0, 4, 4, 4, 8, 8, 15, 15, 15, 15), then 2 x (T + 1) = 20
-    // exchanges of entries j and k, each drawn from 1..T by the generator from this seed.
+    std::vector<qint32> expected{0, 4, 4, 4, 8, 8, 15, 15, 15, 15}; // in row order
+    setRandomSeed(seed);
+    for (qint32 last = 9; last > 1; --last)
+        std::swap(expected[std::size_t(last)], expected[std::size_t(nextRandom(last) + 1)]);
+
     TicketList tickets;
     setRandomSeed(seed);
     QCOMPARE(buildTickets(std::cref(grid), tickets), BuildOutcome::Built);
-    QCOMPARE(entriesOf(tickets), (std::vector<qint32>{0, 8, 8, 15, 15, 4, 4, 4, 15, 15}));
-    QCOMPARE(randomSeed(), 1299935433u); // 40 draws on
+    QCOMPARE(entriesOf(tickets), expected);
+    QCOMPARE(entriesOf(tickets), (std::vector<qint32>{0, 15, 4, 15, 15, 8, 8, 15, 4, 4}));
+    // Eight numbers drawn, and no more.
+    const qint32 next = nextRandom(1000);
+    QCOMPARE(next, drawsFrom(seed, 1000, 9).last());
 }
 
-void TestTickets::singleTicketSwapsWithItself()
+void TestTickets::singleTicketDrawsNothing()
 {
     RosterGrid grid;
     grid.rows[30] = {"30", "0.1"};
@@ -244,7 +274,60 @@ void TestTickets::singleTicketSwapsWithItself()
     setRandomSeed(99);
     QCOMPARE(buildTickets(std::cref(grid), tickets), BuildOutcome::Built);
     QCOMPARE(entriesOf(tickets), (std::vector<qint32>{0, 30}));
-    QCOMPARE(randomSeed(), 4276249467u); // 2 x (1 + 1) exchanges of two draws each: 8 draws on
+    const qint32 next = nextRandom(1000);
+    QCOMPARE(next, drawsFrom(99, 1000, 1).first());
+}
+
+void TestTickets::firstNumberShownFollowsTheTickets_data()
+{
+    QTest::addColumn<QStringList>("totals");
+
+    const auto forty = [](const QString& total) {
+        return QStringList(40, total);
+    };
+    QTest::newRow("forty equal totals") << forty(QStringLiteral("1"));
+    QTest::newRow("forty with one ticket each") << forty(QStringLiteral("0.1"));
+    QTest::newRow("unequal totals") << QStringList{"1", "2", "3", "4", "10"};
+}
+
+// A board shows entry 2 of the list first. Over many builds from one seed, how often each student
+// comes first must follow their share of the tickets: a chi-square beyond a bound that a fair
+// draw passes all but once in 100,000 seeds fails. Entries left in their row order (the first
+// rows' numbers near the front) would show.
+void TestTickets::firstNumberShownFollowsTheTickets()
+{
+    QFETCH(QStringList, totals);
+    QList<qint32> tickets;
+    for (const QString& total : totals)
+        tickets.append(ticketCount(total));
+    const double all = std::accumulate(tickets.cbegin(), tickets.cend(), 0.0);
+    const auto cells = [&totals](int col, int row) {
+        if (row > totals.size())
+            return QString();
+        return col == NumberColumn ? QString::number(row) : totals[row - 1];
+    };
+
+    // The system's figure of memory available is read from a file: once per build would be
+    // most of this test's time.
+    Memory::setProbe([] { return std::optional<qint64>(1 << 20); });
+    constexpr int builds = 20000;
+    QList<int> first(totals.size() + 1, 0);
+    TicketList list;
+    setRandomSeed(20261218);
+    for (int build = 0; build < builds; ++build) {
+        QCOMPARE(buildTickets(cells, list), BuildOutcome::Built);
+        ++first[list[2]];
+    }
+    double chiSquare = 0;
+    for (qsizetype number = 1; number <= totals.size(); ++number) {
+        const double expected = builds * tickets[number - 1] / all;
+        chiSquare += std::pow(first[number] - expected, 2) / expected;
+    }
+    const double bound = chiSquareBound(int(totals.size()) - 1);
+    QVERIFY2(chiSquare < bound, qPrintable(QStringLiteral("chi-square %1, bound %2, first: %3")
+                                               .arg(chiSquare)
+                                               .arg(bound)
+                                               .arg(QDebug::toString(first))));
 }
 
 void TestTickets::nothingToDraw_data()
@@ -337,59 +420,72 @@ void TestTickets::machineReportsAvailableMemory()
     QVERIFY(*available > 0);
 }
 
-// The generator's first numbers from a seed, and its state after 1000 draws: seed x 134775813
-// + 1 modulo 2^32, then the upper half of seed x n.
-void TestTickets::generatorFollowsItsFormula_data()
+// A seed fixes the sequence: the first numbers from it, and the thousandth.
+void TestTickets::generatorIsFixedBySeed_data()
 {
-    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<quint64>("seed");
     QTest::addColumn<qint32>("n");
     QTest::addColumn<QList<qint32>>("first");
-    QTest::addColumn<quint32>("after");
+    QTest::addColumn<qint32>("thousandth");
 
-    QTest::newRow("zero seed, one")
-        << 0u << 1 << QList<qint32>{0, 0, 0, 0, 0, 0, 0, 0} << 1995684248u;
-    QTest::newRow("small range") << 12345u << 10 << QList<qint32>{3, 2, 0, 5, 6, 3, 4, 0}
-                                 << 917411121u;
-    QTest::newRow("a class") << 4000000000u << 50 << QList<qint32>{7, 41, 22, 24, 39, 43, 46, 46}
-                             << 1115546008u;
-    QTest::newRow("widest range") << 777u << 2147483647
-                                  << QList<qint32>{820795798, 1468505074, 497785281, 1840384201,
-                                                   190223860, 900415945,  881864431, 1451535023}
-                                  << 4044510721u;
+    QTest::newRow("zero seed, one") << quint64(0) << 1 << QList<qint32>{0, 0, 0, 0} << 0;
+    QTest::newRow("small range") << quint64(12345) << 10 << QList<qint32>{3, 4, 6, 5} << 2;
+    QTest::newRow("a class") << quint64(4000000000u) << 50 << QList<qint32>{22, 3, 44, 4} << 48;
+    QTest::newRow("widest range") << quint64(0xFEDCBA9876543210u) << 2147483647
+                                  << QList<qint32>{2127345632, 1972831812, 1252539396, 1910370599}
+                                  << 613763868;
 }
 
-void TestTickets::generatorFollowsItsFormula()
+void TestTickets::generatorIsFixedBySeed()
 {
-    QFETCH(quint32, seed);
+    QFETCH(quint64, seed);
     QFETCH(qint32, n);
     QFETCH(QList<qint32>, first);
-    QFETCH(quint32, after);
-    setRandomSeed(seed);
-    QList<qint32> drawn;
-    for (int i = 0; i < 1000; ++i) {
-        const qint32 value = nextRandom(n);
+    QFETCH(qint32, thousandth);
+    const QList<qint32> drawn = drawsFrom(seed, n, 1000);
+    QCOMPARE(randomSeed(), seed);
+    for (const qint32 value : drawn)
         QVERIFY(value >= 0 && value < n);
-        drawn.append(value);
-    }
     QCOMPARE(drawn.first(first.size()), first);
-    QCOMPARE(randomSeed(), after);
+    QCOMPARE(drawn.last(), thousandth);
+    QCOMPARE(drawsFrom(seed, n, 1000), drawn);
 }
 
-void TestTickets::seedIsTheTimeOfDayInUtc()
+// 3 x 2^29 does not divide the generator's range: results taken by a modulo would favour the
+// low quarter (3/4 of the draws below 2^30 instead of 2/3), and results scaled from a 32-bit
+// number would come up in a pattern of 3, 3 and 2 (a quarter with remainder 2 when divided by 3
+// instead of a third).
+void TestTickets::everyResultIsEquallyLikely()
 {
-    // Far from UTC, so that the local time of day would show.
-    qputenv("TZ", "JST-9");
-    tzset();
-    const int before = QDateTime::currentDateTimeUtc().time().msecsSinceStartOfDay();
+    constexpr qint32 n = 3 << 29;
+    constexpr int draws = 9000;
+    setRandomSeed(31337);
+    int low = 0;
+    int remainderTwo = 0;
+    for (int i = 0; i < draws; ++i) {
+        const qint32 value = nextRandom(n);
+        low += value < (1 << 30) ? 1 : 0;
+        remainderTwo += value % 3 == 2 ? 1 : 0;
+    }
+    // Six standard deviations either side of the fair counts.
+    const auto near = [](int count, double p) {
+        return std::abs(count - draws * p) < 6 * std::sqrt(draws * p * (1 - p));
+    };
+    QVERIFY2(near(low, 2.0 / 3), qPrintable(QString::number(low)));
+    QVERIFY2(near(remainderTwo, 1.0 / 3), qPrintable(QString::number(remainderTwo)));
+}
+
+// Each board seeds the generator from the system's entropy, not from a clock that two boards
+// opened in the same millisecond, or at the same time of day, would share.
+void TestTickets::everySeedingStartsASequenceOfItsOwn()
+{
     seedRandom();
-    const int after = QDateTime::currentDateTimeUtc().time().msecsSinceStartOfDay();
-    const auto seed = qint64(randomSeed());
-    if (after >= before)
-        QVERIFY2(seed >= before && seed <= after, qPrintable(QString::number(seed)));
-    else // midnight passed in between
-        QVERIFY(seed >= before || seed <= after);
-    qunsetenv("TZ");
-    tzset();
+    const quint64 first = randomSeed();
+    const QList<qint32> firstDraws = drawsFrom(first, 1000000, 4);
+    seedRandom();
+    const quint64 second = randomSeed();
+    QVERIFY(first != second);
+    QVERIFY(drawsFrom(second, 1000000, 4) != firstDraws);
 }
 
 // Ten tickets per point, as the board's list holds them.

@@ -4,12 +4,13 @@
 #include "core/system/Memory.h"
 #include "core/text/Conversions.h"
 
-#include <QDateTime>
+#include <QRandomGenerator>
 
 #include <array>
 #include <cmath>
 #include <limits>
 #include <new>
+#include <random>
 #include <stdexcept>
 #include <utility>
 
@@ -17,7 +18,8 @@ namespace Nomination {
 
 namespace {
 
-quint32 seed = 0;
+quint64 seed = 0;
+std::mt19937_64 engine(seed);
 
 constexpr qint64 int32Max = std::numeric_limits<qint32>::max();
 
@@ -82,12 +84,14 @@ void fillTickets(const Rows& rows, TicketList& tickets)
     }
 }
 
-void shuffleTickets(TicketList& tickets, qint32 total, qint32 exchanges)
+// Fisher and Yates's shuffle of entries 1..T: every order of the tickets is equally likely, so
+// whichever entry the board shows first holds each student's number with a chance proportional
+// to their tickets. Entry 0 takes no part.
+void shuffleTickets(TicketList& tickets, qint32 total)
 {
-    for (qint32 e = 0; e < exchanges; ++e) {
-        const qint32 j = nextRandom(total) + 1;
-        const qint32 k = nextRandom(total) + 1;
-        std::swap(tickets[j], tickets[k]);
+    for (qint32 last = total; last > 1; --last) {
+        const qint32 chosen = nextRandom(last) + 1;
+        std::swap(tickets[last], tickets[chosen]);
     }
 }
 
@@ -115,38 +119,44 @@ BuildOutcome buildTickets(const GridCells& grid, TicketList& tickets)
     const qint64 total = countTickets(grid, rows);
     if (total == 0)
         return BuildOutcome::NothingToDraw;
+    // A list longer than half the 32-bit range is refused as an overflow, as it always was, so
+    // that every roster draws, or is refused, as it did before.
     const qint64 entries = total + 1;
-    const qint64 exchanges = 2 * entries;
-    if (entries > int32Max || exchanges > int32Max)
+    if (entries > int32Max || 2 * entries > int32Max)
         throw AppError::intOverflow();
 
     // Built aside and moved in only when complete, so a failure leaves the old list whole.
     TicketList fresh = allocateTickets(entries);
     fillTickets(rows, fresh);
-    shuffleTickets(fresh, static_cast<qint32>(total), static_cast<qint32>(exchanges));
+    shuffleTickets(fresh, static_cast<qint32>(total));
     tickets = std::move(fresh);
     return BuildOutcome::Built;
 }
 
 qint32 nextRandom(qint32 n)
 {
-    seed = seed * 134775813u + 1u;
-    return static_cast<qint32>((quint64(seed) * quint64(quint32(n))) >> 32);
+    if (n <= 1)
+        return 0;
+    // The distribution rejects the few raw numbers that would favour some results: a modulo or
+    // a plain scaling would not give every result the same chance.
+    std::uniform_int_distribution<qint32> pick(0, n - 1);
+    return pick(engine);
 }
 
 void seedRandom()
 {
-    seed = static_cast<quint32>(QDateTime::currentDateTimeUtc().time().msecsSinceStartOfDay());
+    setRandomSeed(QRandomGenerator::system()->generate64());
 }
 
-quint32 randomSeed()
+quint64 randomSeed()
 {
     return seed;
 }
 
-void setRandomSeed(quint32 newSeed)
+void setRandomSeed(quint64 newSeed)
 {
     seed = newSeed;
+    engine.seed(newSeed);
 }
 
 } // namespace Nomination

@@ -26,9 +26,9 @@ inline const QString nothingToDrawMessage =
     QStringLiteral("名簿に１人以上の生徒を登録してください。");
 
 // Builds and shuffles the ticket list from the grid's number and total columns. A total that is
-// not a number, a ticket count beyond 32 bits, a count of tickets or exchanges beyond 32 bits
-// and a list larger than the memory available throw AppError. In every case but Built, tickets
-// stays as it was.
+// not a number, a ticket count beyond 32 bits, a list whose length doubled leaves 32 bits and a
+// list larger than the memory available throw AppError. In every case but Built, tickets stays
+// as it was.
 BuildOutcome buildTickets(const GridCells& grid, TicketList& tickets);
 
 // The number of tickets a total cell gives: ten times the total, cut toward zero. An empty
@@ -38,12 +38,14 @@ qint32 ticketCount(const QString& totalText);
 // The attendance number of a number cell; text that is not a whole number gives 0.
 qint32 attendanceNumber(const QString& numberText);
 
-// The one random-number generator of the program: a 32-bit linear congruential generator.
-// nextRandom(n), n >= 1, returns 0..n-1.
+// The one random-number generator of the program, which the shuffle, the roulette and the rounds
+// draw from: a 64-bit Mersenne Twister. nextRandom(n), n >= 1, returns 0..n-1, each with the
+// same chance.
 qint32 nextRandom(qint32 n);
-// Seeds from the time of day in UTC, in milliseconds since midnight.
+// Seeds from the system's source of entropy, so that every board starts a sequence of its own.
 void seedRandom();
-quint32 randomSeed();
-void setRandomSeed(quint32 seed);
+// The seed the present sequence started from: the same seed gives the same sequence.
+quint64 randomSeed();
+void setRandomSeed(quint64 seed);
 
 } // namespace Nomination

@@ -2,8 +2,8 @@
 
 #include "ui/nomination/BoardLabel.h"
 
+#include "core/nomination/FontFit.h"
 #include "core/system/AppError.h"
-#include "core/text/ShiftJis.h"
 #include "core/workbook/RosterLayout.h"
 #include "ui/settings/BoardAppearanceDialog.h"
 #include "ui/widgets/Beep.h"
@@ -21,8 +21,6 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <cmath>
-
 using namespace Nomination;
 
 namespace {
@@ -33,17 +31,6 @@ BoardWindow::Pause& currentPause()
 {
     static BoardWindow::Pause pause;
     return pause;
-}
-
-// Halves away from zero, as a person rounds.
-int roundHalfAway(qreal value)
-{
-    return static_cast<int>(std::round(value));
-}
-
-int oneLineWidth(const QString& text, const QFont& font)
-{
-    return QFontMetrics(font).horizontalAdvance(text);
 }
 
 } // namespace
@@ -374,23 +361,13 @@ void BoardWindow::fitFont()
     const int usableWidth = screenPixels.width() - frameWidth;
     const int usableHeight = screenPixels.height() - frameHeight;
 
-    // Below three bytes a number is tried against two wide letters, so that one- and two-digit
-    // numbers come out the same size.
-    const QString measure =
-        ShiftJis::encode(shownText).size() >= 3 ? shownText : QStringLiteral("WW");
-
     QFont probe = textLabel->font();
-    probe.setPixelSize(usableHeight);
-    int points = roundHalfAway(usableHeight * 72.0 / dpi);
-    if (oneLineWidth(shownText, probe) > usableWidth) {
-        do {
-            --points;
-            probe.setPixelSize(roundHalfAway(points * dpi / 72.0));
-        } while (points > 1 && oneLineWidth(measure, probe) >= usableWidth);
-    }
-
+    const auto widthAt = [&probe](const QString& text, int pixels) {
+        probe.setPixelSize(pixels);
+        return QFontMetrics(probe).horizontalAdvance(text);
+    };
     QFont fitted = textLabel->font();
-    fitted.setPointSize(points);
+    fitted.setPointSize(fittedPointSize(shownText, QSize(usableWidth, usableHeight), dpi, widthAt));
     textLabel->setFont(fitted);
 }
 
