@@ -1,7 +1,9 @@
 #include "historyfiles.h"
 
 #include "core/history/HistoryDatabase.h"
+#include "core/history/RecordMove.h"
 #include "ui/shell/DataFileDialog.h"
+#include "ui/shell/MainWindow.h"
 #include "ui/widgets/MessageBoxes.h"
 
 #include <QDir>
@@ -9,10 +11,12 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <future>
 #include <optional>
 
 // The record's files among the program's other files: the file dialogs never touch them, even
@@ -26,6 +30,13 @@ private slots:
     void recordFilesAreNotListed();
     void recordFilesAreNotChosen_data();
     void recordFilesAreNotChosen();
+
+    void recordLivesWithTheProgramsData();
+    void oldRecordIsMovedOnce();
+    void recordInUseIsNotMoved();
+    void failedMoveKeepsTheOldRecord();
+    void copiesStartedTogetherMoveItOnce();
+    void startUpRecordsWhereTheRecordIs();
 
 private:
     QTemporaryDir dir;
@@ -80,6 +91,29 @@ void recordMessage(const MessageBoxes::Shown& shown)
 {
     messagesShown << shown.text;
 }
+
+int callsIn(const QString& record)
+{
+    OwnConnection reader(record);
+    return reader.value(QStringLiteral("SELECT count(*) FROM calls")).toInt();
+}
+
+// The folders of an earlier version's record (beside the settings) and of the record now.
+struct RecordFolders
+{
+    QTemporaryDir root;
+    QString settings() const { return root.filePath(QStringLiteral("config")); }
+    QString data() const { return root.filePath(QStringLiteral("data")); }
+    QString oldRecord() const { return QDir(settings()).filePath(History::databaseFileName); }
+    QString newRecord() const { return QDir(data()).filePath(History::databaseFileName); }
+    bool hasOldRecordWith(int calls)
+    {
+        if (!QDir().mkpath(settings()))
+            return false;
+        writeSomeCalls(oldRecord(), calls);
+        return callsIn(oldRecord()) == calls;
+    }
+};
 
 bool writeBytes(const QString& path, const QByteArray& bytes)
 {
@@ -166,6 +200,111 @@ void TestRecordFiles::recordFilesAreNotChosen()
     QCOMPARE(dialog.result(), 0);
     QCOMPARE(messagesShown.size(), 1);
     QVERIFY(messagesShown.first().startsWith(typed));
+}
+
+// Neither beside the settings file nor beside a portable program: where the desktop keeps the
+// program's data.
+void TestRecordFiles::recordLivesWithTheProgramsData()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    MainWindow::Places places{QStringLiteral("/home/sensei/.config/tobirako/tobirako.ini"),
+                              QStringLiteral("/home/sensei/Documents/")};
+    QCOMPARE(places.historyFile(),
+             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                 QStringLiteral("/tobirako-history.sqlite"));
+    QVERIFY(!places.historyFile().startsWith(QStringLiteral("/home/sensei/.config/")));
+    places.historyFolder = QStringLiteral("/tmp/test");
+    QCOMPARE(places.historyFile(), QStringLiteral("/tmp/test/tobirako-history.sqlite"));
+    QStandardPaths::setTestModeEnabled(false);
+}
+
+void TestRecordFiles::oldRecordIsMovedOnce()
+{
+    RecordFolders folders;
+    QVERIFY(folders.hasOldRecordWith(3));
+    using Outcome = History::RecordMove::Outcome;
+    QCOMPARE(History::moveRecord(folders.oldRecord(), folders.newRecord()).outcome, Outcome::Moved);
+    QCOMPARE(callsIn(folders.newRecord()), 3);
+    QVERIFY(!QFileInfo::exists(folders.oldRecord()));
+    QCOMPARE(callsIn(History::movedRecordName(folders.oldRecord())), 3);
+    QCOMPARE(QDir(folders.settings()).entryList(QDir::Files),
+             QStringList{QFileInfo(History::movedRecordName(folders.oldRecord())).fileName()});
+
+    // The next start finds the record moved.
+    writeSomeCalls(folders.newRecord(), 1);
+    QCOMPARE(History::moveRecord(folders.oldRecord(), folders.newRecord()).outcome,
+             Outcome::NothingToMove);
+    QCOMPARE(callsIn(folders.newRecord()), 4);
+    QCOMPARE(QDir(folders.data()).entryList(QDir::Files), QStringList{History::databaseFileName});
+}
+
+// Another program still records into the old file: moving it now would lose its next calls.
+void TestRecordFiles::recordInUseIsNotMoved()
+{
+    RecordFolders folders;
+    QVERIFY(folders.hasOldRecordWith(2));
+    {
+        History::HistoryDatabase other(folders.oldRecord());
+        History::Draw draw{{QStringLiteral("/class.dat"), QStringLiteral("1組")}, {{student, 10}}};
+        QVERIFY(other.recordCall(draw, student) > 0);
+        QCOMPARE(History::moveRecord(folders.oldRecord(), folders.newRecord()).outcome,
+                 History::RecordMove::Outcome::InUse);
+        QVERIFY(other.recordCall(draw, student) > 0);
+    }
+    QVERIFY(!QFileInfo::exists(folders.newRecord()));
+    QCOMPARE(callsIn(folders.oldRecord()), 4);
+    QCOMPARE(History::moveRecord(folders.oldRecord(), folders.newRecord()).outcome,
+             History::RecordMove::Outcome::Moved);
+    QCOMPARE(callsIn(folders.newRecord()), 4);
+}
+
+void TestRecordFiles::failedMoveKeepsTheOldRecord()
+{
+    RecordFolders folders;
+    QVERIFY(folders.hasOldRecordWith(2));
+    QVERIFY(writeBytes(folders.data(), "a file where the folder would be"));
+    const History::RecordMove move = History::moveRecord(folders.oldRecord(), folders.newRecord());
+    QCOMPARE(move.outcome, History::RecordMove::Outcome::Failed);
+    QVERIFY(!move.detail.isEmpty());
+    QCOMPARE(callsIn(folders.oldRecord()), 2);
+    QVERIFY(!QFileInfo::exists(History::movedRecordName(folders.oldRecord())));
+}
+
+void TestRecordFiles::copiesStartedTogetherMoveItOnce()
+{
+    RecordFolders folders;
+    QVERIFY(folders.hasOldRecordWith(3));
+    auto move = [&] {
+        return History::moveRecord(folders.oldRecord(), folders.newRecord());
+    };
+    std::future<History::RecordMove> first = std::async(std::launch::async, move);
+    std::future<History::RecordMove> second = std::async(std::launch::async, move);
+    const QList<History::RecordMove::Outcome> outcomes{first.get().outcome, second.get().outcome};
+    QCOMPARE(outcomes.count(History::RecordMove::Outcome::Moved), 1);
+    QCOMPARE(outcomes.count(History::RecordMove::Outcome::NothingToMove), 1);
+    QCOMPARE(callsIn(folders.newRecord()), 3);
+    QCOMPARE(QDir(folders.settings()).entryList(QDir::Files),
+             QStringList{QFileInfo(History::movedRecordName(folders.oldRecord())).fileName()});
+}
+
+// The window records where the record now is; into the old one while it cannot move.
+void TestRecordFiles::startUpRecordsWhereTheRecordIs()
+{
+    RecordFolders folders;
+    QVERIFY(folders.hasOldRecordWith(1));
+    MainWindow::Places places{QDir(folders.settings()).filePath(QStringLiteral("tobirako.ini")),
+                              folders.settings() + u'/'};
+    places.historyFolder = folders.data();
+    {
+        History::HistoryDatabase other(folders.oldRecord());
+        QVERIFY(other.openOrCreate());
+        MainWindow::Places whileInUse = places;
+        whileInUse.moveRecordFromSettingsFolder();
+        QCOMPARE(whileInUse.historyFile(), folders.oldRecord());
+    }
+    places.moveRecordFromSettingsFolder();
+    QCOMPARE(places.historyFile(), folders.newRecord());
+    QCOMPARE(callsIn(folders.newRecord()), 1);
 }
 
 QTEST_MAIN(TestRecordFiles)
