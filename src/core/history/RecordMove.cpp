@@ -102,37 +102,39 @@ bool nothingToMove(const QString& oldFile, const QString& newFile)
     return QFileInfo::exists(newFile) || !QFileInfo(oldFile).isFile();
 }
 
-// Under the old record's exclusive lock: the copy made, checked and put in place.
+// Why the copy cannot stand for the old record; nothing when it can.
+QString faultOfCopy(MoveConnection& old, const QString& copy)
+{
+    if (!old.vacuumInto(copy))
+        return old.detail();
+    MoveConnection made(copy);
+    if (!made.open())
+        return made.detail();
+    if (made.value(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok"))
+        return QStringLiteral("写しが壊れています");
+    const QString version = QStringLiteral("PRAGMA user_version");
+    if (made.value(version) != old.value(version))
+        return QStringLiteral("写しの版が違います");
+    return {};
+}
+
+// Under the old record's exclusive lock: the copy made, checked, written through to the disk
+// and linked under the new name. The copy's own name goes whatever happens.
 RecordMove copyInto(MoveConnection& old, const QString& newFile)
 {
     const QString copy = newFile + QStringLiteral(".moving");
-    QFile::remove(copy); // left by a move cut short
-    if (!old.vacuumInto(copy))
-        return failed(old.detail());
-    RecordMove checked;
-    {
-        MoveConnection made(copy);
-        if (!made.open() ||
-            made.value(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok"))
-            checked = failed(made.detail().isEmpty() ? QStringLiteral("写しが壊れています")
-                                                     : made.detail());
-        else if (made.value(QStringLiteral("PRAGMA user_version")) !=
-                 old.value(QStringLiteral("PRAGMA user_version")))
-            checked = failed(QStringLiteral("写しの版が違います"));
-    }
     const QString folder = QFileInfo(newFile).absolutePath();
-    if (checked.outcome == RecordMove::Outcome::NothingToMove &&
-        !(syncToDisk(copy) && syncToDisk(folder)))
-        checked = failed(QStringLiteral("写しをディスクに書き込めません"));
+    QFile::remove(copy); // left by a move cut short
+    QString fault = faultOfCopy(old, copy);
+    if (fault.isEmpty() && !(syncToDisk(copy) && syncToDisk(folder)))
+        fault = QStringLiteral("写しをディスクに書き込めません");
     // A link, not a rename: a record that appeared at the name meanwhile is never replaced.
-    if (checked.outcome == RecordMove::Outcome::NothingToMove &&
+    if (fault.isEmpty() &&
         ::link(QFile::encodeName(copy).constData(), QFile::encodeName(newFile).constData()) != 0)
-        checked = failed(QStringLiteral("%1 を作れません").arg(newFile));
+        fault = QStringLiteral("%1 を作れません").arg(newFile);
     QFile::remove(copy);
     syncToDisk(folder);
-    return checked.outcome == RecordMove::Outcome::NothingToMove
-               ? RecordMove{RecordMove::Outcome::Moved, {}}
-               : checked;
+    return fault.isEmpty() ? RecordMove{RecordMove::Outcome::Moved, {}} : failed(fault);
 }
 
 } // namespace
@@ -170,9 +172,10 @@ RecordMove moveRecord(const QString& oldFile, const QString& newFile)
         return {old.busy() ? RecordMove::Outcome::InUse : RecordMove::Outcome::Failed,
                 old.detail()};
     // Everything in the file itself, and no log left under the old name once it is renamed.
+    // Should the move fail after all, the record is set back to its log when next opened.
     if (old.value(QStringLiteral("PRAGMA journal_mode = DELETE")).toString() !=
         QLatin1String("delete"))
-        return failed(old.detail());
+        return failed(QStringLiteral("ログを閉じられません"));
     const RecordMove copied = copyInto(old, newFile);
     if (copied.outcome != RecordMove::Outcome::Moved)
         return copied;
