@@ -28,7 +28,8 @@ int main(int argc, char* argv[])
 
     // The recorded roster is read while the window is built; a file given in its place is read
     // by the window itself.
-    const MainWindow::Places places = MainWindow::Places::standard();
+    MainWindow::Places places = MainWindow::Places::standard();
+    places.moveRecordFromSettingsFolder();
     std::optional<RosterPrefetch> prefetch;
     if (rosterFile.isEmpty())
         prefetch.emplace(places.settingsSource(), places.untitledFolder);

@@ -137,7 +137,6 @@ private slots:
     void init();
     void cleanup();
 
-    void recordLivesBesideTheSettings();
     void absentRowsGetNoTickets();
     void absentCommandActsOnAStudentsRow();
     void marksLastTheDay();
@@ -168,16 +167,6 @@ void TestClassHour::cleanup()
 {
     BoardWindow::setPause(nullptr);
     feedback.reset();
-}
-
-void TestClassHour::recordLivesBesideTheSettings()
-{
-    MainWindow::Places places{QStringLiteral("/home/sensei/.config/tobirako/tobirako.ini"),
-                              QStringLiteral("/home/sensei/Documents/")};
-    QCOMPARE(places.historyFile(),
-             QStringLiteral("/home/sensei/.config/tobirako/tobirako-history.sqlite"));
-    places.historyFolder = QStringLiteral("/tmp/test");
-    QCOMPARE(places.historyFile(), QStringLiteral("/tmp/test/tobirako-history.sqlite"));
 }
 
 // With the same seed the draw deals exactly the tickets it deals when the absent student's

@@ -1,12 +1,21 @@
 #include "testfiles.h"
 
 #include "core/settings/SettingsFile.h"
+#include "core/shell/Paths.h"
 #include "core/shell/RosterPrefetch.h"
 #include "core/workbook/Document.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The document and its file: the untitled rule, the title, and which reads and writes change
 // the document's name.
@@ -23,6 +32,10 @@ private slots:
     void readApartIsTakenAsStartUpReadsIt();
     void prefetchGivesOnlyTheRecordedFile();
     void saveAsRenamesOnlyWhenWritten();
+    void stampIsOfTheBytesRead_data();
+    void stampIsOfTheBytesRead();
+    void pipeSwappedInDoesNotBlockTheRead_data();
+    void pipeSwappedInDoesNotBlockTheRead();
 
 private:
     QTemporaryDir dir;
@@ -188,6 +201,109 @@ void TestDocumentModel::saveAsRenamesOnlyWhenWritten()
     QCOMPARE(document.fileName(), file(QStringLiteral("a.dat")));
     QVERIFY(document.saveAs(file(QStringLiteral("b.dat"))).ok);
     QCOMPARE(document.fileName(), file(QStringLiteral("b.dat")));
+}
+
+namespace {
+
+enum class ReadKind { StartUp, ReadAhead, OpenCommand };
+
+// Reads the file as start-up, start-up's read ahead or the open command reads it.
+DataFile::ReadResult readAs(ReadKind kind, Document& document, const QString& path)
+{
+    switch (kind) {
+    case ReadKind::StartUp:
+        document.setRecordedName(path, folderPart(path));
+        return document.load(path);
+    case ReadKind::ReadAhead:
+        document.setRecordedName(path, folderPart(path));
+        return document.adopt(Document::readApart(path));
+    case ReadKind::OpenCommand:
+        return document.open(path);
+    }
+    return {};
+}
+
+void addReadKinds()
+{
+    QTest::addColumn<ReadKind>("kind");
+    QTest::newRow("start-up") << ReadKind::StartUp;
+    QTest::newRow("read ahead") << ReadKind::ReadAhead;
+    QTest::newRow("open command") << ReadKind::OpenCommand;
+}
+
+// Set for one test: the moments go back to none however the test ends.
+struct ReadMomentsSet
+{
+    explicit ReadMomentsSet(DataFile::ReadMoments moments)
+    {
+        DataFile::setReadMoments(std::move(moments));
+    }
+    ~ReadMomentsSet() { DataFile::setReadMoments({}); }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(ReadKind)
+
+void TestDocumentModel::stampIsOfTheBytesRead_data()
+{
+    addReadKinds();
+}
+
+// Another roster renamed over the file while it is read: the document holds what it read, so
+// the file on disk is another and a save has to ask first.
+void TestDocumentModel::stampIsOfTheBytesRead()
+{
+    QFETCH(ReadKind, kind);
+    const QString path = file(QStringLiteral("名簿.dat"));
+    const QString other = file(QStringLiteral("別の名簿.dat"));
+    QVERIFY(DataFile::write(other, workbookWithPages({QStringLiteral("B組")})).ok);
+    QVERIFY(DataFile::write(path, workbookWithPages({QStringLiteral("A組")})).ok);
+    const ReadMomentsSet renamedWhileRead({{}, [&] {
+                                               ::rename(QFile::encodeName(other).constData(),
+                                                        QFile::encodeName(path).constData());
+                                           }});
+
+    Document document;
+    QCOMPARE(readAs(kind, document, path).outcome, DataFile::ReadResult::Outcome::Ok);
+    QCOMPARE(document.workbook().tabNames, QStringList{QStringLiteral("A組")});
+    QVERIFY(!QFileInfo::exists(other));
+    QVERIFY(document.changedOnDisk());
+}
+
+void TestDocumentModel::pipeSwappedInDoesNotBlockTheRead_data()
+{
+    addReadKinds();
+}
+
+// A named pipe put at the file's name just before it is opened: the read refuses it at once,
+// where opening it to read would wait for a writer that never comes.
+void TestDocumentModel::pipeSwappedInDoesNotBlockTheRead()
+{
+    QFETCH(ReadKind, kind);
+    const QString path = file(QStringLiteral("名簿.dat"));
+    const QString pipe = file(QStringLiteral("pipe"));
+    QVERIFY(DataFile::write(path, workbookWithPages({QStringLiteral("A組")})).ok);
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const ReadMomentsSet swappedBeforeOpening({[&] {
+                                                   ::rename(QFile::encodeName(pipe).constData(),
+                                                            QFile::encodeName(path).constData());
+                                               },
+                                               {}});
+
+    Document document;
+    std::future<DataFile::ReadResult> reading =
+        std::async(std::launch::async, [&] { return readAs(kind, document, path); });
+    // A read that waits is let go by a writer opening the pipe, so that the suite fails
+    // rather than hangs.
+    if (reading.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+        ::close(::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK));
+        reading.wait();
+        QFAIL("the read waited on a named pipe");
+    }
+    QCOMPARE(reading.get().outcome, DataFile::ReadResult::Outcome::Failed);
+    QVERIFY(document.workbook() == Workbook());
+    QVERIFY(!document.changedOnDisk());
 }
 
 QTEST_GUILESS_MAIN(TestDocumentModel)

@@ -7,7 +7,6 @@
 #include "core/text/ShiftJis.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -585,20 +584,27 @@ ReadResult parse(const QByteArray& bytes, Workbook& workbook)
     return parseFrom(source, workbook);
 }
 
-// Only regular files: a named pipe or a device would wait, or give bytes without end. A file is
-// read whole, so one the memory cannot hold several times over is refused before it is opened.
-ReadResult read(const QString& fileName, Workbook& workbook)
+namespace {
+ReadMoments readMoments;
+}
+
+void setReadMoments(ReadMoments moments)
 {
-    const QFileInfo info(fileName);
-    if (!info.exists())
-        return {ReadResult::Outcome::NotFound, {}, false};
-    if (!info.isFile())
-        return {ReadResult::Outcome::Failed, {}, false};
-    if (!Memory::canAllocate(info.size() * memoryPerFileByte))
+    readMoments = std::move(moments);
+}
+
+// Only regular files: a named pipe or a device would wait, or give bytes without end. A file is
+// read whole, so one the memory cannot hold several times over is refused before it is read.
+ReadResult read(const QString& fileName, Workbook& workbook, FileStamp* stamp)
+{
+    if (readMoments.beforeOpening)
+        readMoments.beforeOpening();
+    QFile file;
+    bool missing = false;
+    if (!openRegularFile(file, fileName, &missing))
+        return {missing ? ReadResult::Outcome::NotFound : ReadResult::Outcome::Failed, {}, false};
+    if (!Memory::canAllocate(file.size() * memoryPerFileByte))
         return {ReadResult::Outcome::TooLarge, {}, false};
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {ReadResult::Outcome::Failed, {}, false};
     QByteArray bytes;
     try {
         bytes = file.readAll();
@@ -607,6 +613,10 @@ ReadResult read(const QString& fileName, Workbook& workbook)
     }
     if (file.error() != QFileDevice::NoError)
         return {ReadResult::Outcome::Failed, {}, false};
+    if (readMoments.afterReading)
+        readMoments.afterReading();
+    if (stamp)
+        *stamp = FileStamp::ofBytesRead(bytes, file);
     return parse(bytes, workbook);
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/workbook/FileStamp.h"
 #include "core/workbook/Workbook.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // The roster data file: Shift-JIS text, CR LF lines, the meaning of each line given by its
 // position alone: page names, column widths, 50 text lines, then per roster page a heading line
@@ -25,9 +28,19 @@ struct ReadResult
 };
 
 // Reads the file into the workbook. A read that fails part-way leaves the new page names and
-// everything stored before the failing line; nothing is rolled back.
-ReadResult read(const QString& fileName, Workbook& workbook);
+// everything stored before the failing line; nothing is rolled back. `stamp`, when given, is
+// set to what the file was like when its bytes were read.
+ReadResult read(const QString& fileName, Workbook& workbook, FileStamp* stamp = nullptr);
 ReadResult parse(const QByteArray& bytes, Workbook& workbook);
+
+// The moments of a read at which another program may replace or rename the file: a test sets
+// them to do so there. Left empty in the program.
+struct ReadMoments
+{
+    std::function<void()> beforeOpening;
+    std::function<void()> afterReading; // the bytes are in memory, the file not yet let go
+};
+void setReadMoments(ReadMoments moments);
 
 struct WriteResult
 {

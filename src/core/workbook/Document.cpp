@@ -3,32 +3,7 @@
 #include "core/shell/Paths.h"
 #include "core/system/AppError.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QHashFunctions>
-
-#include <array>
-
-// The digest only has to tell this file's contents apart from what someone else wrote into it,
-// so Qt's own hash will do: a cryptographic one took longer than the whole read at start-up.
-FileStamp FileStamp::of(const QString& path)
-{
-    const QFileInfo info(path);
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
-        return {};
-    std::array<char, 64 * 1024> block;
-    size_t digest = 0;
-    for (;;) {
-        const qint64 read = file.read(block.data(), block.size());
-        if (read < 0)
-            return {};
-        if (read == 0)
-            break;
-        digest = qHashBits(block.data(), size_t(read), digest);
-    }
-    return {true, info.size(), info.lastModified(), digest};
-}
 
 bool Document::changedOnDisk() const
 {
@@ -50,10 +25,15 @@ void Document::setRecordedName(const QString& fileName, const QString& folder)
 
 void Document::rename(const QString& path)
 {
+    takeName(path, FileStamp::of(path));
+}
+
+void Document::takeName(const QString& path, const FileStamp& pathStamp)
+{
     rosterFile = path;
     rosterFolder = AddPathDelimiter(folderPart(path));
     needsDialog = false;
-    stamp = FileStamp::of(path);
+    stamp = pathStamp;
 }
 
 void Document::makeUntitled()
@@ -75,15 +55,15 @@ QString Document::title() const
 
 DataFile::ReadResult Document::load(const QString& path)
 {
-    const DataFile::ReadResult result = DataFile::read(path, book);
-    return tookRead(result, stampAfter(path, result));
+    FileStamp readStamp;
+    const DataFile::ReadResult result = DataFile::read(path, book, &readStamp);
+    return tookRead(result, readStamp);
 }
 
 Document::Read Document::readApart(const QString& path)
 {
     Read read{path, Workbook(), {}, {}};
-    read.result = DataFile::read(path, read.book);
-    read.stamp = stampAfter(path, read.result);
+    read.result = DataFile::read(path, read.book, &read.stamp);
     return read;
 }
 
@@ -96,16 +76,11 @@ DataFile::ReadResult Document::adopt(Read read)
 }
 
 // A file that could not be read has no stamp: it is only ever replaced through the save dialog.
-FileStamp Document::stampAfter(const QString& path, const DataFile::ReadResult& result)
-{
-    return result.outcome == DataFile::ReadResult::Outcome::Ok ? FileStamp::of(path) : FileStamp();
-}
-
 DataFile::ReadResult Document::tookRead(const DataFile::ReadResult& result,
                                         const FileStamp& readStamp)
 {
     needsDialog = result.outcome != DataFile::ReadResult::Outcome::Ok;
-    stamp = readStamp;
+    stamp = needsDialog ? FileStamp() : readStamp;
     return result;
 }
 
@@ -114,10 +89,11 @@ DataFile::ReadResult Document::tookRead(const DataFile::ReadResult& result,
 DataFile::ReadResult Document::open(const QString& path)
 {
     Workbook read = book;
-    const DataFile::ReadResult result = DataFile::read(path, read);
+    FileStamp readStamp;
+    const DataFile::ReadResult result = DataFile::read(path, read, &readStamp);
     if (result.outcome == DataFile::ReadResult::Outcome::Ok) {
         book = std::move(read);
-        rename(path);
+        takeName(path, readStamp);
     }
     return result;
 }

@@ -1,23 +1,10 @@
 #pragma once
 
 #include "core/workbook/DataFile.h"
+#include "core/workbook/FileStamp.h"
 #include "core/workbook/Workbook.h"
 
-#include <QDateTime>
 #include <QString>
-
-// What a file on disk was like at one moment: enough to tell later whether anyone wrote it
-// since. A file that is missing or not a regular file has no stamp.
-struct FileStamp
-{
-    bool known = false;
-    qint64 size = 0;
-    QDateTime modified;
-    size_t digest = 0; // of the content, for a change that leaves size and time alike
-
-    static FileStamp of(const QString& path);
-    friend bool operator==(const FileStamp&, const FileStamp&) = default;
-};
 
 // The document the teacher works on: the workbook and the file it belongs to. A document that
 // has never been saved is "untitled": its file is "新規.dat" in its folder, and saving it always
@@ -73,8 +60,8 @@ public:
     DataFile::WriteResult saveAs(const QString& path);
 
 private:
-    static FileStamp stampAfter(const QString& path, const DataFile::ReadResult& result);
     DataFile::ReadResult tookRead(const DataFile::ReadResult& result, const FileStamp& readStamp);
+    void takeName(const QString& path, const FileStamp& pathStamp);
 
     Workbook book;
     QString rosterFile;

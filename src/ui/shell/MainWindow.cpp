@@ -1,6 +1,7 @@
 #include "ui/shell/MainWindow.h"
 
 #include "core/history/HistoryDatabase.h"
+#include "core/history/RecordMove.h"
 #include "core/settings/SettingsFile.h"
 #include "core/shell/Paths.h"
 #include "core/system/Fonts.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -44,8 +46,21 @@ MainWindow::Places MainWindow::Places::standard()
 
 QString MainWindow::Places::historyFile() const
 {
-    const QString folder = historyFolder.isEmpty() ? folderPart(settingsFile) : historyFolder;
+    const QString folder =
+        historyFolder.isEmpty() ? History::standardRecordFolder() : historyFolder;
     return AddPathDelimiter(folder) + History::databaseFileName;
+}
+
+void MainWindow::Places::moveRecordFromSettingsFolder()
+{
+    const QString oldFolder = folderPart(settingsFile);
+    const QString oldFile = AddPathDelimiter(oldFolder) + History::databaseFileName;
+    if (QFileInfo(oldFile) == QFileInfo(historyFile()))
+        return;
+    using Outcome = History::RecordMove::Outcome;
+    const Outcome outcome = History::moveRecord(oldFile, historyFile()).outcome;
+    if (outcome == Outcome::InUse || outcome == Outcome::Failed)
+        historyFolder = oldFolder;
 }
 
 MainWindow::MainWindow(std::unique_ptr<Dialogs> givenDialogs, Places places, QWidget* parent)

@@ -47,14 +47,18 @@ public:
         QString untitledFolder;          // ending in "/"
         QString helpFile = {};           // beside the executable, or in the installed data folder
         QString settingsFileToRead = {}; // when another than settingsFile
-        QString historyFolder = {};      // the record's; the settings file's folder unless set
+        QString historyFolder = {};      // the record's; the desktop's data folder unless set
         static Places standard();
         const QString& settingsSource() const
         {
             return settingsFileToRead.isEmpty() ? settingsFile : settingsFileToRead;
         }
-        // The record of calls and absences, in the folder of the settings file.
+        // The record of calls and absences, where the desktop keeps the program's data: not
+        // among the settings, which are backed up and reset as a whole.
         QString historyFile() const;
+        // Moves the record an earlier version kept beside the settings file, once. While it
+        // cannot be moved (another program has it open), this run goes on recording there.
+        void moveRecordFromSettingsFolder();
     };
 
     // Without dialogs, the desktop's real ones are used.
