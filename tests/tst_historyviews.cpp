@@ -140,6 +140,7 @@ private slots:
     void historyOfEachPeriod_data();
     void historyOfEachPeriod();
     void countsSortByAnyColumn();
+    void countsListEveryStudentOfThePage();
     void csvWritesWhatTheWindowShows();
     void csvNameOfAnyPage_data();
     void csvNameOfAnyPage();
@@ -279,6 +280,36 @@ void TestHistoryViews::countsSortByAnyColumn()
     QCOMPARE(column(2), (QStringList{"2", "10"}));
     view->sortByColumn(2, Qt::DescendingOrder);
     QCOMPARE(column(1), (QStringList{aoki, ito}));
+}
+
+// The student never called is the one the teacher looks for: every student of the page is
+// listed, 0 回 included, and so is someone called today who has left the page since.
+void TestHistoryViews::countsListEveryStudentOfThePage()
+{
+    Program program(dir->path());
+    program.fillRow(1, "1", aoki, "1");
+    program.fillRow(2, "10", ueda, "1");
+    program.fillRow(3, "2", ito, "1");
+    const StudentId leftThePage{5, QStringLiteral("江藤")};
+    program.recordDraw(at(8, 9, 0), {{{1, aoki}, 10}, {leftThePage, 10}},
+                       {{1, aoki}, leftThePage, {1, aoki}});
+    HistoryWindow& window = program.openHistory();
+    QCOMPARE(texts(window.shownCounts()),
+             (QList<QStringList>{{"番号", "氏名", "回数", "最後の呼び出し"},
+                                 {"1", aoki, "2", "2024-05-08 09:02:00"},
+                                 {"2", ito, "0", ""},
+                                 {"5", leftThePage.name, "1", "2024-05-08 09:01:00"},
+                                 {"10", ueda, "0", ""}}));
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("summary"))->text(),
+             QStringLiteral("今日: 呼び出し 3 回、2 人"));
+
+    // By count, the students never called come first.
+    auto* view = window.findChild<QTableView*>(QStringLiteral("countsView"));
+    view->sortByColumn(2, Qt::AscendingOrder);
+    QStringList byCount;
+    for (int row = 0; row < window.shownCounts().rowCount(); ++row)
+        byCount.append(window.shownCounts().index(row, 0).data().toString());
+    QCOMPARE(byCount, (QStringList{"2", "10", "5", "1"}));
 }
 
 // The file holds the two tables as the window shows them, the counts in their sort order,
