@@ -112,6 +112,7 @@ void MainWindow::showChanceChart()
         dialogs->error(error.message());
         return;
     }
+    chanceChart->fitToScreen();
     chanceChart->show();
     chanceChart->raise();
     chanceChart->activateWindow();
