@@ -3,6 +3,7 @@
 
 #include "core/history/HistoryDatabase.h"
 #include "core/history/HistoryTables.h"
+#include "core/system/Fonts.h"
 #include "ui/history/ChanceChartWindow.h"
 #include "ui/history/HistoryWindow.h"
 #include "ui/shell/MainWindow.h"
@@ -151,6 +152,7 @@ class TestHistoryViews : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
 
     void commandsInTheTableMenu();
@@ -170,6 +172,12 @@ private slots:
 private:
     std::unique_ptr<QTemporaryDir> dir;
 };
+
+// The faces the program shows its texts in: a chart measures its names in them.
+void TestHistoryViews::initTestCase()
+{
+    Fonts::installSubstitutions();
+}
 
 void TestHistoryViews::init()
 {

@@ -7,6 +7,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QDialogButtonBox>
+#include <QGraphicsTextItem>
 #include <QHorizontalBarSeries>
 #include <QLabel>
 #include <QScreen>
@@ -57,12 +58,12 @@ QBarSet* barSet(const QString& name, const QColor& colour, const QList<double>& 
     return set;
 }
 
-// A bar's height on screen. A student's place is at least as tall as the name's line, or the
-// chart shows "..." for the name.
+// A bar's height on screen.
 constexpr int barPixels = 16;
-constexpr int studentPixels = 32;
 // What a chart needs besides its bars: title, legend, the value axis and margins.
-constexpr int chartFramePixels = 150;
+constexpr int chartFramePixels = 180;
+// The chart's gap above and below each name.
+constexpr qreal labelPadding = 4;
 
 // One chart's bars: the students down the left side in row order, each name written out in
 // full beside its bars, the values along the top from 0, where they stay near the title.
@@ -106,11 +107,20 @@ void fill(QChart& chart, const QStringList& labels, const QList<QBarSet*>& sets,
     series->attachAxis(values);
 }
 
-// A chart as tall as its students need: each of them gets room for every bar.
+// A chart as tall as its students need: each of them gets room for every bar and for the
+// name's line, since a name that does not fit its place is shown as "..." alone. The chart
+// measures a name as a text item, with the item's margins, and shares its axis out over one
+// place more than there are students.
 int chartHeight(qsizetype students, int barsPerStudent)
 {
-    const int place = std::max(studentPixels, barsPerStudent * barPixels + 8);
-    return chartFramePixels + int(std::max<qsizetype>(students, 1)) * place;
+    QGraphicsTextItem name;
+    name.setFont(chartFont(16));
+    name.setPlainText(QStringLiteral("50 長谷川（欠席）"));
+    const qreal count = qreal(std::max<qsizetype>(students, 1));
+    const qreal nameRoom =
+        (name.boundingRect().height() + 2 * labelPadding + 1) * (count + 1) / count;
+    const int place = std::max(int(std::ceil(nameRoom)), barsPerStudent * barPixels + 8);
+    return chartFramePixels + int(count) * place;
 }
 
 } // namespace
