@@ -496,6 +496,11 @@ void TestHistoryViews::chartOfAFullPageFitsTheScreen()
         screen.contains(window->frameGeometry()),
         qPrintable(
             QStringLiteral("%1 on %2").arg(rectText(window->frameGeometry()), rectText(screen))));
+    // Moved half off the screen, the window comes back whole when the command runs again.
+    window->move(screen.center());
+    program.main.command("showChanceChart")->trigger();
+    QVERIFY2(screen.contains(window->frameGeometry()),
+             qPrintable(rectText(window->frameGeometry())));
     auto* close = window->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close);
     QVERIFY(close->isVisible());
     QVERIFY(window->rect().contains(QRect(close->mapTo(window, QPoint()), close->size())));

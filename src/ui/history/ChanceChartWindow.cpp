@@ -62,6 +62,8 @@ QBarSet* barSet(const QString& name, const QColor& colour, const QList<double>& 
 constexpr int barPixels = 16;
 // What a chart needs besides its bars: title, legend, the value axis and margins.
 constexpr int chartFramePixels = 180;
+// Wider, the bars of a small class would only grow longer.
+constexpr int widestWindow = 1280;
 // The chart's gap above and below each name.
 constexpr qreal labelPadding = 4;
 
@@ -243,14 +245,15 @@ void ChanceChartWindow::fitToScreen()
     // Tall enough for every bar, when the screen has room for them.
     const int wanted = sizeHint().height() - scroller->sizeHint().height() +
                        scroller->widget()->minimumSizeHint().height();
-    resize(std::min(1280, room.width()), std::clamp(wanted, 0, room.height()));
+    resize(std::min(widestWindow, room.width()), std::clamp(wanted, 0, room.height()));
     // Shown the first time, a dialog is placed over its parent within the screen.
     if (!isVisible())
         return;
-    // Wholly on the screen, with its title bar.
+    // Wholly on the screen, with its title bar; a window held larger by its smallest size keeps
+    // its top left corner in view.
     QRect placed(geometry().topLeft(), size());
-    placed.moveLeft(std::clamp(placed.left(), room.left(), room.right() + 1 - placed.width()));
-    placed.moveTop(std::clamp(placed.top(), room.top(), room.bottom() + 1 - placed.height()));
+    placed.moveLeft(std::max(room.left(), std::min(placed.left(), room.right() + 1 - width())));
+    placed.moveTop(std::max(room.top(), std::min(placed.top(), room.bottom() + 1 - height())));
     move(placed.topLeft() - QPoint(frame.left(), frame.top()));
 }
 
