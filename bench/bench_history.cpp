@@ -85,7 +85,7 @@ void openHistoryWindow(benchmark::State& state)
         HistoryWindow window(
             history, [](const QString&) { return QString(); }, [](const QString&) {});
         window.setPeriod(History::Period::All);
-        window.showPage(page, page.page);
+        window.showPage(page, page.page, {});
         window.show();
         waitUntilPainted(window);
         if (window.shownCalls().rowCount() != calls)

@@ -3,6 +3,7 @@
 
 #include "core/history/HistoryDatabase.h"
 #include "core/nomination/TicketList.h"
+#include "ui/history/ClassRecord.h"
 #include "ui/nomination/BoardWindow.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/widgets/StringGrid.h"
@@ -16,6 +17,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <optional>
@@ -119,6 +121,20 @@ QStringList messages()
     return told;
 }
 
+// What the record's timer does when it wakes, without waiting for it.
+void wakeDayTimer(MainWindow& main)
+{
+    auto* timer = main.findChild<QTimer*>(QStringLiteral("dayTimer"));
+    QVERIFY(timer && timer->isActive());
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+}
+
+int dayTimerInterval(MainWindow& main)
+{
+    auto* timer = main.findChild<QTimer*>(QStringLiteral("dayTimer"));
+    return timer && timer->isActive() ? timer->interval() : -1;
+}
+
 QString nameOf(int number)
 {
     return QStringList{{}, QStringLiteral("青木"), QStringLiteral("伊藤"), QStringLiteral("上田")}
@@ -140,6 +156,11 @@ private slots:
     void absentRowsGetNoTickets();
     void absentCommandActsOnAStudentsRow();
     void marksLastTheDay();
+    void dayTimerWakesAtMidnight_data();
+    void dayTimerWakesAtMidnight();
+    void dayTurnsOverEverywhereAtOnce();
+    void dayTurnsOverAfterTheRoulette();
+    void dayTurnsOverWhenTheProgramIsActiveAgain();
     void callsAreRecordedAndTheLastTakenBack();
     void textModeRecordsNothing();
     void dataFileHoldsNothingOfTheRecord();
@@ -285,6 +306,107 @@ void TestClassHour::marksLastTheDay()
         QVERIFY(!window.absent().isChecked());
     }
     QVERIFY2(messages().isEmpty(), qPrintable(messages().join(u'\n')));
+}
+
+void TestClassHour::dayTimerWakesAtMidnight_data()
+{
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("in the lesson") << QTime(10, 15, 30) << int(ClassRecord::longestDayWait);
+    QTest::newRow("three minutes to midnight") << QTime(23, 57) << 3 * 60 * 1000;
+    QTest::newRow("just before midnight") << QTime(23, 59, 59, 750) << 250;
+}
+
+// The record wakes at midnight, and meanwhile every few minutes: a clock set by hand or a
+// machine woken from sleep is noticed soon.
+void TestClassHour::dayTimerWakesAtMidnight()
+{
+    QFETCH(QTime, now);
+    QFETCH(int, interval);
+    clock.time = TestClock::at(QDate(2024, 5, 1), now);
+    ClassHour window(folder->path(), clock);
+    QCOMPARE(dayTimerInterval(window.main), interval);
+}
+
+// Past midnight the grid, the absent command and a board opened the day before all take
+// yesterday's absent students back: the board's next draws may call them.
+void TestClassHour::dayTurnsOverEverywhereAtOnce()
+{
+    clock.time = TestClock::at(QDate(2024, 5, 1), QTime(23, 59, 59));
+    ClassHour window(folder->path(), clock);
+    window.toggleAbsent(2);
+    QStringList drawn;
+    window.dialogs.boardRun = [&](BoardWindow& board) {
+        const TicketList& tickets = window.main.nomination().tickets();
+        QCOMPARE(tickets.size(), 41);
+        // Woken a little early: still today, and asleep again for the moment left.
+        clock.time = clock.time.addMSecs(600);
+        wakeDayTimer(window.main);
+        QCOMPARE(tickets.size(), 41);
+        QCOMPARE(window.grid().greyedRows(), QList<int>{2});
+        QCOMPARE(dayTimerInterval(window.main), 400);
+
+        clock.time = TestClock::at(QDate(2024, 5, 2), QTime(0, 0));
+        wakeDayTimer(window.main);
+        QCOMPARE(tickets.size(), 61);
+        QCOMPARE(std::count(tickets.begin(), tickets.end(), 2), 20);
+        QVERIFY(window.grid().greyedRows().isEmpty());
+        QCOMPARE(window.absentCount(), QString());
+        QVERIFY(!window.absent().isChecked());
+        QCOMPARE(dayTimerInterval(window.main), int(ClassRecord::longestDayWait));
+        for (int draw = 0; draw < 61 && !drawn.contains(QStringLiteral("2")); ++draw) {
+            board.drawNext();
+            drawn.append(board.shownText);
+        }
+    };
+    window.main.command(QStringLiteral("startDraw"))->trigger();
+    QVERIFY2(drawn.contains(QStringLiteral("2")), qPrintable(drawn.join(u' ')));
+    // Recorded with the name the new day's draw gives the number.
+    QCOMPARE(callsIn(databasePath()).constLast().name, nameOf(2));
+    QVERIFY2(messages().isEmpty(), qPrintable(messages().join(u'\n')));
+}
+
+// The day may turn while the roulette reads the tickets: they are dealt again once it has
+// stopped, here without the student another program has already marked absent for the new day.
+void TestClassHour::dayTurnsOverAfterTheRoulette()
+{
+    clock.time = TestClock::at(QDate(2024, 5, 1), QTime(23, 59, 59));
+    ClassHour window(folder->path(), clock);
+    const QDateTime midnight = TestClock::at(QDate(2024, 5, 2), QTime(0, 0));
+    {
+        TestClock otherClock{midnight};
+        History::HistoryDatabase otherProgram(databasePath(), otherClock.function());
+        QVERIFY(otherProgram.setAbsentToday(window.main.shownPageKey(), {1, nameOf(1)}, true));
+    }
+    int pauses = 0;
+    BoardWindow::setPause([&](int) {
+        if (++pauses == 1) {
+            clock.time = midnight;
+            wakeDayTimer(window.main);
+        }
+    });
+    window.dialogs.boardRun = [&](BoardWindow& board) {
+        const TicketList& tickets = window.main.nomination().tickets();
+        QCOMPARE(tickets.size(), 61);
+        board.drawNext();
+        QCOMPARE(pauses, int(BoardWindow::spinDelays.size()));
+        QCOMPARE(tickets.size(), 31);
+        QCOMPARE(std::count(tickets.begin(), tickets.end(), 1), 0);
+    };
+    window.main.command(QStringLiteral("startDraw"))->trigger();
+    QCOMPARE(window.grid().greyedRows(), QList<int>{1});
+}
+
+// A machine woken from sleep: the timer stood still, the teacher comes back to the window.
+void TestClassHour::dayTurnsOverWhenTheProgramIsActiveAgain()
+{
+    ClassHour window(folder->path(), clock);
+    window.toggleAbsent(1);
+    clock.time = TestClock::at(QDate(2024, 5, 2), QTime(8, 30));
+    window.main.show();
+    window.main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window.main));
+    QVERIFY(window.grid().greyedRows().isEmpty());
 }
 
 // Each number the board shows is a call with its time, file, page, number and name; Backspace

@@ -3,6 +3,7 @@
 
 #include "core/history/HistoryDatabase.h"
 #include "core/history/HistoryTables.h"
+#include "core/system/Fonts.h"
 #include "ui/history/ChanceChartWindow.h"
 #include "ui/history/HistoryWindow.h"
 #include "ui/shell/MainWindow.h"
@@ -14,7 +15,10 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QChartView>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -100,7 +104,8 @@ QList<QStringList> texts(const QAbstractItemModel& model)
     return textsOf(model);
 }
 
-// The bars of a chart in row order, each set by its name.
+// The bars of a chart in row order (its bars go up from the bottom, the first row at the top),
+// each set by its name.
 QMap<QString, QList<qreal>> barsOf(QChart& chart)
 {
     QMap<QString, QList<qreal>> bars;
@@ -110,17 +115,30 @@ QMap<QString, QList<qreal>> barsOf(QChart& chart)
     for (QBarSet* set : static_cast<QBarSeries*>(series.first())->barSets()) {
         QList<qreal> values;
         for (int i = 0; i < set->count(); ++i)
-            values.append(set->at(i));
+            values.prepend(set->at(i));
         bars.insert(set->label(), values);
     }
     return bars;
 }
 
+QString rectText(const QRect& rect)
+{
+    return QStringLiteral("%1x%2%3%4%5%6")
+        .arg(rect.width())
+        .arg(rect.height())
+        .arg(rect.x() < 0 ? "" : "+")
+        .arg(rect.x())
+        .arg(rect.y() < 0 ? "" : "+")
+        .arg(rect.y());
+}
+
 QStringList studentsOf(QChart& chart)
 {
-    for (QAbstractAxis* axis : chart.axes(Qt::Horizontal)) {
-        if (auto* categories = qobject_cast<QBarCategoryAxis*>(axis))
-            return categories->categories();
+    for (QAbstractAxis* axis : chart.axes()) {
+        if (auto* categories = qobject_cast<QBarCategoryAxis*>(axis)) {
+            const QStringList bottomUp = categories->categories();
+            return QStringList(bottomUp.crbegin(), bottomUp.crend());
+        }
     }
     return {};
 }
@@ -134,23 +152,32 @@ class TestHistoryViews : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
 
     void commandsInTheTableMenu();
     void historyOfEachPeriod_data();
     void historyOfEachPeriod();
     void countsSortByAnyColumn();
+    void countsListEveryStudentOfThePage();
     void csvWritesWhatTheWindowShows();
     void csvNameOfAnyPage_data();
     void csvNameOfAnyPage();
     void chartOfASmallPage();
     void chartRefusesATotalThatIsNoNumber();
+    void chartOfAFullPageFitsTheScreen();
     void badRecordStillOpens_data();
     void badRecordStillOpens();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
 };
+
+// The faces the program shows its texts in: a chart measures its names in them.
+void TestHistoryViews::initTestCase()
+{
+    Fonts::installSubstitutions();
+}
 
 void TestHistoryViews::init()
 {
@@ -279,6 +306,36 @@ void TestHistoryViews::countsSortByAnyColumn()
     QCOMPARE(column(2), (QStringList{"2", "10"}));
     view->sortByColumn(2, Qt::DescendingOrder);
     QCOMPARE(column(1), (QStringList{aoki, ito}));
+}
+
+// The student never called is the one the teacher looks for: every student of the page is
+// listed, 0 回 included, and so is someone called today who has left the page since.
+void TestHistoryViews::countsListEveryStudentOfThePage()
+{
+    Program program(dir->path());
+    program.fillRow(1, "1", aoki, "1");
+    program.fillRow(2, "10", ueda, "1");
+    program.fillRow(3, "2", ito, "1");
+    const StudentId leftThePage{5, QStringLiteral("江藤")};
+    program.recordDraw(at(8, 9, 0), {{{1, aoki}, 10}, {leftThePage, 10}},
+                       {{1, aoki}, leftThePage, {1, aoki}});
+    HistoryWindow& window = program.openHistory();
+    QCOMPARE(texts(window.shownCounts()),
+             (QList<QStringList>{{"番号", "氏名", "回数", "最後の呼び出し"},
+                                 {"1", aoki, "2", "2024-05-08 09:02:00"},
+                                 {"2", ito, "0", ""},
+                                 {"5", leftThePage.name, "1", "2024-05-08 09:01:00"},
+                                 {"10", ueda, "0", ""}}));
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("summary"))->text(),
+             QStringLiteral("今日: 呼び出し 3 回、2 人"));
+
+    // By count, the students never called come first.
+    auto* view = window.findChild<QTableView*>(QStringLiteral("countsView"));
+    view->sortByColumn(2, Qt::AscendingOrder);
+    QStringList byCount;
+    for (int row = 0; row < window.shownCounts().rowCount(); ++row)
+        byCount.append(window.shownCounts().index(row, 0).data().toString());
+    QCOMPARE(byCount, (QStringList{"2", "10", "5", "1"}));
 }
 
 // The file holds the two tables as the window shows them, the counts in their sort order,
@@ -414,6 +471,53 @@ void TestHistoryViews::chartOfASmallPage()
     program.fillRow(4, "4", QStringLiteral("江藤"), "1");
     program.main.command("showChanceChart")->trigger();
     QCOMPARE(window->values().percents, (QList<double>{25, 50, 0, 25}));
+}
+
+// Fifty students on a laptop's screen or a smaller one: the window fits the screen with its
+// closing button, and every student's name stands beside the bars whole, never cut short.
+void TestHistoryViews::chartOfAFullPageFitsTheScreen()
+{
+    Program program(dir->path());
+    const QStringList surnames{"長谷川", "佐々木", "五十嵐", "小野寺", "宇都宮"};
+    const QStringList givenNames{"美穂子", "健太郎", "由紀恵", "慎之介", "千代子"};
+    for (int row = FirstStudentRow; row <= LastStudentRow; ++row)
+        program.fillRow(row, QString::number(row), surnames[row % 5] + givenNames[(row - 1) / 10],
+                        QString::number(row % 7 + 1));
+    program.grid().setRow(LastStudentRow);
+    program.main.command("toggleAbsent")->trigger();
+    program.main.show();
+    program.main.command("showChanceChart")->trigger();
+    ChanceChartWindow* window = program.main.chanceChartWindow();
+    QVERIFY(window && QTest::qWaitForWindowExposed(window));
+    QCoreApplication::processEvents();
+
+    const QRect screen = window->screen()->availableGeometry();
+    QVERIFY2(
+        screen.contains(window->frameGeometry()),
+        qPrintable(
+            QStringLiteral("%1 on %2").arg(rectText(window->frameGeometry()), rectText(screen))));
+    // Moved half off the screen, the window comes back whole when the command runs again.
+    window->move(screen.center());
+    program.main.command("showChanceChart")->trigger();
+    QVERIFY2(screen.contains(window->frameGeometry()),
+             qPrintable(rectText(window->frameGeometry())));
+    auto* close = window->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close);
+    QVERIFY(close->isVisible());
+    QVERIFY(window->rect().contains(QRect(close->mapTo(window, QPoint()), close->size())));
+
+    const QStringList& students = window->values().labels;
+    QCOMPARE(students.size(), LastStudentRow);
+    QVERIFY(students.constLast().endsWith(QStringLiteral("（欠席）")));
+    for (QChartView* view : window->findChildren<QChartView*>()) {
+        QStringList drawn;
+        for (const QGraphicsItem* item : view->scene()->items()) {
+            const auto* text = dynamic_cast<const QGraphicsTextItem*>(item);
+            if (text && text->isVisible())
+                drawn.append(text->toPlainText());
+        }
+        for (const QString& student : students)
+            QVERIFY2(drawn.contains(student), qPrintable(view->chart()->title() + u' ' + student));
+    }
 }
 
 // As the draw does: the standard error box, and no chart.

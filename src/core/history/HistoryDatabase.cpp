@@ -196,6 +196,12 @@ QDateTime HistoryDatabase::periodStart(Period period) const
     return {};
 }
 
+QDateTime HistoryDatabase::nextDayStart() const
+{
+    const QDateTime current = now();
+    return startOfDay(current.date().addDays(1), current);
+}
+
 int HistoryDatabase::schemaVersion()
 {
     return int(migrationSteps().size());

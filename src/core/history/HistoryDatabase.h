@@ -82,6 +82,8 @@ public:
     // The first moment of a period as the clock sees it now: today from midnight, this week
     // from Monday's midnight.
     QDateTime periodStart(Period period) const;
+    // The first moment of tomorrow as the clock sees it now: when today's marks end.
+    QDateTime nextDayStart() const;
 
     // What the last operation met; Kind::None when it went through. A fault of kind SetAside
     // leaves the record closed until startAfresh(), which the teacher is told about first.

@@ -6,6 +6,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+#include <tuple>
+
 namespace History {
 
 namespace {
@@ -70,12 +73,34 @@ Table callsTable(HistoryDatabase& history, const PageKey& page, Period period)
                    history, std::move(calls));
 }
 
-Table countsTable(HistoryDatabase& history, const PageKey& page, Period period)
+Table countsTable(HistoryDatabase& history, const PageKey& page, Period period,
+                  const QList<StudentId>& pageStudents)
 {
     QSqlQuery counts = history.countsOf(page, period);
-    return tableOf({QStringLiteral("番号"), QStringLiteral("氏名"), QStringLiteral("回数"),
-                    QStringLiteral("最後の呼び出し")},
-                   history, std::move(counts));
+    Table table = tableOf({QStringLiteral("番号"), QStringLiteral("氏名"), QStringLiteral("回数"),
+                           QStringLiteral("最後の呼び出し")},
+                          history, std::move(counts));
+    // Shown as nobody called when the record could not be read would mislead.
+    if (table.fault.isFault())
+        return table;
+    const auto studentOf = [](const QVariantList& row) {
+        return StudentId{row.value(0).toInt(), row.value(1).toString()};
+    };
+    for (const StudentId& student : pageStudents) {
+        const bool called =
+            std::any_of(table.rows.cbegin(), table.rows.cend(),
+                        [&](const QVariantList& row) { return studentOf(row) == student; });
+        // The values typed as the record's own, so that a sort compares like with like.
+        if (!called)
+            table.rows.append({qlonglong(student.number), student.name, qlonglong(0), QString()});
+    }
+    std::stable_sort(table.rows.begin(), table.rows.end(),
+                     [&](const QVariantList& left, const QVariantList& right) {
+                         const StudentId a = studentOf(left);
+                         const StudentId b = studentOf(right);
+                         return std::tie(a.number, a.name) < std::tie(b.number, b.name);
+                     });
+    return table;
 }
 
 void TableModel::setTable(Table table)

@@ -28,8 +28,11 @@ struct Table
 // The calls of the page in the period, newest first: 時刻, 番号, 氏名. Empty while nothing is
 // recorded, and when the record could not be read (the database's lastFault() says why).
 Table callsTable(HistoryDatabase& history, const PageKey& page, Period period);
-// The calls per student, by number: 番号, 氏名, 回数, 最後の呼び出し.
-Table countsTable(HistoryDatabase& history, const PageKey& page, Period period);
+// The calls per student, by number: 番号, 氏名, 回数, 最後の呼び出し. Every student of the page
+// is listed, those never called in the period with 0 and no last call, and so is anyone called
+// in it who is no longer on the page.
+Table countsTable(HistoryDatabase& history, const PageKey& page, Period period,
+                  const QList<StudentId>& pageStudents);
 
 // A table for a view: numbers stay numbers, so that a sort by 回数 or 番号 is by value.
 class TableModel : public QAbstractTableModel

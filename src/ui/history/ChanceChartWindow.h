@@ -6,7 +6,9 @@
 
 class PeriodChoice;
 class QChart;
+class QChartView;
 class QLabel;
+class QScrollArea;
 
 // Each student's chance on a roster page as bars in percent (students absent today at 0), and
 // beside it the calls recorded for each student against the calls their chances promised over
@@ -32,6 +34,10 @@ public:
     QChart& callsChart() const { return *calls; }
     QString faultShown() const;
 
+    // As large as the students need, and no larger than the screen that shows it: the buttons
+    // stay in view, the charts scroll.
+    void fitToScreen();
+
 private:
     void showValues();
 
@@ -43,5 +49,7 @@ private:
     PeriodChoice* choice = nullptr;
     QChart* chances = nullptr;
     QChart* calls = nullptr;
+    QList<QChartView*> chartViews;
+    QScrollArea* scroller = nullptr;
     QLabel* fault = nullptr;
 };

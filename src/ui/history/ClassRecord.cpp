@@ -6,15 +6,34 @@
 #include "ui/widgets/StringGrid.h"
 #include "ui/workbook/PageView.h"
 
+#include <QGuiApplication>
+#include <QTimer>
+
+#include <algorithm>
+
 using History::Fault;
 using History::PageKey;
 
 ClassRecord::ClassRecord(const QString& databaseFile, const Document& document, PageView& pages,
                          Dialogs& dialogs, QObject* parent)
-    : QObject(parent), history(databaseFile), document(document), pages(pages), dialogs(dialogs)
+    : QObject(parent), history(databaseFile), document(document), pages(pages), dialogs(dialogs),
+      dayTimer(new QTimer(this))
 {
     pages.grid().setStrikeColumn(NameColumn);
     connect(&pages, &PageView::pageShown, this, &ClassRecord::reloadMarks);
+    // The day turns for the grid and for an open board alike, whatever the teacher does.
+    dayTimer->setObjectName(QStringLiteral("dayTimer"));
+    dayTimer->setSingleShot(true);
+    dayTimer->setTimerType(Qt::PreciseTimer);
+    connect(dayTimer, &QTimer::timeout, this, [this] {
+        followToday();
+        wakeAtNextDay();
+    });
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive)
+                    followToday();
+            });
     // A number or a name typed, pasted or cleared: the marks follow the students.
     connect(pages.grid().model(), &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& topLeft, const QModelIndex&, const QList<int>& roles) {
@@ -80,6 +99,14 @@ void ClassRecord::reloadMarks()
         tellLastFault();
     }
     applyMarks();
+    wakeAtNextDay();
+}
+
+// Woken early, the timer finds the same day and sleeps again for the moment left.
+void ClassRecord::wakeAtNextDay()
+{
+    const qint64 untilMidnight = history.now().msecsTo(history.nextDayStart());
+    dayTimer->start(int(std::clamp<qint64>(untilMidnight, 0, longestDayWait)));
 }
 
 void ClassRecord::followToday()
@@ -99,6 +126,7 @@ void ClassRecord::applyMarks()
     rows = now;
     if (countChanged)
         emit absentCountChanged(int(rows.size()));
+    emit absentRowsChanged();
 }
 
 Nomination::GridCells ClassRecord::drawCells() const

@@ -11,6 +11,7 @@
 class Dialogs;
 class Document;
 class PageView;
+class QTimer;
 
 // The main window's part that keeps the record of the class hour: the students absent today on
 // the page shown (greyed in the grid, left out of the draw), the calls the board makes, and
@@ -43,8 +44,12 @@ public:
     bool setAbsent(const History::StudentId& student, bool absent);
     // Reads today's marks of the page shown again and shows them.
     void reloadMarks();
-    // After midnight the marks of the day before are dropped: everyone is present again.
+    // After midnight the marks of the day before are dropped: everyone is present again. Runs
+    // by itself when the day turns, and whenever the program becomes active again.
     void followToday();
+    // The longest the record sleeps before it looks at the date again: a clock set by hand or
+    // a machine woken from sleep, when the timer stood still, is noticed within that.
+    static constexpr int longestDayWait = 5 * 60 * 1000;
 
     // The roster grid as the draw reads it: absent rows without tickets.
     Nomination::GridCells drawCells() const;
@@ -59,10 +64,13 @@ public:
 signals:
     // The number of absent rows on the page shown changed.
     void absentCountChanged(int count);
+    // Other rows are absent than before: marked, unmarked, or a new day begun.
+    void absentRowsChanged();
 
 private:
     Nomination::GridCells gridCells() const;
     void applyMarks();
+    void wakeAtNextDay();
     void tell(const History::Fault& fault);
 
     History::HistoryDatabase history;
@@ -71,6 +79,7 @@ private:
     Dialogs& dialogs;
     QList<History::StudentId> marks; // today's, of the page shown
     QDate marksDay;                  // the day they were read for
+    QTimer* dayTimer;                // wakes when that day ends
     QList<int> rows;
     QList<History::Fault::Kind> told;
     QList<History::Fault> waiting;

@@ -12,6 +12,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QTableView* tableView(QAbstractItemModel* model, const QString& name, QWidget* parent)
@@ -79,10 +81,12 @@ HistoryWindow::HistoryWindow(History::HistoryDatabase& history, CsvFileChooser c
     resize(980, 640);
 }
 
-void HistoryWindow::showPage(const History::PageKey& shownPage, const QString& name)
+void HistoryWindow::showPage(const History::PageKey& shownPage, const QString& name,
+                             const QList<History::StudentId>& pageStudents)
 {
     page = shownPage;
     pageName = name;
+    students = pageStudents;
     setWindowTitle(QStringLiteral("呼び出し履歴 - %1").arg(name));
     reload();
 }
@@ -101,10 +105,12 @@ void HistoryWindow::reload()
 {
     const History::Period chosen = period();
     History::Table callRows = History::callsTable(history, page, chosen);
-    History::Table countRows = History::countsTable(history, page, chosen);
+    History::Table countRows = History::countsTable(history, page, chosen, students);
     const History::Fault met = callRows.fault.isFault() ? callRows.fault : countRows.fault;
     const qsizetype callCount = callRows.rows.size();
-    const qsizetype studentCount = countRows.rows.size();
+    const qsizetype studentCount =
+        std::count_if(countRows.rows.cbegin(), countRows.rows.cend(),
+                      [](const QVariantList& row) { return row.value(2).toLongLong() > 0; });
     calls->setTable(std::move(callRows));
     counts->setTable(std::move(countRows));
     callsView->resizeColumnsToContents();

@@ -29,8 +29,10 @@ public:
     HistoryWindow(History::HistoryDatabase& history, CsvFileChooser chooseCsvFile, Teller tell,
                   QWidget* parent = nullptr);
 
-    // Reads the calls of this page (pageName as the teacher knows it) for the period chosen.
-    void showPage(const History::PageKey& page, const QString& pageName);
+    // Reads the calls of this page (pageName as the teacher knows it) for the period chosen;
+    // the counts list each of its students, called or not.
+    void showPage(const History::PageKey& page, const QString& pageName,
+                  const QList<History::StudentId>& students);
     History::Period period() const;
     void setPeriod(History::Period period);
     // Reads the record again.
@@ -50,6 +52,7 @@ private:
     const Teller tell;
     History::PageKey page;
     QString pageName;
+    QList<History::StudentId> students;
 
     PeriodChoice* choice = nullptr;
     History::TableModel* calls = nullptr;

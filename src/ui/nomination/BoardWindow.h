@@ -44,6 +44,8 @@ public:
 
     // The position in the ticket list of the ticket shown last.
     qint32 ticketPos() const { return position; }
+    // While the roulette runs (or a new round is announced) the ticket list is being read.
+    bool isSpinning() const { return spinning; }
 
     // The pauses of the roulette in milliseconds, 3033 in all: fast at first, then slowing.
     static constexpr std::array<int, 30> spinDelays{1,  2,  3,   4,   5,   6,   8,   10,  12,  14,

@@ -64,17 +64,47 @@ void NominationCommand::start()
     History::HistoryDatabase& history = record.database();
     if (!history.beginDraw(draw))
         record.tellLastFault();
+    // Who was called this round comes from the record; without one, the round lasts the board.
+    QSet<qint32> calledThisRound;
+    QList<Nomination::NumberTickets> ticketsOfEach =
+        rounds ? Nomination::ticketsPerNumber(ticketList) : QList<Nomination::NumberTickets>();
+
+    // The day may turn while the board is up: the students absent the day before take part
+    // from its next draw on. Only then are the tickets dealt again, never while the roulette
+    // reads them; a deal that finds nobody present keeps the tickets as they were.
+    bool dealAgain = false;
+    const auto dealForToday = [&] {
+        dealAgain = false;
+        const Nomination::GridCells cells = record.drawCells();
+        try {
+            QList<History::Share> shares = History::ticketShares(cells);
+            if (Nomination::buildTickets(cells, ticketList) != Nomination::BuildOutcome::Built)
+                return;
+            // A new draw, recorded with the next call, weighs its calls against today's shares.
+            draw = {record.shownPage(), std::move(shares), 0};
+        } catch (const AppError&) {
+            return; // the grid the board was opened with cannot change meanwhile
+        }
+        if (rounds)
+            ticketsOfEach = Nomination::ticketsPerNumber(ticketList);
+    };
+    QObject whileTheBoardIsUp;
+    connect(&record, &ClassRecord::absentRowsChanged, &whileTheBoardIsUp, [&] {
+        if (board.isSpinning())
+            dealAgain = true;
+        else
+            dealForToday();
+    });
+
     qint64 lastCall = 0;
     qint32 lastNumber = 0;
     board.setDrawnHandler([&](qint32 number) {
         lastNumber = number;
         lastCall = history.recordCall(draw, History::studentDrawn(draw.shares, number));
         record.tellLastFault();
+        if (dealAgain)
+            dealForToday();
     });
-    // Who was called this round comes from the record; without one, the round lasts the board.
-    QSet<qint32> calledThisRound;
-    const QList<Nomination::NumberTickets> ticketsOfEach =
-        rounds ? Nomination::ticketsPerNumber(ticketList) : QList<Nomination::NumberTickets>();
     if (rounds) {
         const QList<qint32> called = history.calledThisRound(draw.page);
         record.tellLastFault();

@@ -34,6 +34,7 @@ void MainWindow::createStatusBar()
     statusBar()->setSizeGripEnabled(false);
     statusBar()->hide();
     connect(record, &ClassRecord::absentCountChanged, this, &MainWindow::showAbsentCount);
+    connect(record, &ClassRecord::absentRowsChanged, this, &MainWindow::updateAbsentCommand);
 
     // The check mark follows the current row, whichever way it moved.
     StringGrid& grid = pages->grid();

@@ -1,6 +1,7 @@
 // The record of calls: the history of the page shown and the chart of its chances.
 #include "ui/shell/MainWindow.h"
 
+#include "core/history/Attendance.h"
 #include "core/history/HistoryDatabase.h"
 #include "core/system/AppError.h"
 #include "core/workbook/RosterLayout.h"
@@ -31,6 +32,20 @@ History::GridCells drawnColumnsOf(const StringGrid& grid)
             return QString();
         return rows[row][col];
     };
+}
+
+// Every student on the page: a row with a number and a name.
+QList<History::StudentId> studentsOf(const StringGrid& grid)
+{
+    const History::GridCells cells = [&grid](int col, int row) {
+        return grid.cell(col, row);
+    };
+    QList<History::StudentId> students;
+    for (int row = FirstStudentRow; row <= LastStudentRow; ++row) {
+        if (const std::optional<History::StudentId> student = History::studentOnRow(cells, row))
+            students.append(*student);
+    }
+    return students;
 }
 
 } // namespace
@@ -72,8 +87,10 @@ void MainWindow::showHistory()
             },
             [this](const QString& message) { dialogs->message(message); }, this);
     }
+    // The names as the grid shows them: what was typed in the plain grid goes there first.
+    pages->copyBackReleasedTitle();
     const History::PageKey page = shownPageKey();
-    historyView->showPage(page, page.page);
+    historyView->showPage(page, page.page, studentsOf(pages->grid()));
     historyView->show();
     historyView->raise();
     historyView->activateWindow();
@@ -95,6 +112,7 @@ void MainWindow::showChanceChart()
         dialogs->error(error.message());
         return;
     }
+    chanceChart->fitToScreen();
     chanceChart->show();
     chanceChart->raise();
     chanceChart->activateWindow();
