@@ -1,6 +1,7 @@
 #include "core/system/RegularFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -9,63 +10,48 @@
 
 namespace RegularFile {
 
-namespace {
-
-// Closes the descriptor on every way out.
-class Descriptor
+bool open(QFile& file, const QString& path, bool* missing)
 {
-public:
-    explicit Descriptor(int fd) : fd(fd) {}
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
+    if (missing)
+        *missing = false;
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        if (missing)
+            *missing = errno == ENOENT || errno == ENOTDIR;
+        return false;
     }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd; }
-
-private:
-    int fd;
-};
-
-} // namespace
+    struct stat status
+    {
+    };
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return false;
+    }
+    return true;
+}
 
 ReadResult read(const QString& path, qint64 largest)
 {
     using Outcome = ReadResult::Outcome;
-    const QByteArray name = QFile::encodeName(path);
-    const Descriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0)
-        return {errno == ENOENT || errno == ENOTDIR ? Outcome::NotFound : Outcome::Unreadable, {}};
-    struct stat status = {};
-    if (::fstat(file.get(), &status) != 0)
-        return {Outcome::Unreadable, {}};
-    if (!S_ISREG(status.st_mode))
-        return {Outcome::NotAFile, {}};
-    if (status.st_size > largest)
-        return {Outcome::TooLarge, {}};
-
-    // A file that grows while it is read is read no further than the caller can use.
-    QByteArray bytes;
-    bytes.resize(qsizetype(status.st_size) + 1);
-    qsizetype filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t got =
-            ::read(file.get(), bytes.data() + filled, size_t(bytes.size() - filled));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return {Outcome::Unreadable, {}};
-        if (got == 0)
-            break;
-        filled += got;
-        if (filled > largest)
-            return {Outcome::TooLarge, {}};
-        if (filled == bytes.size())
-            bytes.resize(qMin<qint64>(largest + 1, bytes.size() * 2));
+    QFile file;
+    bool missing = false;
+    if (!open(file, path, &missing)) {
+        if (missing)
+            return {Outcome::NotFound, {}};
+        return {QFileInfo::exists(path) && !QFileInfo(path).isFile() ? Outcome::NotAFile
+                                                                     : Outcome::Unreadable,
+                {}};
     }
-    bytes.truncate(filled);
+    if (file.size() > largest)
+        return {Outcome::TooLarge, {}};
+    // A file that grows while it is read is read no further than the caller can use.
+    QByteArray bytes = file.read(largest + 1);
+    if (file.error() != QFileDevice::NoError)
+        return {Outcome::Unreadable, {}};
+    if (bytes.size() > largest)
+        return {Outcome::TooLarge, {}};
     return {Outcome::Read, std::move(bytes)};
 }
 

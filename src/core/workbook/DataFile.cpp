@@ -2,6 +2,7 @@
 
 #include "core/system/AppError.h"
 #include "core/system/Memory.h"
+#include "core/system/RegularFile.h"
 #include "core/text/Conversions.h"
 #include "core/text/PlainNumbers.h"
 #include "core/text/ShiftJis.h"
@@ -601,7 +602,7 @@ ReadResult read(const QString& fileName, Workbook& workbook, FileStamp* stamp)
         readMoments.beforeOpening();
     QFile file;
     bool missing = false;
-    if (!openRegularFile(file, fileName, &missing))
+    if (!RegularFile::open(file, fileName, &missing))
         return {missing ? ReadResult::Outcome::NotFound : ReadResult::Outcome::Failed, {}, false};
     if (!Memory::canAllocate(file.size() * memoryPerFileByte))
         return {ReadResult::Outcome::TooLarge, {}, false};

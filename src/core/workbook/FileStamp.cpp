@@ -1,13 +1,11 @@
 #include "core/workbook/FileStamp.h"
 
+#include "core/system/RegularFile.h"
+
 #include <QHashFunctions>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -23,34 +21,12 @@ size_t digestOf(const char* data, qsizetype size, size_t digest)
 
 } // namespace
 
-bool openRegularFile(QFile& file, const QString& path, bool* missing)
-{
-    if (missing)
-        *missing = false;
-    const int descriptor =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
-        if (missing)
-            *missing = errno == ENOENT || errno == ENOTDIR;
-        return false;
-    }
-    struct stat status
-    {
-    };
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        return false;
-    }
-    return true;
-}
-
 // The digest only has to tell this file's contents apart from what someone else wrote into it,
 // so Qt's own hash will do: a cryptographic one took longer than the whole read at start-up.
 FileStamp FileStamp::of(const QString& path)
 {
     QFile file;
-    if (!openRegularFile(file, path))
+    if (!RegularFile::open(file, path))
         return {};
     std::array<char, digestBlock> block;
     size_t digest = 0;

@@ -21,9 +21,3 @@ struct FileStamp
     static FileStamp ofBytesRead(const QByteArray& bytes, const QFile& openFile);
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
-
-// Opens `file` for reading on the file at `path` when that is a regular file. The open never
-// waits (a named pipe put at the name would hold it until someone wrote to it), and whether the
-// file is regular is asked of the open file itself, so that what is read is what was checked.
-// `missing` tells a failure for want of any file at the path.
-bool openRegularFile(QFile& file, const QString& path, bool* missing = nullptr);
