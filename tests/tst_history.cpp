@@ -144,6 +144,8 @@ private slots:
     void callsWaitUntilTheRecordTakesThem_data();
     void callsWaitUntilTheRecordTakesThem();
     void takeBackWaitsForALock();
+    void lockAtOpeningIsTriedAgain();
+    void failedPreparationSaysWhy();
     void twoProgramsBothRecord();
     void faultMessagesNameTheFile();
 
@@ -695,6 +697,44 @@ void TestHistory::takeBackWaitsForALock()
     QVERIFY(holder.exec(QStringLiteral("ROLLBACK")));
     QVERIFY(history.writeUnwritten());
     QCOMPARE(holder.value(QStringLiteral("SELECT count(*) FROM calls")).toInt(), 0);
+}
+
+// The upgrade that a lock held at opening stopped is made at the next need, and no statement
+// runs on the schema half way.
+void TestHistory::lockAtOpeningIsTriedAgain()
+{
+    const StudentId aoki{3, QStringLiteral("青木")};
+    QVERIFY(HistoryDatabase(databasePath(), clock.function()).setAbsentToday(page1, aoki, true));
+    OwnConnection holder(databasePath());
+    QVERIFY(holder.exec(QStringLiteral("DROP TABLE rounds")));
+    QVERIFY(holder.exec(QStringLiteral("PRAGMA user_version = 1")));
+    QVERIFY(holder.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+
+    HistoryDatabase history(databasePath(), clock.function());
+    QVERIFY(history.absentToday(page1).isEmpty());
+    QCOMPARE(history.lastFault().kind, Fault::Kind::Locked);
+    QCOMPARE(history.lastFault().effect, Fault::Effect::NotRead);
+    QVERIFY(holder.exec(QStringLiteral("ROLLBACK")));
+
+    QVERIFY2(history.startRound(page1), qPrintable(history.lastFault().detail));
+    QCOMPARE(history.absentToday(page1), QList<StudentId>{aoki});
+    QCOMPARE(holder.value(QStringLiteral("PRAGMA user_version")).toInt(),
+             HistoryDatabase::schemaVersion());
+}
+
+// A statement that cannot be prepared says why, not that its values do not match.
+void TestHistory::failedPreparationSaysWhy()
+{
+    QVERIFY(HistoryDatabase(databasePath(), clock.function()).openOrCreate());
+    {
+        OwnConnection other(databasePath());
+        QVERIFY(other.exec(QStringLiteral("DROP TABLE rounds")));
+    }
+    HistoryDatabase history(databasePath(), clock.function());
+    QVERIFY(!history.startRound(page1));
+    QCOMPARE(history.lastFault().kind, Fault::Kind::Failed);
+    QVERIFY2(history.lastFault().detail.contains(QStringLiteral("no such table: rounds")),
+             qPrintable(history.lastFault().detail));
 }
 
 // Another program records its calls while this one records its own.

@@ -129,9 +129,12 @@ QString errorText(const QSqlError& error)
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
 }
 
-// Runs a prepared statement: the error of its run.
+// Runs a prepared statement: the error of its preparation when that failed (running it anyway
+// would only say that the parameters do not match), else the error of its run.
 QSqlError executed(QSqlQuery& query)
 {
+    if (query.lastError().isValid())
+        return query.lastError();
     if (!query.exec())
         return query.lastError();
     return {};
@@ -303,6 +306,10 @@ bool HistoryDatabase::open()
         setUp.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(lockWaitMilliseconds))
             ? migrate()
             : failed(setUp);
+    // A lock or a passing failure: opened and brought up to date again at the next need, never
+    // used half upgraded. A lasting fault keeps what it found, a file set aside is closed.
+    if (!ready && !fault.isLasting())
+        close();
     return ready;
 }
 
