@@ -121,3 +121,15 @@ inline void damagePages(const QString& file)
         damaged.write(QByteArray(16, '\xff'));
     }
 }
+
+// The pages of a record that a program has open damaged as damagePages() does: its log first
+// written into the file, so that the pages are read from there, and then a write of another
+// connection, after which the program reads them again.
+inline void damagePagesInUse(const QString& file)
+{
+    OwnConnection other(file);
+    QVERIFY(other.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+    const int version = other.value(QStringLiteral("PRAGMA user_version")).toInt();
+    damagePages(file);
+    QVERIFY(other.exec(QStringLiteral("PRAGMA user_version = %1").arg(version)));
+}

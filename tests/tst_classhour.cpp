@@ -47,6 +47,7 @@ struct ClassHour : ScriptedMain
     {
         MainWindow::Places places = MainWindow::Places::standard();
         places.historyFolder = folder;
+        places.settingsFile = folder + QStringLiteral("/tobirako.ini"); // written at closing
         return places;
     }
 
@@ -166,6 +167,9 @@ private slots:
     void dataFileHoldsNothingOfTheRecord();
     void unusableRecordIsToldOnceAndTheDrawGoesOn_data();
     void unusableRecordIsToldOnceAndTheDrawGoesOn();
+    void callsWaitForALockAndTheTeacherIsToldEachBoard();
+    void callsOfABoardThatMeetsACorruptPageGoToTheNewRecord();
+    void absencesAreReadOnceALockAtStartUpHasGone();
     void roundsCallEveryonePresentOnce();
 
 private:
@@ -525,8 +529,6 @@ void TestClassHour::unusableRecordIsToldOnceAndTheDrawGoesOn_data()
                                 << "はSQLite のデータベースではありません。";
     QTest::newRow("read-only") << "read-only"
                                << "は読み取り専用で、書き込めません。";
-    QTest::newRow("locked") << "locked"
-                            << "は、ほかに起動しているトビラコが使用中";
 }
 
 // Each is told once, naming the file; the draw deals and the board draws all the same. A
@@ -545,13 +547,9 @@ void TestClassHour::unusableRecordIsToldOnceAndTheDrawGoesOn()
     }
     const QByteArray before = readFile(databasePath());
     std::optional<WithoutOverridingPermissions> asAUser;
-    std::optional<OwnConnection> otherProgram;
     if (fault == "read-only") {
         QVERIFY(QFile::setPermissions(databasePath(), QFile::ReadOwner | QFile::ReadGroup));
         asAUser.emplace();
-    } else if (fault == "locked") {
-        otherProgram.emplace(databasePath());
-        QVERIFY(otherProgram->exec(QStringLiteral("BEGIN IMMEDIATE")));
     }
 
     ClassHour window(folder->path(), clock);
@@ -583,13 +581,119 @@ void TestClassHour::unusableRecordIsToldOnceAndTheDrawGoesOn()
         QVERIFY(keptAside.isEmpty());
         QCOMPARE(readFile(databasePath()), before);
     }
-    if (fault == "locked") {
-        // Once the other program is done, calls are recorded again, without a word.
-        otherProgram.reset();
+}
+
+// Calls made under another program's lock wait in memory; the teacher is told after every
+// board how many wait, and they are written with their own times once the lock has gone,
+// before the calls that follow. What never could be written is told at closing.
+void TestClassHour::callsWaitForALockAndTheTeacherIsToldEachBoard()
+{
+    QVERIFY(History::HistoryDatabase(databasePath()).openOrCreate());
+    ClassHour window(folder->path(), clock);
+    QList<Call> expected;
+    window.dialogs.boardRun = [&](BoardWindow& board) {
+        clock.time = clock.time.addSecs(60);
+        board.drawNext();
+        const int number = board.shownText.toInt();
+        expected.append({clock.time.toString(Qt::ISODate), window.main.shownPageKey().rosterFile,
+                         QStringLiteral("1組"), number, nameOf(number)});
+    };
+    OwnConnection otherProgram(databasePath());
+    QVERIFY(otherProgram.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    for (int board = 1; board <= 3; ++board) {
         window.main.command(QStringLiteral("startDraw"))->trigger();
-        QCOMPARE(callsIn(databasePath()).size(), 2);
-        QCOMPARE(messages().size(), 1);
+        QCOMPARE(messages().size(), board);
+        const QString told = messages().constLast();
+        QVERIFY2(told.contains(QStringLiteral("\"%1\" は、ほかに起動しているトビラコが使用中")
+                                   .arg(databasePath())) &&
+                     told.contains(QStringLiteral("書き込めなかった呼び出しと取り消し（%1 件）"
+                                                  "は覚えておき、書き込めるようになったときに"
+                                                  "記録します。")
+                                       .arg(board)),
+                 qPrintable(told));
     }
+    QVERIFY(otherProgram.exec(QStringLiteral("ROLLBACK")));
+    window.main.command(QStringLiteral("startDraw"))->trigger();
+    QCOMPARE(callsIn(databasePath()), expected);
+    QCOMPARE(messages().size(), 3);
+
+    QVERIFY(otherProgram.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    window.main.command(QStringLiteral("startDraw"))->trigger();
+    window.dialogs.askOverwriteAnswer = [](const QString&) {
+        return Dialogs::Answer::No; // closing without saving the roster
+    };
+    QVERIFY(window.main.close());
+    QCOMPARE(messages().size(), 5);
+    QVERIFY2(messages().constLast().contains(QStringLiteral(
+                 "書き込めなかった呼び出しと取り消し（1 件）は、記録されないまま終了します。")),
+             qPrintable(messages().constLast()));
+    QCOMPARE(callsIn(databasePath()).size(), expected.size() - 1);
+}
+
+// The calls of a board that meets a corrupt page wait, and go into the new record begun after
+// the teacher has been told.
+void TestClassHour::callsOfABoardThatMeetsACorruptPageGoToTheNewRecord()
+{
+    ClassHour window(folder->path(), clock);
+    QStringList shown;
+    window.dialogs.boardRun = [&](BoardWindow& board) {
+        board.drawNext();
+        damagePagesInUse(databasePath());
+        for (int i = 0; i < 2; ++i) {
+            clock.time = clock.time.addSecs(60);
+            board.drawNext();
+            shown.append(board.shownText);
+        }
+    };
+    window.main.command(QStringLiteral("startDraw"))->trigger();
+    const QList<Call> calls = callsIn(databasePath());
+    QCOMPARE(calls.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(calls[i].calledAt, QStringLiteral("2024-05-01T10:%1:30+09:00").arg(16 + i));
+        QCOMPARE(QString::number(calls[i].number), shown[i]);
+    }
+    OwnConnection fresh(databasePath());
+    QCOMPARE(fresh.value(QStringLiteral("SELECT sum(tickets) FROM draw_shares")).toInt(), 60);
+    QCOMPARE(messages().size(), 1);
+    QVERIFY2(messages().constFirst().contains(QStringLiteral("は壊れています。")) &&
+                 messages().constFirst().contains(
+                     QStringLiteral("書き込めなかった呼び出しと取り消し（2 件）は、新しいファイル"
+                                    "に記録します。")),
+             qPrintable(messages().constFirst()));
+}
+
+// A lock held at start-up stops the upgrade and the reading of today's absences; both are done
+// at the next need, so the absent student draws no tickets once the lock has gone.
+void TestClassHour::absencesAreReadOnceALockAtStartUpHasGone()
+{
+    {
+        ClassHour window(folder->path(), clock);
+        window.toggleAbsent(2);
+    }
+    OwnConnection otherProgram(databasePath());
+    QVERIFY(otherProgram.exec(QStringLiteral("DROP TABLE rounds")));
+    QVERIFY(otherProgram.exec(QStringLiteral("PRAGMA user_version = 1")));
+    QVERIFY(otherProgram.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    ClassHour window(folder->path(), clock);
+    QVERIFY(window.grid().greyedRows().isEmpty());
+    const QStringList toldAtStart = messages();
+    QVERIFY(otherProgram.exec(QStringLiteral("ROLLBACK")));
+
+    TicketList dealt;
+    window.dialogs.boardRun = [&](BoardWindow& board) {
+        dealt = window.main.nomination().tickets();
+        board.drawNext();
+    };
+    const qsizetype toldBefore = messages().size();
+    window.main.command(QStringLiteral("startDraw"))->trigger();
+    QCOMPARE(window.grid().greyedRows(), QList<int>{2});
+    QCOMPARE(dealt.size(), 41);
+    QCOMPARE(std::count(dealt.begin(), dealt.end(), 2), 0);
+    QCOMPARE(callsIn(databasePath()).size(), 1);
+    QCOMPARE(messages().size(), toldBefore);
+    QVERIFY(!toldAtStart.isEmpty());
+    QVERIFY2(toldAtStart.constLast().contains(QStringLiteral("呼び出し履歴を読めませんでした。")),
+             qPrintable(toldAtStart.constLast()));
 }
 
 // Rounds without repeats: each present student once per round, across boards and a restart;

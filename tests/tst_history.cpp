@@ -10,10 +10,13 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -63,6 +66,44 @@ QByteArray firstBytes(const QString& path, qint64 count)
     return file.open(QIODevice::ReadOnly) ? file.read(count) : QByteArray();
 }
 
+// What keeps the record from taking writes, until end(): another program's lock, or a disk
+// that is full for the record's own connection (its page limit at the pages it has).
+class Obstacle
+{
+public:
+    Obstacle(const QString& kind, const QString& file)
+    {
+        if (kind == QStringLiteral("lock")) {
+            holder.emplace(file);
+            QVERIFY(holder->exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        } else {
+            QSqlQuery full(recordConnection());
+            QVERIFY(full.exec(QStringLiteral("PRAGMA page_count")) && full.next());
+            QVERIFY(full.exec(
+                QStringLiteral("PRAGMA max_page_count = %1").arg(full.value(0).toLongLong())));
+        }
+    }
+    void end()
+    {
+        if (holder)
+            QVERIFY(holder->exec(QStringLiteral("ROLLBACK")));
+        else
+            QVERIFY(QSqlQuery(recordConnection())
+                        .exec(QStringLiteral("PRAGMA max_page_count = 1000000")));
+    }
+
+private:
+    // The one connection the record under test has open.
+    static QSqlDatabase recordConnection()
+    {
+        const QStringList names = QSqlDatabase::connectionNames().filter(
+            QRegularExpression(QStringLiteral("^tobirako-history-")));
+        return names.size() == 1 ? QSqlDatabase::database(names.first(), false) : QSqlDatabase();
+    }
+
+    std::optional<OwnConnection> holder;
+};
+
 QStringList filesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot,
@@ -100,6 +141,11 @@ private slots:
     void brokenFileIsSetAsideAndStartedAfresh();
     void readOnlyFileIsReadNotWritten();
     void lockedFileWaitsThenTellsAndRecovers();
+    void callsWaitUntilTheRecordTakesThem_data();
+    void callsWaitUntilTheRecordTakesThem();
+    void takeBackWaitsForALock();
+    void lockAtOpeningIsTriedAgain();
+    void failedPreparationSaysWhy();
     void twoProgramsBothRecord();
     void faultMessagesNameTheFile();
 
@@ -509,7 +555,7 @@ void TestHistory::brokenFileIsSetAsideAndStartedAfresh()
 
     HistoryDatabase history(databasePath(), clock.function());
     Draw draw = drawOf(page1, {{{1, "A"}, 10}});
-    QCOMPARE(history.recordCall(draw, {1, "A"}), 0);
+    QVERIFY(history.recordCall(draw, {1, "A"}) < 0); // kept in memory
     const Fault fault = history.lastFault();
     QCOMPARE(fault.kind, Fault::Kind::SetAside);
     QCOMPARE(fault.detail, detail);
@@ -517,15 +563,25 @@ void TestHistory::brokenFileIsSetAsideAndStartedAfresh()
              dir->filePath(QStringLiteral("tobirako-history-broken-20240501-101530.sqlite")));
     QCOMPARE(QFileInfo(fault.keptAs).size(), size);
     QCOMPARE(firstBytes(fault.keptAs, 4096), start);
-    // Nothing new until the teacher has been told.
+    // Nothing new until the teacher has been told; the calls meanwhile wait with their times.
     QVERIFY(!QFileInfo::exists(databasePath()));
-    QCOMPARE(history.recordCall(draw, {1, "A"}), 0);
+    clock.time = clock.time.addSecs(60);
+    QVERIFY(history.recordCall(draw, {2, "B"}) < 0);
     QVERIFY(!QFileInfo::exists(databasePath()));
+    QCOMPARE(history.unwrittenCount(), 2);
 
     QVERIFY(history.startAfresh());
+    QCOMPARE(history.unwrittenCount(), 0);
+    clock.time = clock.time.addSecs(60);
     QVERIFY(history.recordCall(draw, {1, "A"}) > 0);
     OwnConnection fresh(databasePath());
-    QCOMPARE(fresh.value(QStringLiteral("SELECT count(*) FROM calls")).toInt(), 1);
+    QCOMPARE(fresh.rows(QStringLiteral("SELECT substr(called_at, 12, 8), number, draw_id"
+                                       " FROM calls ORDER BY id")),
+             (QList<QVariantList>{
+                 {"10:15:30", 1, draw.id}, {"10:16:30", 2, draw.id}, {"10:17:30", 1, draw.id}}));
+    // Their draw is in the new file too, as its board began.
+    QCOMPARE(fresh.rows(QStringLiteral("SELECT id, started_at FROM draws")),
+             (QList<QVariantList>{{draw.id, "2024-05-01T10:15:30+09:00"}}));
 }
 
 void TestHistory::readOnlyFileIsReadNotWritten()
@@ -558,7 +614,7 @@ void TestHistory::lockedFileWaitsThenTellsAndRecovers()
         QVERIFY(holder.exec(QStringLiteral("BEGIN IMMEDIATE")));
         QElapsedTimer waited;
         waited.start();
-        QCOMPARE(history.recordCall(draw, {1, "A"}), 0);
+        QVERIFY(history.recordCall(draw, {1, "A"}) < 0); // kept in memory
         QVERIFY(waited.elapsed() >= 900);
         QVERIFY(waited.elapsed() < 5000);
         QCOMPARE(history.lastFault().kind, Fault::Kind::Locked);
@@ -568,6 +624,117 @@ void TestHistory::lockedFileWaitsThenTellsAndRecovers()
         QVERIFY(holder.exec(QStringLiteral("ROLLBACK")));
     }
     QVERIFY(history.recordCall(draw, {1, "A"}) > 0);
+    OwnConnection other(databasePath());
+    QCOMPARE(other.value(QStringLiteral("SELECT count(*) FROM calls")).toInt(), 2);
+}
+
+void TestHistory::callsWaitUntilTheRecordTakesThem_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<int>("fault");
+    QTest::newRow("another program's lock") << "lock" << int(Fault::Kind::Locked);
+    QTest::newRow("a full disk") << "full" << int(Fault::Kind::Full);
+}
+
+// Kept in memory in order, each with the time it was made, and written at the next chance,
+// each once; one still waiting is taken back from memory; an absence is not recorded, and
+// that is what the fault says.
+void TestHistory::callsWaitUntilTheRecordTakesThem()
+{
+    QFETCH(QString, obstacle);
+    QFETCH(int, fault);
+    HistoryDatabase history(databasePath(), clock.function());
+    const StudentId a{1, QString(5000, u'名')}; // longer than a page: its call needs new pages
+    const StudentId b{2, QStringLiteral("伊藤")};
+    Draw draw = drawOf(page1, {{a, 10}, {b, 10}});
+    QVERIFY(history.beginDraw(draw));
+    Obstacle blocking(obstacle, databasePath());
+    const auto callAt = [&](int minute, const StudentId& student) {
+        clock.time.setTime(QTime(10, minute));
+        return history.recordCall(draw, student);
+    };
+
+    QVERIFY(callAt(20, a) < 0);
+    QCOMPARE(int(history.lastFault().kind), fault);
+    QCOMPARE(history.lastFault().effect, Fault::Effect::Kept);
+    QCOMPARE(history.lastFault().unwritten, 1);
+    const qint64 takenBack = callAt(21, b);
+    QVERIFY(takenBack < 0);
+    QVERIFY(callAt(22, a) < 0);
+    QVERIFY(history.removeCall(takenBack));
+    QCOMPARE(history.unwrittenCount(), 2);
+    QVERIFY(!history.setAbsentToday(page1, b, true));
+    QCOMPARE(int(history.lastFault().kind), fault);
+    QCOMPARE(history.lastFault().effect, Fault::Effect::NotRecorded);
+    QCOMPARE(history.lastFault().unwritten, 2);
+
+    blocking.end();
+    QVERIFY(callAt(30, b) > 0);
+    QCOMPARE(history.unwrittenCount(), 0);
+    QVERIFY(history.writeUnwritten());
+    OwnConnection other(databasePath());
+    QCOMPARE(
+        other.rows(QStringLiteral("SELECT substr(called_at, 12, 5), number, draw_id"
+                                  " FROM calls ORDER BY id")),
+        (QList<QVariantList>{{"10:20", 1, draw.id}, {"10:22", 1, draw.id}, {"10:30", 2, draw.id}}));
+    QCOMPARE(other.value(QStringLiteral("SELECT count(*) FROM draws")).toInt(), 1);
+    QVERIFY(history.absentToday(page1).isEmpty());
+}
+
+// A take back whose deletion cannot run waits too, and is done once the lock has gone.
+void TestHistory::takeBackWaitsForALock()
+{
+    HistoryDatabase history(databasePath(), clock.function());
+    Draw draw = drawOf(page1, {{{1, "A"}, 10}});
+    const qint64 call = history.recordCall(draw, {1, "A"});
+    QVERIFY(call > 0);
+    OwnConnection holder(databasePath());
+    QVERIFY(holder.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    QVERIFY(!history.removeCall(call));
+    QCOMPARE(history.lastFault().kind, Fault::Kind::Locked);
+    QCOMPARE(history.lastFault().effect, Fault::Effect::Kept);
+    QCOMPARE(history.unwrittenCount(), 1);
+    QVERIFY(holder.exec(QStringLiteral("ROLLBACK")));
+    QVERIFY(history.writeUnwritten());
+    QCOMPARE(holder.value(QStringLiteral("SELECT count(*) FROM calls")).toInt(), 0);
+}
+
+// The upgrade that a lock held at opening stopped is made at the next need, and no statement
+// runs on the schema half way.
+void TestHistory::lockAtOpeningIsTriedAgain()
+{
+    const StudentId aoki{3, QStringLiteral("青木")};
+    QVERIFY(HistoryDatabase(databasePath(), clock.function()).setAbsentToday(page1, aoki, true));
+    OwnConnection holder(databasePath());
+    QVERIFY(holder.exec(QStringLiteral("DROP TABLE rounds")));
+    QVERIFY(holder.exec(QStringLiteral("PRAGMA user_version = 1")));
+    QVERIFY(holder.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+
+    HistoryDatabase history(databasePath(), clock.function());
+    QVERIFY(history.absentToday(page1).isEmpty());
+    QCOMPARE(history.lastFault().kind, Fault::Kind::Locked);
+    QCOMPARE(history.lastFault().effect, Fault::Effect::NotRead);
+    QVERIFY(holder.exec(QStringLiteral("ROLLBACK")));
+
+    QVERIFY2(history.startRound(page1), qPrintable(history.lastFault().detail));
+    QCOMPARE(history.absentToday(page1), QList<StudentId>{aoki});
+    QCOMPARE(holder.value(QStringLiteral("PRAGMA user_version")).toInt(),
+             HistoryDatabase::schemaVersion());
+}
+
+// A statement that cannot be prepared says why, not that its values do not match.
+void TestHistory::failedPreparationSaysWhy()
+{
+    QVERIFY(HistoryDatabase(databasePath(), clock.function()).openOrCreate());
+    {
+        OwnConnection other(databasePath());
+        QVERIFY(other.exec(QStringLiteral("DROP TABLE rounds")));
+    }
+    HistoryDatabase history(databasePath(), clock.function());
+    QVERIFY(!history.startRound(page1));
+    QCOMPARE(history.lastFault().kind, Fault::Kind::Failed);
+    QVERIFY2(history.lastFault().detail.contains(QStringLiteral("no such table: rounds")),
+             qPrintable(history.lastFault().detail));
 }
 
 // Another program records its calls while this one records its own.

@@ -14,6 +14,7 @@
 #include <limits>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 namespace History {
 
@@ -31,6 +32,7 @@ enum SqliteCode {
     Locked = 6,
     ReadOnly = 8,
     Corrupt = 11,
+    Full = 13,
     CantOpen = 14,
     NotADatabase = 26,
 };
@@ -127,6 +129,17 @@ QString errorText(const QSqlError& error)
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
 }
 
+// Runs a prepared statement: the error of its preparation when that failed (running it anyway
+// would only say that the parameters do not match), else the error of its run.
+QSqlError executed(QSqlQuery& query)
+{
+    if (query.lastError().isValid())
+        return query.lastError();
+    if (!query.exec())
+        return query.lastError();
+    return {};
+}
+
 // A free name beside the file for keeping it: "tobirako-history-broken-20240501-101530.sqlite".
 QString keepingName(const QString& path, const QDateTime& now)
 {
@@ -215,7 +228,7 @@ bool HistoryDatabase::openOrCreate()
 bool HistoryDatabase::startAfresh()
 {
     awaitingFresh = false;
-    return openOrCreate();
+    return openOrCreate() && writeUnwritten();
 }
 
 void HistoryDatabase::closeFor(const Fault& why)
@@ -229,6 +242,13 @@ bool HistoryDatabase::succeeded()
 {
     fault = {};
     return true;
+}
+
+bool HistoryDatabase::notDone(Fault::Effect effect)
+{
+    fault.effect = effect;
+    fault.unwritten = unwrittenCount();
+    return false;
 }
 
 bool HistoryDatabase::ensureOpen(Need need)
@@ -248,7 +268,9 @@ bool HistoryDatabase::ensureOpen(Need need)
         fault = {};
         return false; // nothing recorded yet
     }
-    return open();
+    if (open())
+        return true;
+    return need == Need::Read ? notDone(Fault::Effect::NotRead) : false;
 }
 
 bool HistoryDatabase::open()
@@ -286,9 +308,15 @@ bool HistoryDatabase::open()
         return failedWith(primaryCode(error) < 0 ? CantOpen : primaryCode(error), errorText(error));
     }
     QSqlQuery setUp(db);
-    if (!setUp.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(lockWaitMilliseconds)))
-        return failed(setUp);
-    return migrate();
+    const bool ready =
+        setUp.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(lockWaitMilliseconds))
+            ? migrate()
+            : failed(setUp);
+    // A lock or a passing failure: opened and brought up to date again at the next need, never
+    // used half upgraded. A lasting fault keeps what it found, a file set aside is closed.
+    if (!ready && !fault.isLasting())
+        close();
+    return ready;
 }
 
 namespace {
@@ -390,6 +418,9 @@ bool HistoryDatabase::failedWith(int sqliteCode, const QString& text)
         readOnly = true;
         fault = {Fault::Kind::ReadOnly, path, text, {}};
         break;
+    case Full:
+        fault = {Fault::Kind::Full, path, text, {}};
+        break;
     case Corrupt:
         setAside(QStringLiteral("壊れています"));
         break;
@@ -411,6 +442,8 @@ bool HistoryDatabase::failedWith(int sqliteCode, const QString& text)
 void HistoryDatabase::setAside(const QString& why)
 {
     close();
+    drawRows.clear();
+    callRows.clear();
     const QString kept = keepingName(path, now());
     if (!QFile::rename(path, kept)) {
         closeFor({Fault::Kind::CannotSetAside, path, why, {}});
@@ -434,100 +467,204 @@ QSqlQuery HistoryDatabase::prepared(const QString& sql)
 
 bool HistoryDatabase::run(QSqlQuery& query)
 {
-    if (!query.exec())
-        return failed(query);
+    const QSqlError error = executed(query);
+    if (error.isValid())
+        return failedWith(primaryCode(error), errorText(error));
     return succeeded();
 }
 
 bool HistoryDatabase::readRows(QSqlQuery& select, const std::function<void(const QSqlQuery&)>& row)
 {
     if (!run(select))
-        return false;
+        return notDone(Fault::Effect::NotRead);
     while (select.next())
         row(select);
-    if (select.lastError().isValid())
-        return failed(select);
+    if (select.lastError().isValid()) {
+        failed(select);
+        return notDone(Fault::Effect::NotRead);
+    }
     return true;
 }
 
-bool HistoryDatabase::beginDraw(Draw& draw)
+bool HistoryDatabase::writeInOne(const std::function<QSqlError()>& work)
 {
-    draw.id = 0;
-    if (!ensureOpen(Need::Write))
-        return false;
     QSqlDatabase& db = connection->db;
     QSqlQuery begin(db);
     if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
         return failed(begin);
-    QSqlQuery insertDraw = prepared(
+    QSqlError error = work();
+    if (!error.isValid()) {
+        QSqlQuery commit(db);
+        if (commit.exec(QStringLiteral("COMMIT")))
+            return true;
+        error = commit.lastError();
+    }
+    connection->insertCall.reset(); // its error would stay with it
+    QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+    return failedWith(primaryCode(error), errorText(error));
+}
+
+void HistoryDatabase::stamp(Draw& draw)
+{
+    if (draw.serial != 0)
+        return;
+    draw.serial = ++lastSerial;
+    draw.startedAt = now();
+}
+
+QSqlError HistoryDatabase::insertDraw(const Draw& draw, qint64& row)
+{
+    QSqlQuery insert = prepared(
         QStringLiteral("INSERT INTO draws (roster_file, page, started_at) VALUES (?, ?, ?)"));
-    insertDraw.addBindValue(text(draw.page.rosterFile));
-    insertDraw.addBindValue(text(draw.page.page));
-    insertDraw.addBindValue(isoWithOffset(now()));
+    insert.addBindValue(text(draw.page.rosterFile));
+    insert.addBindValue(text(draw.page.page));
+    insert.addBindValue(isoWithOffset(draw.startedAt));
+    if (const QSqlError error = executed(insert); error.isValid())
+        return error;
+    row = insert.lastInsertId().toLongLong();
     QSqlQuery insertShare = prepared(QStringLiteral(
         "INSERT INTO draw_shares (draw_id, number, name, tickets) VALUES (?, ?, ?, ?)"));
-    const auto fail = [&](const QSqlQuery& query) {
-        const QSqlError error = query.lastError();
-        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-        return failedWith(primaryCode(error), errorText(error));
-    };
-    if (!insertDraw.exec())
-        return fail(insertDraw);
-    const qint64 id = insertDraw.lastInsertId().toLongLong();
     for (const Share& share : draw.shares) {
-        insertShare.bindValue(0, id);
+        insertShare.bindValue(0, row);
         insertShare.bindValue(1, share.student.number);
         insertShare.bindValue(2, text(share.student.name));
         insertShare.bindValue(3, share.tickets);
-        if (!insertShare.exec())
-            return fail(insertShare);
+        if (const QSqlError error = executed(insertShare); error.isValid())
+            return error;
     }
-    QSqlQuery commit(db);
-    if (!commit.exec(QStringLiteral("COMMIT")))
-        return fail(commit);
-    draw.id = id;
-    return succeeded();
+    return {};
 }
 
-qint64 HistoryDatabase::recordCall(Draw& draw, const StudentId& student)
+QSqlError HistoryDatabase::insertCall(const Unwritten& call, qint64 drawRow, qint64& row)
 {
-    // A draw that could not be recorded when its board opened is tried again: a lock may
-    // have passed.
-    if (draw.id == 0 && !beginDraw(draw))
-        return 0;
-    if (!ensureOpen(Need::Write))
-        return 0;
     std::unique_ptr<QSqlQuery>& insert = connection->insertCall;
     if (!insert) {
         insert = std::make_unique<QSqlQuery>(
             prepared(QStringLiteral("INSERT INTO calls (called_at, called_utc, roster_file, page,"
                                     " number, name, draw_id) VALUES (?, ?, ?, ?, ?, ?, ?)")));
     }
-    const QDateTime time = now();
-    insert->bindValue(0, isoWithOffset(time));
-    insert->bindValue(1, time.toMSecsSinceEpoch());
-    insert->bindValue(2, text(draw.page.rosterFile));
-    insert->bindValue(3, text(draw.page.page));
-    insert->bindValue(4, student.number);
-    insert->bindValue(5, text(student.name));
-    insert->bindValue(6, draw.id);
-    if (!insert->exec()) {
-        failed(*insert);
-        return 0;
-    }
-    const qint64 id = insert->lastInsertId().toLongLong();
+    insert->bindValue(0, isoWithOffset(call.at));
+    insert->bindValue(1, call.at.toMSecsSinceEpoch());
+    insert->bindValue(2, text(call.draw.page.rosterFile));
+    insert->bindValue(3, text(call.draw.page.page));
+    insert->bindValue(4, call.student.number);
+    insert->bindValue(5, text(call.student.name));
+    insert->bindValue(6, drawRow);
+    if (const QSqlError error = executed(*insert); error.isValid())
+        return error;
+    row = insert->lastInsertId().toLongLong();
     insert->finish();
-    succeeded();
-    return id;
+    return {};
 }
 
-bool HistoryDatabase::removeCall(qint64 id)
+// All that waits in one transaction, in the order it was made: rows are known, and taken off
+// the list, only once they are committed, so each is written once.
+bool HistoryDatabase::writeUnwritten()
 {
+    if (unwritten.isEmpty())
+        return succeeded();
     if (!ensureOpen(Need::Write))
+        return notDone(Fault::Effect::Kept);
+    QHash<qint64, qint64> newDraws;
+    QHash<qint64, qint64> newCalls;
+    QList<qint64> takenBack;
+    const bool written = writeInOne([&]() -> QSqlError {
+        for (const Unwritten& item : std::as_const(unwritten)) {
+            if (item.kind == Unwritten::Kind::TakeBack) {
+                // A call of a file set aside since is left there as it was.
+                const qint64 row = callRows.value(item.call);
+                if (row == 0)
+                    continue;
+                QSqlQuery remove = prepared(QStringLiteral("DELETE FROM calls WHERE id = ?"));
+                remove.addBindValue(row);
+                if (const QSqlError error = executed(remove); error.isValid())
+                    return error;
+                takenBack.append(item.call);
+                continue;
+            }
+            qint64 drawRow = drawRows.value(item.draw.serial, newDraws.value(item.draw.serial));
+            if (drawRow == 0) {
+                if (const QSqlError error = insertDraw(item.draw, drawRow); error.isValid())
+                    return error;
+                newDraws.insert(item.draw.serial, drawRow);
+            }
+            qint64 row = 0;
+            if (const QSqlError error = insertCall(item, drawRow, row); error.isValid())
+                return error;
+            newCalls.insert(item.call, row);
+        }
+        return {};
+    });
+    if (!written)
+        return notDone(Fault::Effect::Kept);
+    drawRows.insert(newDraws);
+    callRows.insert(newCalls);
+    for (const qint64 call : std::as_const(takenBack))
+        callRows.remove(call);
+    unwritten.clear();
+    return succeeded();
+}
+
+bool HistoryDatabase::beginDraw(Draw& draw)
+{
+    stamp(draw);
+    draw.id = drawRows.value(draw.serial);
+    if (draw.id != 0)
+        return succeeded();
+    if (!writeUnwritten() || !ensureOpen(Need::Write))
+        return notDone(Fault::Effect::Kept);
+    qint64 row = 0;
+    if (!writeInOne([&] { return insertDraw(draw, row); }))
+        return notDone(Fault::Effect::Kept);
+    drawRows.insert(draw.serial, row);
+    draw.id = row;
+    return succeeded();
+}
+
+qint64 HistoryDatabase::recordCall(Draw& draw, const StudentId& student)
+{
+    if (closedForWriting()) {
+        ensureOpen(Need::Write); // says why, unless it was told already
+        return 0;
+    }
+    stamp(draw);
+    const qint64 call = --lastWaitingCall;
+    unwritten.append({Unwritten::Kind::Call, call, draw, student, now()});
+    if (writeUnwritten()) {
+        draw.id = drawRows.value(draw.serial);
+        const qint64 row = callRows.take(call);
+        callRows.insert(row, row); // answered by its row: known by that from now on
+        return row;
+    }
+    if (closedForWriting()) { // found just now: this one is not kept
+        unwritten.removeLast();
+        fault.unwritten = unwrittenCount();
+        return 0;
+    }
+    return call;
+}
+
+bool HistoryDatabase::removeCall(qint64 call)
+{
+    const auto waiting = std::find_if(unwritten.begin(), unwritten.end(), [call](const auto& item) {
+        return item.kind == Unwritten::Kind::Call && item.call == call;
+    });
+    if (waiting != unwritten.end()) {
+        unwritten.erase(waiting);
+        return succeeded();
+    }
+    if (closedForWriting()) {
+        ensureOpen(Need::Write);
         return false;
-    QSqlQuery remove = prepared(QStringLiteral("DELETE FROM calls WHERE id = ?"));
-    remove.addBindValue(id);
-    return run(remove);
+    }
+    if (!callRows.contains(call))
+        return succeeded(); // never written, or in a file set aside since
+    unwritten.append({Unwritten::Kind::TakeBack, call, {}, {}, {}});
+    if (writeUnwritten())
+        return true;
+    if (closedForWriting())
+        unwritten.removeLast();
+    return notDone(Fault::Effect::Kept);
 }
 
 QList<StudentId> HistoryDatabase::absentToday(const PageKey& page)
@@ -581,8 +718,9 @@ bool HistoryDatabase::startRound(const PageKey& page)
 
 bool HistoryDatabase::setAbsentToday(const PageKey& page, const StudentId& student, bool absent)
 {
-    if (!ensureOpen(Need::Write))
-        return false;
+    // A chance for what waits, which goes first; while it cannot be written, neither can this.
+    if (!writeUnwritten() || !ensureOpen(Need::Write))
+        return notDone(Fault::Effect::NotRecorded);
     QSqlQuery change = prepared(
         absent ? QStringLiteral("INSERT OR IGNORE INTO absences (roster_file, page, day, number,"
                                 " name) VALUES (?, ?, ?, ?, ?)")

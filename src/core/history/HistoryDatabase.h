@@ -3,7 +3,9 @@
 #include "core/history/HistoryFault.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 
@@ -49,7 +51,12 @@ struct Draw
 {
     PageKey page;
     QList<Share> shares;
-    qint64 id = 0;
+    qint64 id = 0; // its row in the record; 0 while it is not written there
+    // Given by the record at the draw's first use: the draw as this run knows it, and when its
+    // board opened. A call that waits in memory is written later with these, also into a new
+    // file that follows one set aside.
+    qint64 serial = 0;
+    QDateTime startedAt = {};
 };
 
 // Calls and expected calls of one student over a period: each call counts every student's
@@ -96,14 +103,26 @@ public:
     // it can be written shows at the first write.
     bool openOrCreate();
 
-    // The draw of a board that opens; false when it could not be recorded (its calls are not
-    // recorded then either).
+    // Calls and take backs that the record could not take when they were made (a lock held
+    // past the wait, a full disk, a file set aside) wait in memory, in order, each with its own
+    // time, and are written at the next write or writeUnwritten(), each once. Nothing is kept
+    // once the record is closed for the run.
+
+    // The draw of a board that opens, after what waits; false when it could not be written now
+    // (it is written with its first call).
     bool beginDraw(Draw& draw);
-    // A call of a draw: its id, 0 when it was not recorded. A draw not recorded yet is
-    // recorded first.
+    // A call of a draw, after what waits: its row once written; a negative number while it
+    // waits in memory; 0 when the record is closed for the run and it is not kept. A draw not
+    // written yet is written first.
     qint64 recordCall(Draw& draw, const StudentId& student);
-    // Removes one call; false when it could not be removed.
-    bool removeCall(qint64 id);
+    // Takes back a call that recordCall() answered: one still waiting is dropped from memory,
+    // a written one deleted. False when it is not done now: a deletion the record cannot take
+    // now waits like a call; none waits once the record is closed for the run.
+    bool removeCall(qint64 call);
+    // How many calls and take backs wait in memory.
+    int unwrittenCount() const { return int(unwritten.size()); }
+    // Writes what waits; true when nothing waits any more.
+    bool writeUnwritten();
 
     // Rounds without repeats: the attendance numbers called on a page since its round began
     // (none before a round ever began there), and a new round beginning now.
@@ -127,6 +146,16 @@ public:
 
 private:
     class Connection;
+    // A call or a take back the record could not take when it was made.
+    struct Unwritten
+    {
+        enum class Kind { Call, TakeBack };
+        Kind kind = Kind::Call;
+        qint64 call = 0;   // what recordCall() answered for it
+        Draw draw;         // a call's draw
+        StudentId student; // who was called
+        QDateTime at;      // when
+    };
 
     enum class Need { Read, Write };
     bool ensureOpen(Need need);
@@ -139,6 +168,16 @@ private:
     bool failedWith(int sqliteCode, const QString& text);
     void setAside(const QString& why);
     bool succeeded();
+    // Says in lastFault() what became of the operation's work; returns false.
+    bool notDone(Fault::Effect effect);
+    // The record is closed for writing for the rest of the run.
+    bool closedForWriting() const { return unusable || readOnly; }
+    // Runs `work` in one write transaction: all of it is committed, or nothing and lastFault()
+    // says why.
+    bool writeInOne(const std::function<QSqlError()>& work);
+    void stamp(Draw& draw);
+    QSqlError insertDraw(const Draw& draw, qint64& row);
+    QSqlError insertCall(const Unwritten& call, qint64 drawRow, qint64& row);
     // A lasting fault: nothing more is tried in this run.
     void closeFor(const Fault& why);
     QSqlQuery prepared(const QString& sql);
@@ -156,6 +195,14 @@ private:
     bool unusable = false;
     bool readOnly = false;
     bool awaitingFresh = false;
+
+    QList<Unwritten> unwritten;
+    // The rows that draws (by serial) and calls (by what recordCall() answered) have in the
+    // file now open; forgotten when it is set aside, whose rows are never touched again.
+    QHash<qint64, qint64> drawRows;
+    QHash<qint64, qint64> callRows;
+    qint64 lastSerial = 0;
+    qint64 lastWaitingCall = 0; // counts down from -1
 };
 
 } // namespace History

@@ -94,8 +94,12 @@ void ClassRecord::reloadMarks()
 {
     marks.clear();
     marksDay = history.now().date();
+    marksRead = true;
     if (pages.showsRosterPage()) {
         marks = history.absentToday(shownPage());
+        // Unread marks would let an absent student draw tickets once the record opens again.
+        const Fault& fault = history.lastFault();
+        marksRead = !fault.isFault() || fault.effect != Fault::Effect::NotRead;
         tellLastFault();
     }
     applyMarks();
@@ -111,8 +115,20 @@ void ClassRecord::wakeAtNextDay()
 
 void ClassRecord::followToday()
 {
-    if (history.now().date() != marksDay)
+    if (history.now().date() != marksDay || !marksRead)
         reloadMarks();
+}
+
+void ClassRecord::finish()
+{
+    if (history.unwrittenCount() == 0 || history.writeUnwritten())
+        return;
+    Fault lost = history.lastFault().isFault() ? history.lastFault() : history.closingFault();
+    if (!lost.isFault())
+        lost = {Fault::Kind::Failed, history.file(), {}, {}};
+    lost.effect = Fault::Effect::LostAtClosing;
+    lost.unwritten = history.unwrittenCount();
+    dialogs.message(History::faultMessage(lost), MessageBoxes::Placement::ScreenCentre);
 }
 
 void ClassRecord::applyMarks()
@@ -147,13 +163,16 @@ void ClassRecord::tell(const Fault& fault)
         waiting.append(fault);
         return;
     }
-    // A file set aside is news each time; anything else is told once.
-    if (fault.kind != Fault::Kind::SetAside) {
+    // A lasting fault changes nothing more once told. A passing one is told each time: calls
+    // wait in memory, or a change was not recorded; a file set aside is news each time.
+    if (fault.isLasting()) {
         if (told.contains(fault.kind))
             return;
         told.append(fault.kind);
     }
-    dialogs.message(History::faultMessage(fault), MessageBoxes::Placement::ScreenCentre);
+    Fault now = fault;
+    now.unwritten = history.unwrittenCount(); // as it stands when the teacher reads it
+    dialogs.message(History::faultMessage(now), MessageBoxes::Placement::ScreenCentre);
     if (fault.kind == Fault::Kind::SetAside && !history.startAfresh())
         tellLastFault();
 }
@@ -166,7 +185,16 @@ void ClassRecord::holdMessages()
 void ClassRecord::releaseMessages()
 {
     holding = false;
+    // A board's calls may meet the same passing fault many times: the last one is told, as it
+    // stands after the board, unless everything has been written meanwhile.
     const QList<Fault> faults = std::exchange(waiting, {});
-    for (const Fault& fault : faults)
-        tell(fault);
+    std::optional<Fault> passing;
+    for (const Fault& fault : faults) {
+        if (fault.isLasting() || fault.kind == Fault::Kind::SetAside)
+            tell(fault);
+        else
+            passing = fault;
+    }
+    if (passing && (passing->effect != Fault::Effect::Kept || history.unwrittenCount() > 0))
+        tell(*passing);
 }

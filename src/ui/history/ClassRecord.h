@@ -15,8 +15,9 @@ class QTimer;
 
 // The main window's part that keeps the record of the class hour: the students absent today on
 // the page shown (greyed in the grid, left out of the draw), the calls the board makes, and
-// what the teacher is told when the record cannot be used. Each kind of fault is told once in
-// a run; while the board is up, messages wait until it has closed.
+// what the teacher is told when the record cannot be used. A lasting fault is told once in a
+// run, a passing one each time it holds calls back or loses a change; while the board is up,
+// messages wait until it has closed.
 class ClassRecord : public QObject
 {
     Q_OBJECT
@@ -45,17 +46,20 @@ public:
     // Reads today's marks of the page shown again and shows them.
     void reloadMarks();
     // After midnight the marks of the day before are dropped: everyone is present again. Runs
-    // by itself when the day turns, and whenever the program becomes active again.
+    // by itself when the day turns, and whenever the program becomes active again. Marks that
+    // could not be read are read again.
     void followToday();
     // The longest the record sleeps before it looks at the date again: a clock set by hand or
     // a machine woken from sleep, when the timer stood still, is noticed within that.
     static constexpr int longestDayWait = 5 * 60 * 1000;
+    // At the program's end: what still waits is written, or the teacher is told it never was.
+    void finish();
 
     // The roster grid as the draw reads it: absent rows without tickets.
     Nomination::GridCells drawCells() const;
 
-    // Tells the database's last fault, once per kind; a file set aside is started afresh
-    // after the teacher has read why.
+    // Tells the database's last fault; a file set aside is started afresh after the teacher
+    // has read why.
     void tellLastFault();
     // While held, faults wait and are told on release.
     void holdMessages();
@@ -80,6 +84,7 @@ private:
     QList<History::StudentId> marks; // today's, of the page shown
     QDate marksDay;                  // the day they were read for
     QTimer* dayTimer;                // wakes when that day ends
+    bool marksRead = false;
     QList<int> rows;
     QList<History::Fault::Kind> told;
     QList<History::Fault> waiting;

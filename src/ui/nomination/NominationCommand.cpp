@@ -59,10 +59,17 @@ void NominationCommand::start()
         return;
     }
 
-    // Recorded before the board opens, so that a record that cannot be used is told now
-    // rather than over the class's board.
+    // Recorded before the board opens, so that a record that cannot be used, or a file set
+    // aside, is told now rather than over the class's board. A passing fault waits: the
+    // board's calls wait in memory with it, and the teacher hears of both once it has closed.
     History::HistoryDatabase& history = record.database();
-    if (!history.beginDraw(draw))
+    const bool drawWritten = history.beginDraw(draw);
+    const History::Fault& fault = history.lastFault();
+    const bool tellNow = fault.isLasting() || fault.kind == History::Fault::Kind::SetAside;
+    if (!drawWritten && tellNow)
+        record.tellLastFault();
+    record.holdMessages();
+    if (!drawWritten && !tellNow)
         record.tellLastFault();
     // Who was called this round comes from the record; without one, the round lasts the board.
     QSet<qint32> calledThisRound;
@@ -96,7 +103,7 @@ void NominationCommand::start()
             dealForToday();
     });
 
-    qint64 lastCall = 0;
+    qint64 lastCall = 0; // as the record answered: negative while it waits in memory
     qint32 lastNumber = 0;
     board.setDrawnHandler([&](qint32 number) {
         lastNumber = number;
@@ -127,7 +134,6 @@ void NominationCommand::start()
         lastCall = 0;
         calledThisRound.remove(lastNumber); // called no more: back in the round
     });
-    record.holdMessages();
     dialogs.runBoard(board);
     record.releaseMessages();
 }

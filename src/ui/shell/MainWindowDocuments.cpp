@@ -7,6 +7,7 @@
 #include "core/shell/RosterPrefetch.h"
 #include "core/shell/WindowPlacement.h"
 #include "ui/editing/EditHistory.h"
+#include "ui/history/ClassRecord.h"
 #include "ui/widgets/Beep.h"
 #include "ui/workbook/PageView.h"
 
@@ -407,5 +408,6 @@ bool MainWindow::openGivenFile(const QString& rosterFile)
 
 void MainWindow::finishClosing()
 {
+    record->finish();
     storeSettings();
 }
