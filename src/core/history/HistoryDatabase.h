@@ -19,7 +19,7 @@
 // answers, and on failure lastFault() says what is wrong.
 namespace History {
 
-// The file's name, in the folder of the settings file.
+// The file's name, in the folder where the desktop keeps the program's data.
 inline const QString databaseFileName = QStringLiteral("tobirako-history.sqlite");
 
 // Where calls and marks belong: a page of a roster file, by the file's full path and the
