@@ -442,7 +442,9 @@ void TestDataFile::failingStages()
     Workbook read;
     const DataFile::ReadResult result = DataFile::parse(file, read);
     QCOMPARE(result.outcome, DataFile::ReadResult::Outcome::Failed);
-    QCOMPARE(DataFile::failureMessage(QString(), result.stage), message);
+    QCOMPARE(DataFile::failureMessage(QStringLiteral("/home/先生/x.dat"), result.stage),
+             message + QStringLiteral("\n/home/先生/x.dat は、トビラコの名簿のファイルではないか、"
+                                      "壊れています。"));
 }
 
 void TestDataFile::failedReadKeepsWhatWasReadBefore()

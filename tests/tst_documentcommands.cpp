@@ -361,7 +361,8 @@ void TestDocumentCommands::failedOpenKeepsThePreviousDocument()
     program.openPath = brokenPath;
     program.main.openDocument();
     QCOMPARE(feedback.events(),
-             (QStringList{"beep", "message: セル幅の読み込みでエラーを起こしました。"}));
+             (QStringList{"beep", "message: セル幅の読み込みでエラーを起こしました。\n" + brokenPath +
+                                      " は、トビラコの名簿のファイルではないか、壊れています。"}));
     QCOMPARE(program.main.document().fileName(), before);
     QCOMPARE(program.book().tabNames, (QStringList{"1組", "2組"}));
     QCOMPARE(program.currentPage(), 1);
@@ -852,7 +853,9 @@ void TestDocumentCommands::fileGivenAtStartUp_data()
     QTest::newRow("broken") << "../broken.dat"
                             << "recorded.dat"
                             << QStringList{"beep",
-                                           "message: セル幅の読み込みでエラーを起こしました。"};
+                                           "message: セル幅の読み込みでエラーを起こしました。\n"
+                                           "<given> は、トビラコの名簿のファイルではないか、"
+                                           "壊れています。"};
 }
 
 void TestDocumentCommands::fileGivenAtStartUp()
@@ -946,7 +949,10 @@ void TestDocumentCommands::readerAndWriterTellTheUser()
     window.openDocument();
     QCOMPARE(feedback.events(),
              (QStringList{QStringLiteral("beep"),
-                          QStringLiteral("message: セル幅の読み込みでエラーを起こしました。")}));
+                          QStringLiteral("message: セル幅の読み込みでエラーを起こしました。\n") +
+                              broken +
+                              QStringLiteral(
+                                  " は、トビラコの名簿のファイルではないか、壊れています。")}));
     QCOMPARE(window.document().fileName(), before);
 
     feedback.events().clear();

@@ -636,7 +636,9 @@ QString failureMessage(const QString& fileName, const QString& stage)
     // A file that fails before any step (not a regular file, not readable) is named instead.
     if (stage.isEmpty())
         return QStringLiteral("%1 の読み込みでエラーを起こしました。").arg(fileName);
-    return stage + QStringLiteral("でエラーを起こしました。");
+    // The step alone tells the teacher neither which file it was nor what is wrong with it.
+    return stage + QStringLiteral("でエラーを起こしました。\n") +
+           QStringLiteral("%1 は、トビラコの名簿のファイルではないか、壊れています。").arg(fileName);
 }
 
 } // namespace DataFile
