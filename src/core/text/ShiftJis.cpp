@@ -426,7 +426,14 @@ qsizetype firstUnencodable(QStringView text)
         return -1;
     // Only on the failure path: find the culprit one character at a time.
     const qsizetype misread = firstEscapeReadOtherwise(text);
+    const std::vector<quint16>& encoded = encodingTable().encoded;
     for (qsizetype i = 0; i < text.size() && (misread < 0 || i < misread);) {
+        // Most of a long text is held by the table; the converter is asked about the rest.
+        const char16_t unit = text[i].unicode();
+        if (passesThrough(unit) || (!QChar::isSurrogate(unit) && encoded[unit] != 0)) {
+            ++i;
+            continue;
+        }
         const qsizetype length = characterLength(text, i);
         if (!encodeExactly(text.mid(i, length)))
             return i;

@@ -327,15 +327,24 @@ bool isWeightColumn(int column)
     return column > TotalColumn && (column - TotalColumn) % 2 == 0;
 }
 
-// Why a cell cannot stand in its column, or an empty text when it can.
-QString refusalOf(const QString& cell, int column, int line, const QString& heading)
+struct Refusal
+{
+    Import::Outcome outcome = Import::Outcome::Ready;
+    QString message;
+
+    bool isEmpty() const { return message.isEmpty(); }
+};
+
+// Why a cell cannot stand in its column, or no refusal when it can.
+Refusal refusalOf(const QString& cell, int column, int line, const QString& heading)
 {
     const qsizetype bad = ShiftJis::firstUnencodable(cell);
     if (bad >= 0)
-        return QStringLiteral(
-                   "%1 行目の「%2」には、名簿のファイルに保存できない文字「%3」があります。")
-            .arg(line)
-            .arg(shortened(cell), ShiftJis::characterAt(cell, bad));
+        return {Import::Outcome::Unencodable,
+                QStringLiteral(
+                    "%1 行目の「%2」には、名簿のファイルに保存できない文字「%3」があります。")
+                    .arg(line)
+                    .arg(shortened(cell), ShiftJis::characterAt(cell, bad))};
     if (cell.isEmpty() || column == NameColumn)
         return {};
     const bool fits = isWeightColumn(column) ? Conversions::tryStrToSingle(cell).has_value()
@@ -343,10 +352,12 @@ QString refusalOf(const QString& cell, int column, int line, const QString& head
     if (fits)
         return {};
     const QString what = isWeightColumn(column) ? QStringLiteral("数") : QStringLiteral("整数");
-    return QStringLiteral("%1 行目の%2「%3」は%4ではありません。")
-        .arg(line)
-        .arg(heading.isEmpty() ? QString() : QStringLiteral("「%1」の列の").arg(shortened(heading)),
-             shortened(cell), what);
+    return {Import::Outcome::NotANumber,
+            QStringLiteral("%1 行目の%2「%3」は%4ではありません。")
+                .arg(line)
+                .arg(heading.isEmpty() ? QString()
+                                       : QStringLiteral("「%1」の列の").arg(shortened(heading)),
+                     shortened(cell), what)};
 }
 
 QStringList emptyPageRow()
@@ -501,15 +512,10 @@ Import read(const QByteArray& bytes, const PageHeaders& headings)
             }
             if (cell.isEmpty() && isWeightColumn(column.pageColumn))
                 cell = defaultWeight;
-            const QString refusal = refusalOf(cell, column.pageColumn, row.line,
+            const Refusal refusal = refusalOf(cell, column.pageColumn, row.line,
                                               import.headingRow ? column.heading : QString());
-            if (!refusal.isEmpty()) {
-                const bool unencodable = ShiftJis::firstUnencodable(cell) >= 0;
-                return refused(import,
-                               unencodable ? Import::Outcome::Unencodable
-                                           : Import::Outcome::NotANumber,
-                               refusal);
-            }
+            if (!refusal.isEmpty())
+                return refused(import, refusal.outcome, refusal.message);
             if (column.part == Column::Part::FamilyName)
                 familyName = cell.trimmed();
             else if (column.part == Column::Part::GivenName)
