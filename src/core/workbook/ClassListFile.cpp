@@ -102,14 +102,15 @@ std::optional<QString> eucJp(QByteArrayView bytes)
 
 // The encoding is the one the bytes decode cleanly in: a byte-order mark settles it, then
 // UTF-8, then code page 932. A detector's guess on a short list is no better than a coin, so it
-// is asked only for what is left (EUC-JP), or when EUC-JP also decodes cleanly.
+// is asked only about EUC-JP, and only when the bytes decode cleanly as EUC-JP: they often do as
+// code page 932 too (as half-width katakana).
 DecodedText decoded(QByteArrayView bytes)
 {
     bool clean = false;
     const auto withMark = [&](QStringDecoder::Encoding encoding, qsizetype mark, const char* name) {
         QString text = strictly(encoding, bytes.sliced(mark), clean);
-        // The decoder keeps a last odd byte back, waiting for its partner.
-        clean = clean && (mark == 3 || bytes.size() % 2 == 0);
+        // The UTF-16 decoder keeps a last odd byte back, waiting for its partner.
+        clean = clean && (encoding == QStringDecoder::Utf8 || (bytes.size() - mark) % 2 == 0);
         return DecodedText{text, clean ? QString::fromLatin1(name) : QString()};
     };
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -121,17 +122,10 @@ DecodedText decoded(QByteArrayView bytes)
     QString utf8 = strictly(QStringDecoder::Utf8, bytes, clean);
     if (clean)
         return {utf8, QStringLiteral("UTF-8")};
-    const std::optional<QString> codePage932 = ShiftJis::decodeCleanly(bytes);
-    const auto detectedEucJp = [&] {
-        return detectedCharset(bytes) == "EUC-JP";
-    };
-    if (codePage932) {
-        if (const std::optional<QString> euc = eucJp(bytes); euc && detectedEucJp())
-            return {*euc, QStringLiteral("EUC-JP")};
-        return {*codePage932, QStringLiteral("Shift-JIS")};
-    }
-    if (const std::optional<QString> euc = eucJp(bytes); euc && detectedEucJp())
+    if (const std::optional<QString> euc = eucJp(bytes); euc && detectedCharset(bytes) == "EUC-JP")
         return {*euc, QStringLiteral("EUC-JP")};
+    if (std::optional<QString> codePage932 = ShiftJis::decodeCleanly(bytes))
+        return {std::move(*codePage932), QStringLiteral("Shift-JIS")};
     return {};
 }
 
