@@ -120,6 +120,13 @@ void TestClassList::reads_data()
                                           "2,\xB0\xCB\xC6\xA3\xA1\xA1\xC6\xF3\xCF\xBA\n")
                             << "EUC-JP" << true
                             << QStringList{"1|青木　花子||1", "2|伊藤　二郎||1"};
+    QTest::newRow("EUC-JP that also decodes as code page 932")
+        << QByteArray("1,\xB0\xCB\xC6\xA3\xA1\xA1\xC6\xF3\xCF\xBA\n"
+                      "2,\xC0\xC4\xCC\xDA\xA1\xA1\xB2\xD6\xBB\xD2\n")
+        << "EUC-JP" << false << QStringList{"1|伊藤　二郎||1", "2|青木　花子||1"};
+    QTest::newRow("half-width katakana in code page 932")
+        << ShiftJis::encode(u"番号,ﾌﾘｶﾞﾅ\n1,ｱｵｷ ﾊﾅｺ\n2,ｲﾄｳ ｼﾞﾛｳ\n") << "Shift-JIS" << true
+        << QStringList{"1|||1", "2|||1"};
     QTest::newRow("a spreadsheet's Unicode text: UTF-16 with a byte-order mark, TABs")
         << fixture("classlist_unicode_text.txt") << "UTF-16 (BOM)" << true
         << QStringList{"1|青木|3|1", "2|伊藤 二郎||1"};
