@@ -109,6 +109,10 @@ void TestClassList::reads_data()
     QTest::newRow("the export of a page whose value headings are blank")
         << fixture("classlist_default_page.csv") << "UTF-8 (BOM)" << true
         << QStringList{"1|青木|3|2", "2|伊藤||1"};
+    QTest::newRow("one column of names under its heading")
+        << utf8(u"氏名\n青木\n伊藤\n") << "UTF-8" << true << QStringList{"|青木||1", "|伊藤||1"};
+    QTest::newRow("no headings, no numbers")
+        << utf8(u",青木\n,伊藤\n") << "UTF-8" << false << QStringList{"|青木||1", "|伊藤||1"};
     QTest::newRow("code page 932 with NEC-selected and IBM codes, no headings to guess from")
         << fixture("classlist_cp932.csv") << "Shift-JIS" << true
         << QStringList{"1|髙橋　一郎||1", "2|山﨑　花子||1", "3|德永　健||1", "4|佐藤　①||1"};

@@ -370,19 +370,18 @@ Import refused(Import import, Import::Outcome outcome, const QString& message)
     return import;
 }
 
-// A title line: one field alone, and no number, as a spreadsheet writes "令和7年度 1年1組 名簿"
-// above a list.
+// A title line: a first field alone, and no number, as a spreadsheet writes "令和7年度 1年1組
+// 名簿" in its first column above a list. A student without a number has the name second.
 bool isTitle(const QStringList& fields)
 {
-    const auto filled = std::count_if(fields.cbegin(), fields.cend(), [](const QString& field) {
+    const auto isFilled = [](const QString& field) {
         return !field.trimmed().isEmpty();
-    });
-    if (filled != 1)
+    };
+    if (fields.isEmpty() || !isFilled(fields.first()) ||
+        std::any_of(fields.cbegin() + 1, fields.cend(), isFilled))
         return false;
-    const auto title = std::find_if(fields.cbegin(), fields.cend(), [](const QString& field) {
-        return !field.trimmed().isEmpty();
-    });
-    return !Conversions::tryStrToInt(title->normalized(QString::NormalizationForm_KC).trimmed());
+    const QString title = fields.first().normalized(QString::NormalizationForm_KC).trimmed();
+    return !Conversions::tryStrToInt(title).has_value();
 }
 
 // What the file's characters mean in the roster: code page 932's forms of signs that other
@@ -446,14 +445,12 @@ Import read(const QByteArray& bytes, const PageHeaders& headings)
         return refused(import, Import::Outcome::Empty,
                        QStringLiteral("ファイルに名簿がありません。"));
 
-    while (rows.size() > 1 && isTitle(rows.first().fields)) {
+    while (rows.size() > 1 && isTitle(rows.first().fields) &&
+           !isHeadingRow(rows.first().fields, headings)) {
         const Record title = rows.takeFirst();
-        const auto text =
-            std::find_if(title.fields.cbegin(), title.fields.cend(),
-                         [](const QString& field) { return !field.trimmed().isEmpty(); });
         import.notes.append(QStringLiteral("%1 行目は表題として読み飛ばしました: %2")
                                 .arg(title.line)
-                                .arg(shortened(text->trimmed())));
+                                .arg(shortened(title.fields.first().trimmed())));
     }
     import.headingRow = isHeadingRow(rows.first().fields, headings);
     if (import.headingRow) {
