@@ -35,7 +35,7 @@ struct Import
     enum class Outcome {
         Ready,
         Empty,           // no rows at all
-        NotText,         // binary, or in an encoding that is none of the three
+        NotText,         // binary, or in none of the encodings read
         Unreadable,      // not a regular file, too large, or it could not be read
         NoStudentColumn, // headings, but neither a number nor a name among them
         TooManyRows,     // more students than a page holds
