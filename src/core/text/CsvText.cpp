@@ -2,11 +2,35 @@
 
 #include "core/system/AtomicFile.h"
 
+#include "core/text/Conversions.h"
+
 #include <QAbstractItemModel>
 
 namespace CsvText {
 
 namespace {
+
+// What a spreadsheet takes for the start of a formula; a TAB or a CR before one is skipped by
+// some of them.
+bool startsAFormula(QChar c)
+{
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+}
+
+// Apostrophes, then what starts a formula: "=1" and also "'=1", so that the latter comes back
+// with its own apostrophe after the one put before it is taken off.
+bool looksLikeFormula(QStringView field)
+{
+    qsizetype at = 0;
+    while (at < field.size() && field[at] == u'\'')
+        ++at;
+    return at < field.size() && startsAFormula(field[at]);
+}
+
+bool needsApostrophe(const QString& field)
+{
+    return looksLikeFormula(field) && !Conversions::tryStrToFloat(field).has_value();
+}
 
 bool needsQuotes(const QString& field)
 {
@@ -17,8 +41,9 @@ bool needsQuotes(const QString& field)
            field.contains(u'\n');
 }
 
-QString quoted(const QString& field)
+QString quoted(const QString& text)
 {
+    const QString field = needsApostrophe(text) ? u'\'' + text : text;
     if (!needsQuotes(field))
         return field;
     QString doubled = field;
@@ -40,6 +65,13 @@ QByteArray utf8WithBom(const QList<QStringList>& rows)
         text += QStringLiteral("\r\n");
     }
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+QString asWritten(const QString& field)
+{
+    if (field.startsWith(u'\'') && looksLikeFormula(QStringView(field).sliced(1)))
+        return field.sliced(1);
+    return field;
 }
 
 QList<QStringList> rowsOf(QAbstractItemModel& model)

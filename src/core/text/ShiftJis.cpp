@@ -322,6 +322,39 @@ QString decode(QByteArrayView bytes)
     return text;
 }
 
+std::optional<QString> decodeCleanly(QByteArrayView bytes)
+{
+    QString text = decode(bytes);
+    // An escape is a lone low surrogate: a pair's low half always follows its high half.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (isEscapedByte(unit) && !(i > 0 && text[i - 1].isHighSurrogate()))
+            return std::nullopt;
+    }
+    return text;
+}
+
+QChar codePage932Form(QChar character)
+{
+    // The signs where the JIS mapping of EUC-JP, ISO-2022-JP and Unicode fonts' Japanese
+    // input differ from code page 932's.
+    static constexpr std::array<std::pair<char16_t, char16_t>, 7> forms{{
+        {0x301C, 0xFF5E}, // WAVE DASH
+        {0x2016, 0x2225}, // DOUBLE VERTICAL LINE
+        {0x2212, 0xFF0D}, // MINUS SIGN
+        {0x00A2, 0xFFE0}, // CENT SIGN
+        {0x00A3, 0xFFE1}, // POUND SIGN
+        {0x00AC, 0xFFE2}, // NOT SIGN
+        {0x2014, 0x2015}, // EM DASH
+    }};
+    const auto form = std::find_if(forms.cbegin(), forms.cend(), [character](const auto& pair) {
+        return pair.first == character.unicode();
+    });
+    if (form == forms.cend() || encodeExactly(QStringView(&character, 1)))
+        return character;
+    return QChar(form->second);
+}
+
 QByteArray encode(QStringView text)
 {
     EncodingReport report;
@@ -393,7 +426,14 @@ qsizetype firstUnencodable(QStringView text)
         return -1;
     // Only on the failure path: find the culprit one character at a time.
     const qsizetype misread = firstEscapeReadOtherwise(text);
+    const std::vector<quint16>& encoded = encodingTable().encoded;
     for (qsizetype i = 0; i < text.size() && (misread < 0 || i < misread);) {
+        // Most of a long text is held by the table; the converter is asked about the rest.
+        const char16_t unit = text[i].unicode();
+        if (passesThrough(unit) || (!QChar::isSurrogate(unit) && encoded[unit] != 0)) {
+            ++i;
+            continue;
+        }
         const qsizetype length = characterLength(text, i);
         if (!encodeExactly(text.mid(i, length)))
             return i;

@@ -19,6 +19,15 @@ constexpr bool passesThrough(unsigned unit)
 
 QString decode(QByteArrayView bytes);
 
+// The text when every byte decodes (the NEC-selected and IBM extension codes among them), or
+// nothing when some byte does not, which decode() would keep as an escape.
+std::optional<QString> decodeCleanly(QByteArrayView bytes);
+
+// The character code page 932 holds in place of one it cannot hold: the same sign as other
+// Japanese encodings map it (U+301C WAVE DASH is code page 932's U+FF5E FULLWIDTH TILDE, for
+// one). Any other character comes back as it is.
+QChar codePage932Form(QChar character);
+
 // Encodes text; characters that code page 932 cannot hold come out as a substitute, so callers
 // that must not write a mangled text check with firstUnencodable() first.
 QByteArray encode(QStringView text);

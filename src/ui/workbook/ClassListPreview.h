@@ -7,7 +7,8 @@
 class QTableWidget;
 
 // Shows a class list as it will land on the page before anything changes: where each of the
-// file's columns goes, and the first rows with the page's headings. OK takes it.
+// file's columns goes, what was read otherwise than it stands, and the first rows with the
+// page's headings. OK takes it. It stays narrow enough for a projector's screen.
 class ClassListPreview : public QDialog
 {
     Q_OBJECT
@@ -16,6 +17,8 @@ public:
     ClassListPreview(const ClassListFile::Import& import, const PageHeaders& headings,
                      const QString& fileName, QWidget* parent = nullptr);
 
+    // The file, its encoding, its separator and heading row, and how many students it holds.
+    static QString summaryOf(const ClassListFile::Import& import, const QString& fileName);
     // The columns' fates as the dialog words them: "番号 ← 出席番号", "使わない列: ふりがな".
     static QStringList columnLines(const ClassListFile::Import& import,
                                    const PageHeaders& headings);
