@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHashFunctions>
+#include <QUuid>
 
 #include <array>
 
@@ -56,9 +57,16 @@ void Document::rename(const QString& path)
     stamp = FileStamp::of(path);
 }
 
+// No path: an untitled document's record never mixes with a file's.
+QString Document::freshRecordName()
+{
+    return QStringLiteral("untitled:") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
 void Document::makeUntitled()
 {
     rosterFile = rosterFolder + untitledName;
+    untitledRecordName = freshRecordName();
     needsDialog = false;
     stamp = {};
 }
