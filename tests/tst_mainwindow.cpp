@@ -649,6 +649,7 @@ void TestMainWindow::tabNameDialogRefusesEmptyAndTakenNames_data()
     const QString taken = QStringLiteral("同じ名前のタブがすでにあります。");
     QTest::newRow("empty, Enter") << QString() << -1 << int(Qt::Key_Return) << empty;
     QTest::newRow("empty, Esc") << QString() << 1 << int(Qt::Key_Escape) << empty;
+    QTest::newRow("blanks, Enter") << QStringLiteral(" 　") << -1 << int(Qt::Key_Return) << empty;
     QTest::newRow("taken, Enter") << QStringLiteral("1組") << -1 << int(Qt::Key_Return) << taken;
     QTest::newRow("taken before itself, Esc")
         << QStringLiteral("2組") << 1 << int(Qt::Key_Escape) << taken;

@@ -81,7 +81,7 @@ QList<NamedPage> TabNamesDialog::pages() const
 void TabNamesDialog::acceptNames()
 {
     const QString typed = nameEdit->text();
-    if (!typed.isEmpty() && !names().contains(typed))
+    if (!typed.trimmed().isEmpty() && !names().contains(typed))
         nameList->addItem(typed);
     if (confirm && !confirm(pages()))
         return;
@@ -89,11 +89,11 @@ void TabNamesDialog::acceptNames()
 }
 
 // "<<": the new name goes just before the first selected one, or at the end. A tab needs a
-// caption, and two tabs of one name would be told apart by their place alone.
+// caption that shows, and two tabs of one name would be told apart by their place alone.
 void TabNamesDialog::addName()
 {
     const QString name = nameEdit->text();
-    const QString refusal = name.isEmpty() ? QStringLiteral("タブ名を入力してください。")
+    const QString refusal = name.trimmed().isEmpty() ? QStringLiteral("タブ名を入力してください。")
                             : names().contains(name)
                                 ? QStringLiteral("同じ名前のタブがすでにあります。")
                                 : QString();
