@@ -774,20 +774,29 @@ bool HistoryDatabase::readRecordedKeys(
 {
     if (!ensureOpen(Need::Read))
         return !fault.isFault();
-    QString sql =
-        QStringLiteral("SELECT roster_file, page, occurrence, max(used) FROM ("
-                       " SELECT roster_file, page, occurrence, called_utc AS used FROM calls"
-                       " UNION ALL SELECT roster_file, page, occurrence, started_utc FROM rounds"
-                       " UNION ALL SELECT roster_file, page, occurrence, 0 FROM absences"
-                       " UNION ALL SELECT roster_file, page, occurrence, 0 FROM draws)"
-                       " WHERE occurrence > 0");
-    if (!rosterFile.isNull())
-        sql += QStringLiteral(" AND roster_file = ?");
-    sql += QStringLiteral(" GROUP BY roster_file, page, occurrence"
-                          " ORDER BY roster_file, page, occurrence");
+    // Each table grouped on its own, so that the calls are read through their index.
+    const QString filter = rosterFile.isNull()
+                               ? QStringLiteral(" WHERE occurrence > 0")
+                               : QStringLiteral(" WHERE roster_file = ? AND occurrence > 0");
+    const auto keysOf = [&filter](const QString& table, const QString& used) {
+        return QStringLiteral("SELECT roster_file, page, occurrence, %1 AS used FROM %2%3"
+                              " GROUP BY roster_file, page, occurrence")
+            .arg(used, table, filter);
+    };
+    const QString sql =
+        QStringLiteral("SELECT roster_file, page, occurrence, max(used) FROM (%1 UNION ALL %2"
+                       " UNION ALL %3 UNION ALL %4)"
+                       " GROUP BY roster_file, page, occurrence"
+                       " ORDER BY roster_file, page, occurrence")
+            .arg(keysOf(QStringLiteral("calls"), QStringLiteral("max(called_utc)")),
+                 keysOf(QStringLiteral("rounds"), QStringLiteral("max(started_utc)")),
+                 keysOf(QStringLiteral("absences"), QStringLiteral("0")),
+                 keysOf(QStringLiteral("draws"), QStringLiteral("0")));
     QSqlQuery select = prepared(sql);
-    if (!rosterFile.isNull())
-        select.addBindValue(rosterFile);
+    if (!rosterFile.isNull()) {
+        for (int table = 0; table < 4; ++table)
+            select.addBindValue(rosterFile);
+    }
     return readRows(select, [&key](const QSqlQuery& row) {
         key({row.value(0).toString(), row.value(1).toString(), row.value(2).toInt()},
             row.value(3).toLongLong());
