@@ -140,6 +140,12 @@ void ClassRecord::followSavedAs(const QString& formerRecordName)
 void ClassRecord::takeOverFormerPlace()
 {
     const QString opened = document.recordName();
+    // Most files opened have a record of their own, which is found through the indexes; only
+    // a file without one has every file's pages read.
+    if (!history.recordedPages(opened).isEmpty() || history.lastFault().isFault()) {
+        tellLastFault();
+        return;
+    }
     const QList<History::FormerPlace> places = History::formerPlaces(
         opened, History::pageKeys(opened, document.workbook().tabNames), history.recordedFiles());
     tellLastFault();
