@@ -645,6 +645,11 @@ void TestHistory::savedElsewhereTheRecordGoesAlong()
     const QString from = QStringLiteral("/学校/旧.dat");
     const QString to = QStringLiteral("/学校/新.dat");
     HistoryDatabase history(databasePath(), clock.function());
+    // Nothing recorded yet: nothing to take along, and no file is made for it.
+    QList<PageMove> nothing;
+    QVERIFY(history.retireAndMovePages({{from, "1組"}}, nothing));
+    QVERIFY(history.moveFile(from, to));
+    QVERIFY(!QFileInfo::exists(databasePath()));
     QVERIFY(history.setAbsentToday({from, "1組"}, {1, "移る生徒"}, true));
     QVERIFY(history.setAbsentToday({from, "2組"}, {2, "退いた組"}, true));
     QList<PageMove> moves;

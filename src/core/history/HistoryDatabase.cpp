@@ -916,9 +916,18 @@ QSqlError HistoryDatabase::retire(const QList<PageKey>& keys, QList<PageMove>& r
     return {};
 }
 
+// Without a file nothing is recorded to move or retire, and none is made for that.
+bool HistoryDatabase::nothingRecorded() const
+{
+    const QFileInfo info(path);
+    return !info.exists() && !info.isSymLink();
+}
+
 bool HistoryDatabase::retireAndMovePages(const QList<PageKey>& retired, QList<PageMove>& moves)
 {
     moves.removeIf([](const PageMove& move) { return move.from == move.to; });
+    if (nothingRecorded())
+        return succeeded();
     QList<PageMove> retirements;
     const bool done = inTransaction([&]() -> QSqlError {
         retirements.clear();
@@ -936,6 +945,8 @@ bool HistoryDatabase::retireAndMovePages(const QList<PageKey>& retired, QList<Pa
 
 bool HistoryDatabase::movePages(const QList<PageMove>& moves)
 {
+    if (nothingRecorded())
+        return succeeded();
     return inTransaction([&]() -> QSqlError {
         if (QSqlError error = lift(moves); error.isValid())
             return error;
@@ -954,8 +965,8 @@ QList<PageMove> HistoryDatabase::movesBack(const QList<PageMove>& moves)
 
 bool HistoryDatabase::moveFile(const QString& from, const QString& to)
 {
-    if (from == to)
-        return true;
+    if (from == to || nothingRecorded())
+        return succeeded();
     const QList<PageKey> replaced = recordedPages(to);
     if (lastFault().isFault())
         return false;

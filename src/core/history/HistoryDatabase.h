@@ -188,6 +188,7 @@ private:
     // Runs statements in one transaction, which answer with the error that stopped them;
     // false (rolled back) when one did.
     bool inTransaction(const std::function<QSqlError()>& statements);
+    bool nothingRecorded() const;
     QSqlError lift(const QList<PageMove>& moves);
     QSqlError place(const QList<PageMove>& moves);
     QSqlError retire(const QList<PageKey>& keys, QList<PageMove>& retirements);
