@@ -1,10 +1,12 @@
 // The history window opened over a record of 100,000 calls of one page, period 全部: the window
 // made, both tables read and shown, painted once, against the bare SQL queries it runs (the
 // calls newest first and the calls per student), executed on a connection of their own and
-// every row's values read, in the same run.
+// every row's values read, in the same run. Over the same record, the look-up a roster opened
+// from a new folder makes for its former place, against a bare grouped scan of the calls' keys.
 #include "ratio.h"
 
 #include "core/history/HistoryDatabase.h"
+#include "core/history/PageKeys.h"
 #include "ui/history/HistoryWindow.h"
 
 #include <QApplication>
@@ -101,12 +103,13 @@ void bareQueries(benchmark::State& state)
     db.open();
     const QString sqls[] = {
         QStringLiteral("SELECT replace(substr(called_at, 1, 19), 'T', ' '), number, name FROM calls"
-                       " WHERE roster_file = ? AND page = ? AND called_utc >= ?"
+                       " WHERE roster_file = ? AND page = ? AND occurrence = ? AND called_utc >= ?"
                        " ORDER BY called_utc DESC, id DESC"),
         QStringLiteral(
             "SELECT number, name, calls, replace(substr(last_at, 1, 19), 'T', ' ') FROM"
             " (SELECT number, name, count(*) AS calls, called_at AS last_at, max(called_utc)"
-            "  FROM calls WHERE roster_file = ? AND page = ? AND called_utc >= ?"
+            "  FROM calls WHERE roster_file = ? AND page = ? AND occurrence = ?"
+            "  AND called_utc >= ?"
             "  GROUP BY number, name)"
             " ORDER BY number, name"),
     };
@@ -118,6 +121,7 @@ void bareQueries(benchmark::State& state)
             query.prepare(sql);
             query.addBindValue(page.rosterFile);
             query.addBindValue(page.page);
+            query.addBindValue(page.occurrence);
             query.addBindValue(std::numeric_limits<qint64>::min());
             query.exec();
             const int columns = sql.startsWith(QStringLiteral("SELECT number")) ? 4 : 3;
@@ -135,8 +139,48 @@ void bareQueries(benchmark::State& state)
     QSqlDatabase::removeDatabase("bare");
 }
 
+// A roster opened that the record does not know: every file's pages read from the record and
+// matched against the opened one.
+void findFormerPlace(benchmark::State& state)
+{
+    History::HistoryDatabase history(record().file);
+    const QString opened = QStringLiteral("/新しい場所/2024年度.dat");
+    for (auto _ : state) {
+        const QList<History::FormerPlace> places = History::formerPlaces(
+            opened, History::pageKeys(opened, {page.page}), history.recordedFiles());
+        if (places.size() != 1)
+            state.SkipWithError("the former place not found");
+    }
+}
+
+// The least a look-up of every page's key must do: every call's key read once, grouped.
+void bareKeyScan(benchmark::State& state)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "keys");
+    db.setDatabaseName(record().file);
+    db.open();
+    for (auto _ : state) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        query.exec(QStringLiteral("SELECT roster_file, page, occurrence, max(called_utc)"
+                                  " FROM calls GROUP BY roster_file, page, occurrence"));
+        int keys = 0;
+        while (query.next()) {
+            benchmark::DoNotOptimize(query.value(0));
+            ++keys;
+        }
+        if (keys != 1)
+            state.SkipWithError("keys missing");
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("keys");
+}
+
 } // namespace
 
+BENCHMARK(findFormerPlace)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(bareKeyScan)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(openHistoryWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(bareQueries)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -146,6 +190,11 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     record();
-    return runWithRatio(argc, argv, "openHistoryWindow", "bareQueries",
-                        "History window over 100,000 calls", 2.0);
+    Memory::keepLargeBlocks();
+    return runAndReport(argc, argv, [](const RatioReporter& times) {
+        reportFigure("History window over 100,000 calls", times.time("openHistoryWindow"),
+                     times.time("bareQueries"), "ms", 2.0);
+        reportFigure("Former place of a moved roster looked up over 100,000 calls",
+                     times.time("findFormerPlace"), times.time("bareKeyScan"), "ms", 2.0);
+    });
 }

@@ -60,11 +60,13 @@ void bareInsert(benchmark::State& state)
         }
         QSqlQuery insert(db);
         insert.prepare(QStringLiteral("INSERT INTO calls (called_at, called_utc, roster_file, page,"
-                                      " number, name, draw_id) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+                                      " occurrence, number, name, draw_id)"
+                                      " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
         const QVariantList row{QStringLiteral("2024-05-01T10:15:30+09:00"),
                                qint64(1714526130000),
                                QStringLiteral("/home/sensei/ドキュメント/2024年度.dat"),
                                QStringLiteral("3年1組"),
+                               1,
                                7,
                                QStringLiteral("生徒7"),
                                1};

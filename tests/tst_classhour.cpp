@@ -2,7 +2,9 @@
 #include "testsupport.h"
 
 #include "core/history/HistoryDatabase.h"
+#include "core/history/HistoryTables.h"
 #include "core/nomination/TicketList.h"
+#include "core/shell/Paths.h"
 #include "ui/history/ClassRecord.h"
 #include "ui/nomination/BoardWindow.h"
 #include "ui/shell/MainWindow.h"
@@ -28,14 +30,16 @@ namespace {
 
 const QString startHint = QStringLiteral("スタートは、[F10]\n\n終了は、[F5]です。");
 
-// A class of three on page "1組": 青木 with 30 tickets, 伊藤 with 20, 上田 with 10. The record
-// lives in `folder` and reads the time from `clock`.
+// A class of three on page "1組" (the first of `pages`): 青木 with 30 tickets, 伊藤 with 20,
+// 上田 with 10. The record lives in `folder` and reads the time from `clock`.
 struct ClassHour : ScriptedMain
 {
-    ClassHour(const QString& folder, TestClock& clock) : ScriptedMain(placesWith(folder))
+    ClassHour(const QString& folder, TestClock& clock,
+              const QStringList& pages = {QStringLiteral("1組")})
+        : ScriptedMain(placesWith(folder))
     {
         main.history().setClock(clock.function());
-        book() = workbookWithPages({QStringLiteral("1組")});
+        book() = workbookWithPages(pages);
         main.pageView().rebuildTabs();
         main.pageView().showPage(0);
         addStudent(1, QStringLiteral("1"), QStringLiteral("青木"), QStringLiteral("3"));
@@ -57,6 +61,48 @@ struct ClassHour : ScriptedMain
         grid().setCell(NameColumn, row, name);
         grid().setCell(3, row, total); // the first value, weighted 1
         grid().setCell(4, row, QStringLiteral("1"));
+    }
+
+    // Leaves the page shown for another, as a tab change does: what it shows is stored first.
+    void turnTo(int page)
+    {
+        QVERIFY(main.pageView().storePage());
+        main.pageView().showPage(page);
+    }
+    // Shows a page and gives it the class of three.
+    void showClass(int page)
+    {
+        turnTo(page);
+        addStudent(1, QStringLiteral("1"), QStringLiteral("青木"), QStringLiteral("3"));
+        addStudent(2, QStringLiteral("2"), QStringLiteral("伊藤"), QStringLiteral("2"));
+        addStudent(3, QStringLiteral("3"), QStringLiteral("上田"), QStringLiteral("1"));
+    }
+    // The page shown again, as after a tab change.
+    QList<int> greyedAfterShowingAgain()
+    {
+        const int page = main.pageView().currentPage();
+        turnTo(-1);
+        turnTo(page);
+        return grid().greyedRows();
+    }
+    // One number drawn on the page shown.
+    void drawOne()
+    {
+        dialogs.boardRun = [](BoardWindow& board) {
+            board.drawNext();
+        };
+        main.command(QStringLiteral("startDraw"))->trigger();
+    }
+    qsizetype callsOfShownPage()
+    {
+        return History::callsTable(main.history(), main.shownPageKey(), History::Period::All)
+            .rows.size();
+    }
+    // The document made untitled as start-up finds it: the untitled name in its folder.
+    void beUntitled(const QString& documents)
+    {
+        main.document().setRecordedName(documents + Document::untitledName, documents);
+        main.classRecord().reloadMarks();
     }
 
     QAction& absent() { return *main.command(QStringLiteral("toggleAbsent")); }
@@ -171,6 +217,14 @@ private slots:
     void callsOfABoardThatMeetsACorruptPageGoToTheNewRecord();
     void absencesAreReadOnceALockAtStartUpHasGone();
     void roundsCallEveryonePresentOnce();
+
+    void pagesSharingANameKeepTheirOwnRecord();
+    void classAddedAgainStartsAfresh();
+    void recordFollowsSaveAs_data();
+    void recordFollowsSaveAs();
+    void untitledDocumentsKeepTheirOwnRecord();
+    void movedRosterTakesOverItsRecord_data();
+    void movedRosterTakesOverItsRecord();
 
 private:
     QString databasePath() const { return folder->filePath(History::databaseFileName); }
@@ -761,6 +815,177 @@ void TestClassHour::roundsCallEveryonePresentOnce()
     restarted.main.command(QStringLiteral("startDraw"))->trigger();
     QCOMPARE(announced, QStringList{QStringLiteral("new round")});
     QCOMPARE(QSet<qint32>(afterTakeBack.cbegin(), afterTakeBack.cend()), (QSet<qint32>{1, 2, 3}));
+    QVERIFY2(messages().isEmpty(), qPrintable(messages().join(u'\n')));
+}
+
+// Two pages named 1組 in one file (as files written before names were refused twice hold):
+// each has its own marks, calls and round.
+void TestClassHour::pagesSharingANameKeepTheirOwnRecord()
+{
+    ClassHour window(folder->path(), clock, {QStringLiteral("1組"), QStringLiteral("1組")});
+    window.toggleAbsent(1);
+    QVERIFY(window.main.history().startRound(window.main.shownPageKey()));
+    window.showClass(1);
+    QCOMPARE(window.main.shownPageKey().occurrence, 2);
+    QVERIFY(window.grid().greyedRows().isEmpty());
+    window.toggleAbsent(2);
+    window.drawOne();
+    QCOMPARE(window.callsOfShownPage(), 1);
+    QVERIFY(window.main.history().calledThisRound(window.main.shownPageKey()).isEmpty());
+
+    window.turnTo(0);
+    QCOMPARE(window.grid().greyedRows(), QList<int>{1});
+    QCOMPARE(window.callsOfShownPage(), 0);
+    window.turnTo(1);
+    QCOMPARE(window.grid().greyedRows(), QList<int>{2});
+    QVERIFY2(messages().isEmpty(), qPrintable(messages().join(u'\n')));
+}
+
+// 2組 deleted, then added anew: an empty record. Taking both steps back brings the old class
+// back with its marks and calls.
+void TestClassHour::classAddedAgainStartsAfresh()
+{
+    ClassHour window(folder->path(), clock, {QStringLiteral("1組"), QStringLiteral("2組")});
+    window.showClass(1);
+    window.toggleAbsent(3);
+    window.drawOne();
+    QCOMPARE(window.callsOfShownPage(), 1);
+
+    window.dialogs.confirmTabNames({QStringLiteral("1組")});
+    QVERIFY(window.main.editTabNames());
+    QCOMPARE(window.dialogs.questions.size(), 1); // the students of 2組 go: confirmed
+    window.dialogs.confirmTabNames({QStringLiteral("1組"), QStringLiteral("2組")});
+    QVERIFY(window.main.editTabNames());
+    window.showClass(1);
+    QVERIFY(window.grid().greyedRows().isEmpty());
+    QCOMPARE(window.callsOfShownPage(), 0);
+
+    QVERIFY(window.main.command(QStringLiteral("undo"))->isEnabled());
+    window.main.undo();
+    window.main.undo();
+    QCOMPARE(window.book().tabNames, (QStringList{"1組", "2組"}));
+    QCOMPARE(window.main.pageView().currentPage(), 1);
+    QCOMPARE(window.grid().greyedRows(), QList<int>{3});
+    QCOMPARE(window.callsOfShownPage(), 1);
+    QVERIFY2(messages().isEmpty(), qPrintable(messages().join(u'\n')));
+}
+
+// Saved under another name, an untitled or a titled document keeps its marks (greyed again
+// when the page is shown again, so the board leaves them out), its calls and its round.
+void TestClassHour::recordFollowsSaveAs_data()
+{
+    QTest::addColumn<bool>("untitled");
+    QTest::newRow("untitled") << true;
+    QTest::newRow("titled") << false;
+}
+
+void TestClassHour::recordFollowsSaveAs()
+{
+    QFETCH(bool, untitled);
+    QTemporaryDir documents;
+    ClassHour window(folder->path(), clock);
+    if (untitled) {
+        window.beUntitled(documents.path() + u'/');
+    } else {
+        window.dialogs.runSaveDialog = [&](const QString&, const QString&) {
+            return documents.filePath(QStringLiteral("前.dat"));
+        };
+        window.main.saveAs();
+    }
+    window.toggleAbsent(2);
+    QVERIFY(window.main.history().startRound(window.main.shownPageKey()));
+    window.drawOne();
+    const QList<qint32> called = window.main.history().calledThisRound(window.main.shownPageKey());
+    QCOMPARE(called.size(), 1);
+
+    const QString saved = documents.filePath(QStringLiteral("後.dat"));
+    window.dialogs.runSaveDialog = [&](const QString&, const QString&) {
+        return saved;
+    };
+    window.main.saveAs();
+    QCOMPARE(window.main.shownPageKey().rosterFile, saved);
+    QCOMPARE(window.greyedAfterShowingAgain(), QList<int>{2});
+    QCOMPARE(window.callsOfShownPage(), 1);
+    QCOMPARE(window.main.history().calledThisRound(window.main.shownPageKey()), called);
+    QVERIFY2(messages().isEmpty(), qPrintable(messages().join(u'\n')));
+}
+
+// A mark in one untitled document is not in the next new one, nor in another program's
+// untitled document.
+void TestClassHour::untitledDocumentsKeepTheirOwnRecord()
+{
+    QTemporaryDir documents;
+    const QString folderOfDocuments = documents.path() + u'/';
+    ClassHour window(folder->path(), clock);
+    window.beUntitled(folderOfDocuments);
+    window.toggleAbsent(1);
+    QCOMPARE(window.grid().greyedRows(), QList<int>{1});
+
+    ClassHour other(folder->path(), clock);
+    other.beUntitled(folderOfDocuments);
+    QVERIFY(other.grid().greyedRows().isEmpty());
+
+    window.dialogs.confirmTabNames({QStringLiteral("1組")});
+    window.main.newDocument();
+    QVERIFY(window.main.document().isUntitled());
+    window.showClass(0);
+    QVERIFY(window.grid().greyedRows().isEmpty());
+    QVERIFY(window.greyedAfterShowingAgain().isEmpty());
+    QVERIFY2(messages().isEmpty(), qPrintable(messages().join(u'\n')));
+}
+
+// A roster moved to another folder, opened there, takes over the record it had: at once when
+// the record held exactly its pages, otherwise when the teacher says so.
+void TestClassHour::movedRosterTakesOverItsRecord_data()
+{
+    QTest::addColumn<bool>("bothPagesRecorded");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("the same pages") << true << false << false << true;
+    QTest::newRow("fewer pages, taken") << false << true << true << true;
+    QTest::newRow("fewer pages, refused") << false << false << true << false;
+}
+
+void TestClassHour::movedRosterTakesOverItsRecord()
+{
+    QFETCH(bool, bothPagesRecorded);
+    QFETCH(bool, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, taken);
+
+    QTemporaryDir documents;
+    const QString before = documents.filePath(QStringLiteral("前/クラス.dat"));
+    const QString after = documents.filePath(QStringLiteral("今/クラス.dat"));
+    QVERIFY(QDir().mkpath(folderPart(before)) && QDir().mkpath(folderPart(after)));
+    ClassHour window(folder->path(), clock, {QStringLiteral("1組"), QStringLiteral("2組")});
+    window.dialogs.runSaveDialog = [&](const QString&, const QString&) {
+        return before;
+    };
+    window.main.saveAs();
+    window.toggleAbsent(1);
+    if (bothPagesRecorded)
+        QVERIFY(window.main.history().setAbsentToday({before, QStringLiteral("2組")},
+                                                     {9, QStringLiteral("江藤")}, true));
+    QVERIFY(QFile::rename(before, after));
+
+    window.dialogs.askOverwriteAnswer = [](const QString&) {
+        return Dialogs::Answer::No;
+    };
+    window.dialogs.confirmAnswer = [answer](const QString&) {
+        return answer;
+    };
+    window.dialogs.runOpenDialog = [&](const QString&) {
+        return after;
+    };
+    window.main.openDocument();
+    QCOMPARE(window.main.shownPageKey().rosterFile, after);
+    QCOMPARE(window.dialogs.questions.size(), asked ? 1 : 0);
+    if (asked)
+        QVERIFY(window.dialogs.questions.constFirst().contains(before));
+    QCOMPARE(window.grid().greyedRows(), taken ? QList<int>{1} : QList<int>());
+    QCOMPARE(window.main.history().recordedPages(before).isEmpty(), taken);
     QVERIFY2(messages().isEmpty(), qPrintable(messages().join(u'\n')));
 }
 

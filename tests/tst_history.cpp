@@ -3,6 +3,8 @@
 
 #include "core/history/Attendance.h"
 #include "core/history/HistoryDatabase.h"
+#include "core/history/HistoryTables.h"
+#include "core/history/PageKeys.h"
 #include "core/system/AppError.h"
 #include "core/text/CsvText.h"
 
@@ -104,6 +106,62 @@ private:
     std::optional<OwnConnection> holder;
 };
 
+// A record as the program wrote it before pages sharing a name were told apart (version 2), or
+// before rounds (version 1): one call of 生徒A on page1 at `at`, and (version 2) a round begun
+// a minute before it and 生徒A absent that day.
+void writeEarlierRecord(const QString& path, int version, const QDateTime& at)
+{
+    OwnConnection older(path);
+    const QStringList schema{
+        "CREATE TABLE draws (id INTEGER PRIMARY KEY, roster_file TEXT NOT NULL,"
+        " page TEXT NOT NULL, started_at TEXT NOT NULL)",
+        "CREATE TABLE draw_shares (draw_id INTEGER NOT NULL REFERENCES draws (id),"
+        " number INTEGER NOT NULL, name TEXT NOT NULL, tickets INTEGER NOT NULL)",
+        "CREATE INDEX draw_shares_by_draw ON draw_shares (draw_id)",
+        "CREATE TABLE calls (id INTEGER PRIMARY KEY, called_at TEXT NOT NULL,"
+        " called_utc INTEGER NOT NULL, roster_file TEXT NOT NULL, page TEXT NOT NULL,"
+        " number INTEGER NOT NULL, name TEXT NOT NULL, draw_id INTEGER REFERENCES draws (id))",
+        "CREATE INDEX calls_by_page ON calls (roster_file, page, called_utc)",
+        "CREATE TABLE absences (roster_file TEXT NOT NULL, page TEXT NOT NULL,"
+        " day TEXT NOT NULL, number INTEGER NOT NULL, name TEXT NOT NULL,"
+        " PRIMARY KEY (roster_file, page, day, number, name)) WITHOUT ROWID",
+        "CREATE TABLE rounds (roster_file TEXT NOT NULL, page TEXT NOT NULL,"
+        " started_utc INTEGER NOT NULL, PRIMARY KEY (roster_file, page)) WITHOUT ROWID"};
+    for (const QString& statement : schema.first(version == 1 ? 6 : 7))
+        QVERIFY(older.exec(statement));
+    const QString file = page1.rosterFile;
+    const QString page = page1.page;
+    QVERIFY(older.exec(QStringLiteral("INSERT INTO calls (called_at, called_utc, roster_file, page,"
+                                      " number, name) VALUES ('%1', %2, '%3', '%4', 1, '生徒A')")
+                           .arg(at.toString(Qt::ISODate))
+                           .arg(at.toMSecsSinceEpoch())
+                           .arg(file, page)));
+    if (version == 2) {
+        QVERIFY(older.exec(QStringLiteral("INSERT INTO rounds VALUES ('%1', '%2', %3)")
+                               .arg(file, page)
+                               .arg(at.toMSecsSinceEpoch() - 60000)));
+        QVERIFY(older.exec(QStringLiteral("INSERT INTO absences VALUES ('%1', '%2', '%3', 1,"
+                                          " '生徒A')")
+                               .arg(file, page, at.date().toString(Qt::ISODate))));
+    }
+    QVERIFY(older.exec(QStringLiteral("PRAGMA user_version = %1").arg(version)));
+}
+
+// Page keys written "1組#2": the second page named 1組 of the file /f.dat.
+PageKey keyOf(const QString& written)
+{
+    const QStringList parts = written.split(u'#');
+    return {QStringLiteral("/f.dat"), parts[0], parts[1].toInt()};
+}
+
+QStringList written(const QList<PageKey>& keys)
+{
+    QStringList texts;
+    for (const PageKey& key : keys)
+        texts.append(QStringLiteral("%1#%2").arg(key.page).arg(key.occurrence));
+    return texts;
+}
+
 QStringList filesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot,
@@ -134,6 +192,15 @@ private slots:
     void periodsStartAtMidnightAndMonday();
     void callsAndCountsOfAPeriod();
     void expectedCallsFollowEachDrawsChances();
+
+    void earlierRecordIsTheFirstPageOfItsName();
+    void pagesSharingANameKeepTheirOwnRecord();
+    void editedListMovesAndRetiresPages_data();
+    void editedListMovesAndRetiresPages();
+    void retiredAndMovedPagesComeBack();
+    void savedElsewhereTheRecordGoesAlong();
+    void formerPlaceOfAMovedFile_data();
+    void formerPlaceOfAMovedFile();
 
     void unusableFiles_data();
     void unusableFiles();
@@ -266,12 +333,13 @@ void TestHistory::schemaVersionAndMigration()
         QVERIFY(history.recordCall(draw, {1, QStringLiteral("生徒A")}));
     }
     OwnConnection other(databasePath());
-    QCOMPARE(HistoryDatabase::schemaVersion(), 2);
-    QCOMPARE(other.value(QStringLiteral("PRAGMA user_version")).toInt(), 2);
+    QCOMPARE(HistoryDatabase::schemaVersion(), 3);
+    QCOMPARE(other.value(QStringLiteral("PRAGMA user_version")).toInt(), 3);
     QCOMPARE(
         other.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"
                                   " ORDER BY name")),
-        (QList<QVariantList>{{"absences"}, {"calls"}, {"draw_shares"}, {"draws"}, {"rounds"}}));
+        (QList<QVariantList>{
+            {"absences"}, {"calls"}, {"draw_shares"}, {"draws"}, {"retired_pages"}, {"rounds"}}));
     // Opening a current file again keeps what it holds.
     HistoryDatabase again(databasePath(), clock.function());
     QVERIFY(again.openOrCreate());
@@ -282,16 +350,7 @@ void TestHistory::schemaVersionAndMigration()
 // before rounds existed gains them and keeps its calls.
 void TestHistory::roundLivesInTheRecord()
 {
-    {
-        HistoryDatabase history(databasePath(), clock.function());
-        Draw draw = drawOf(page1, {});
-        QVERIFY(history.recordCall(draw, {1, QStringLiteral("生徒A")}));
-    }
-    {
-        OwnConnection older(databasePath());
-        QVERIFY(older.exec(QStringLiteral("DROP TABLE rounds")));
-        QVERIFY(older.exec(QStringLiteral("PRAGMA user_version = 1")));
-    }
+    writeEarlierRecord(databasePath(), 1, clock.time);
     HistoryDatabase history(databasePath(), clock.function());
     QVERIFY(history.calledThisRound(page1).isEmpty()); // no round has begun
     QVERIFY(!history.lastFault().isFault());
@@ -315,7 +374,7 @@ void TestHistory::roundLivesInTheRecord()
     QVERIFY(restarted.recordCall(draw, {2, QStringLiteral("生徒B")}));
     QCOMPARE(restarted.calledThisRound(page1), QList<qint32>{2});
     OwnConnection other(databasePath());
-    QCOMPARE(other.value(QStringLiteral("PRAGMA user_version")).toInt(), 2);
+    QCOMPARE(other.value(QStringLiteral("PRAGMA user_version")).toInt(), 3);
     QCOMPARE(other.value(QStringLiteral("SELECT count(*) FROM calls")).toInt(), 4);
 }
 
@@ -476,6 +535,230 @@ void TestHistory::expectedCallsFollowEachDrawsChances()
     QCOMPARE(figures[2].student, c);
     QCOMPARE(figures[2].calls, 2);
     QCOMPARE(figures[2].expected, 2 * 0.5);
+}
+
+// What a record held before pages sharing a name were told apart belongs to the first page of
+// the name; the second starts empty, and both can be marked alike.
+void TestHistory::earlierRecordIsTheFirstPageOfItsName()
+{
+    writeEarlierRecord(databasePath(), 2, clock.time);
+    const PageKey second{page1.rosterFile, page1.page, 2};
+    const StudentId student{1, QStringLiteral("生徒A")};
+    HistoryDatabase history(databasePath(), clock.function());
+    QCOMPARE(history.absentToday(page1), QList<StudentId>{student});
+    QCOMPARE(history.calledThisRound(page1), QList<qint32>{1});
+    QCOMPARE(callsTable(history, page1, Period::All).rows.size(), 1);
+    QVERIFY(history.absentToday(second).isEmpty());
+    QVERIFY(history.calledThisRound(second).isEmpty());
+    QVERIFY(callsTable(history, second, Period::All).rows.isEmpty());
+    QVERIFY(history.setAbsentToday(second, student, true));
+    QVERIFY(history.startRound(second));
+    QVERIFY(history.setAbsentToday(page1, student, false));
+    QVERIFY(history.absentToday(page1).isEmpty());
+    QCOMPARE(history.absentToday(second), QList<StudentId>{student});
+    QCOMPARE(history.calledThisRound(page1), QList<qint32>{1});
+    QVERIFY(!history.lastFault().isFault());
+}
+
+// Two pages of one name in one file: calls, counts, chances, marks and rounds of their own.
+void TestHistory::pagesSharingANameKeepTheirOwnRecord()
+{
+    const PageKey second{page1.rosterFile, page1.page, 2};
+    HistoryDatabase history(databasePath(), clock.function());
+    Draw first = drawOf(page1, {{{1, "A"}, 10}});
+    Draw other = drawOf(second, {{{2, "B"}, 10}});
+    QVERIFY(history.startRound(page1));
+    QVERIFY(history.recordCall(first, {1, "A"}));
+    QVERIFY(history.recordCall(other, {2, "B"}));
+    QVERIFY(history.setAbsentToday(second, {3, "C"}, true));
+    QCOMPARE(history.calledThisRound(page1), QList<qint32>{1});
+    QVERIFY(history.calledThisRound(second).isEmpty()); // no round began there
+    QCOMPARE(history.absentToday(second), (QList<StudentId>{{3, "C"}}));
+    QVERIFY(history.absentToday(page1).isEmpty());
+    QCOMPARE(callsTable(history, second, Period::All).rows.size(), 1);
+    QCOMPARE(countsTable(history, second, Period::All).rows.constFirst().value(1), QVariant("B"));
+    const QList<StudentCalls> chances = history.callsAndExpected(page1, Period::All);
+    QCOMPARE(chances.size(), 1);
+    QCOMPARE(chances.constFirst().student, (StudentId{1, "A"}));
+    QCOMPARE(chances.constFirst().expected, 1.0);
+}
+
+// An edited list of page names ("B@1": the name B standing for the former page 1; "B": added)
+// moves a kept page's record where its place among its name's pages changed, and retires a
+// dropped page's and whatever stands at an added page's key.
+void TestHistory::editedListMovesAndRetiresPages_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<QStringList>("moves"); // "A#2>A#1"
+    QTest::addColumn<QStringList>("retired");
+
+    QTest::newRow("unchanged") << QStringList{"A", "B"} << QStringList{"A@0", "B@1"}
+                               << QStringList() << QStringList();
+    QTest::newRow("reordered") << QStringList{"A", "B"} << QStringList{"B@1", "A@0"}
+                               << QStringList() << QStringList();
+    QTest::newRow("dropped") << QStringList{"A", "B"} << QStringList{"A@0"} << QStringList()
+                             << QStringList{"B#1"};
+    QTest::newRow("added") << QStringList{"A"} << QStringList{"A@0", "B"} << QStringList()
+                           << QStringList{"B#1"};
+    QTest::newRow("dropped, then added again")
+        << QStringList{"A", "B"} << QStringList{"A@0", "B"} << QStringList() << QStringList{"B#1"};
+    QTest::newRow("first of two names dropped")
+        << QStringList{"A", "A", "B"} << QStringList{"B@2", "A@1"} << QStringList{"A#2>A#1"}
+        << QStringList{"A#1"};
+    QTest::newRow("a name added before its like") << QStringList{"A"} << QStringList{"A", "A@0"}
+                                                  << QStringList{"A#1>A#2"} << QStringList{"A#1"};
+}
+
+void TestHistory::editedListMovesAndRetiresPages()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QFETCH(QStringList, moves);
+    QFETCH(QStringList, retired);
+
+    QList<NamedPage> edited;
+    for (const QString& entry : after) {
+        const QStringList parts = entry.split(u'@');
+        edited.append({parts[0], parts.size() > 1 ? parts[1].toInt() : -1});
+    }
+    const PageChanges changes = pageChanges(QStringLiteral("/f.dat"), before, edited);
+    QStringList made;
+    for (const PageMove& move : changes.moves)
+        made.append(written({move.from}).constFirst() + u'>' + written({move.to}).constFirst());
+    QCOMPARE(made, moves);
+    QCOMPARE(written(changes.retired), retired);
+}
+
+// Pages A, A, B with the first A dropped: the second A's record becomes the first's, the
+// dropped one's is kept where no page finds it, noted with the time; taken back, each is where
+// it was. A key without rows retires nothing.
+void TestHistory::retiredAndMovedPagesComeBack()
+{
+    HistoryDatabase history(databasePath(), clock.function());
+    const QList<PageKey> keys{keyOf("A#1"), keyOf("A#2"), keyOf("B#1")};
+    for (int i = 0; i < keys.size(); ++i) {
+        Draw draw = drawOf(keys[i], {});
+        QVERIFY(history.recordCall(draw, {i + 1, "生徒"}));
+        QVERIFY(history.setAbsentToday(keys[i], {i + 1, "生徒"}, true));
+        QVERIFY(history.startRound(keys[i]));
+    }
+    const auto absent = [&](const QString& key) {
+        const QList<StudentId> students = history.absentToday(keyOf(key));
+        return students.isEmpty() ? 0 : students.constFirst().number;
+    };
+    const auto calls = [&](const QString& key) {
+        return callsTable(history, keyOf(key), Period::All).rows.size();
+    };
+    QList<PageMove> moves{{keyOf("A#2"), keyOf("A#1")}};
+    QVERIFY(history.retireAndMovePages({keyOf("A#1")}, moves));
+    QCOMPARE(moves.size(), 2);
+    QCOMPARE(moves[1].from, keyOf("A#1"));
+    QVERIFY(moves[1].to.occurrence < 1);
+    QCOMPARE(absent("A#1"), 2);
+    QCOMPARE(history.calledThisRound(keyOf("A#1")), QList<qint32>{2});
+    QCOMPARE(absent("A#2"), 0);
+    QCOMPARE(calls("A#2"), 0);
+    QCOMPARE(history.calledThisRound(keyOf("A#2")), QList<qint32>());
+    QCOMPARE(absent("B#1"), 3);
+    QCOMPARE(written(history.recordedPages(QStringLiteral("/f.dat"))), (QStringList{"A#1", "B#1"}));
+    OwnConnection other(databasePath());
+    QCOMPARE(other.rows(QStringLiteral("SELECT roster_file, page, occurrence, retired_utc"
+                                       " FROM retired_pages")),
+             (QList<QVariantList>{{"/f.dat", "A", 1, clock.time.toMSecsSinceEpoch()}}));
+    QCOMPARE(other
+                 .value(QStringLiteral("SELECT number FROM calls WHERE occurrence = %1")
+                            .arg(moves[1].to.occurrence))
+                 .toInt(),
+             1);
+
+    QVERIFY(history.movePages(HistoryDatabase::movesBack(moves)));
+    QCOMPARE(absent("A#1"), 1);
+    QCOMPARE(absent("A#2"), 2);
+    QCOMPARE(history.calledThisRound(keyOf("A#2")), QList<qint32>{2});
+    QCOMPARE(calls("A#1"), 1);
+
+    QList<PageMove> none;
+    QVERIFY(history.retireAndMovePages({keyOf("C#1")}, none));
+    QVERIFY(none.isEmpty());
+    QCOMPARE(other.value(QStringLiteral("SELECT count(*) FROM retired_pages")).toInt(), 1);
+}
+
+// Saved under another name, the document takes its record along, retired pages too; what the
+// record held of a file it replaced is retired.
+void TestHistory::savedElsewhereTheRecordGoesAlong()
+{
+    const QString from = QStringLiteral("/学校/旧.dat");
+    const QString to = QStringLiteral("/学校/新.dat");
+    HistoryDatabase history(databasePath(), clock.function());
+    // Nothing recorded yet: nothing to take along, and no file is made for it.
+    QList<PageMove> nothing;
+    QVERIFY(history.retireAndMovePages({{from, "1組"}}, nothing));
+    QVERIFY(history.moveFile(from, to));
+    QVERIFY(!QFileInfo::exists(databasePath()));
+    QVERIFY(history.setAbsentToday({from, "1組"}, {1, "移る生徒"}, true));
+    QVERIFY(history.setAbsentToday({from, "2組"}, {2, "退いた組"}, true));
+    QList<PageMove> moves;
+    QVERIFY(history.retireAndMovePages({{from, "2組"}}, moves));
+    Draw replaced = drawOf({to, "1組"}, {});
+    QVERIFY(history.recordCall(replaced, {9, "上書きされた"}));
+
+    QVERIFY(history.moveFile(from, to));
+    QCOMPARE(history.absentToday({to, "1組"}), (QList<StudentId>{{1, "移る生徒"}}));
+    QVERIFY(callsTable(history, {to, "1組"}, Period::All).rows.isEmpty());
+    QVERIFY(history.recordedPages(from).isEmpty());
+    QCOMPARE(written(history.recordedPages(to)), QStringList{"1組#1"});
+    QVERIFY(history.movePages(HistoryDatabase::movesBack(
+        {{{to, "2組"}, {to, "2組", moves.constFirst().to.occurrence}}})));
+    QCOMPARE(history.absentToday({to, "2組"}), (QList<StudentId>{{2, "退いた組"}}));
+    QVERIFY(history.moveFile(to, to));
+    QVERIFY(!history.lastFault().isFault());
+}
+
+// A file opened that the record does not know may take over the record of a file of its name
+// whose path is gone and whose pages it all has; certain only when that is the one such file
+// and its pages are exactly the opened file's.
+void TestHistory::formerPlaceOfAMovedFile_data()
+{
+    QTest::addColumn<QStringList>("recorded"); // "place:page,page", a place gone, there, ...
+    QTest::addColumn<QStringList>("found");    // places, last used first, "!" when certain
+
+    QTest::newRow("same pages") << QStringList{"gone:1組,2組"} << QStringList{"gone!"};
+    QTest::newRow("fewer pages") << QStringList{"gone:2組"} << QStringList{"gone"};
+    QTest::newRow("a page the file lacks") << QStringList{"gone:1組,3組"} << QStringList();
+    QTest::newRow("old file still there") << QStringList{"there:1組,2組"} << QStringList();
+    QTest::newRow("another name") << QStringList{"other:1組,2組"} << QStringList();
+    QTest::newRow("a record of its own")
+        << QStringList{"gone:1組,2組", "opened:1組"} << QStringList();
+    QTest::newRow("two places") << QStringList{"gone:1組,2組", "gone too:1組"}
+                                << QStringList{"gone too", "gone"};
+}
+
+void TestHistory::formerPlaceOfAMovedFile()
+{
+    QFETCH(QStringList, recorded);
+    QFETCH(QStringList, found);
+
+    const QString opened = dir->filePath(QStringLiteral("今/クラス.dat"));
+    const QMap<QString, QString> paths{
+        {"gone", dir->filePath(QStringLiteral("前/クラス.dat"))},
+        {"gone too", dir->filePath(QStringLiteral("前の前/クラス.dat"))},
+        {"there", dir->filePath(QStringLiteral("クラス.dat"))},
+        {"other", dir->filePath(QStringLiteral("前/別.dat"))},
+        {"opened", opened}};
+    QVERIFY(writeFile(paths["there"], "roster"));
+    QList<RecordedFile> files;
+    for (const QString& entry : recorded) {
+        const QStringList parts = entry.split(u':');
+        RecordedFile file{paths[parts[0]], {}, 1000 * (files.size() + 1)};
+        for (const QString& page : parts[1].split(u','))
+            file.pages.append({file.rosterFile, page, 1});
+        files.append(file);
+    }
+    QStringList places;
+    for (const FormerPlace& place : formerPlaces(opened, pageKeys(opened, {"1組", "2組"}), files))
+        places.append(paths.key(place.file.rosterFile) + (place.certain ? "!" : ""));
+    QCOMPARE(places, found);
 }
 
 void TestHistory::unusableFiles_data()

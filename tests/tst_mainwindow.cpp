@@ -79,6 +79,8 @@ private slots:
     void drawRefusedWithoutStudentsOrWithBadTotals();
 
     void tabNameDialogEditsTheList();
+    void tabNameDialogRefusesEmptyAndTakenNames_data();
+    void tabNameDialogRefusesEmptyAndTakenNames();
     void tabNameSetupKeepsRosters();
     void tabNameSetupFollowsEachPage();
     void tabNameDialogAsksBeforeDroppingStudents();
@@ -768,13 +770,7 @@ void TestMainWindow::tabNameDialogEditsTheList()
     dialog.nameEdit->setText(QStringLiteral("X"));
     dialog.addName();
     QCOMPARE(dialog.names(), (QStringList{"A", "X", "B", "C", "D"}));
-    dialog.addName(); // the edit keeps its text
-    QCOMPARE(dialog.names(), (QStringList{"A", "X", "X", "B", "C", "D"}));
-
-    dialog.nameList->clearSelection();
-    dialog.nameEdit->clear();
-    dialog.addName();
-    QCOMPARE(dialog.names().last(), QString());
+    QCOMPARE(dialog.nameEdit->text(), QStringLiteral("X")); // the edit keeps its text
 
     TabNamesDialog second(numberedPages({"A", "B", "C"}));
     second.nameList->item(0)->setSelected(true);
@@ -801,6 +797,58 @@ void TestMainWindow::tabNameDialogEditsTheList()
     fourth.nameEdit->setText(QStringLiteral("Z"));
     fourth.acceptNames(); // already there: not added twice
     QCOMPARE(fourth.names(), (QStringList{"A", "Z"}));
+}
+
+// "<<" adds no tab without a caption and no second tab of a name: the teacher is told why, and
+// the dialog stays open with the list as it was, for OK (Enter) or Cancel (Esc).
+void TestMainWindow::tabNameDialogRefusesEmptyAndTakenNames_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("selected"); // the row selected when "<<" is pressed, -1 none
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("told");
+
+    const QString empty = QStringLiteral("タブ名を入力してください。");
+    const QString taken = QStringLiteral("同じ名前のタブがすでにあります。");
+    QTest::newRow("empty, Enter") << QString() << -1 << int(Qt::Key_Return) << empty;
+    QTest::newRow("empty, Esc") << QString() << 1 << int(Qt::Key_Escape) << empty;
+    QTest::newRow("blanks, Enter") << QStringLiteral(" 　") << -1 << int(Qt::Key_Return) << empty;
+    QTest::newRow("taken, Enter") << QStringLiteral("1組") << -1 << int(Qt::Key_Return) << taken;
+    QTest::newRow("taken before itself, Esc")
+        << QStringLiteral("2組") << 1 << int(Qt::Key_Escape) << taken;
+}
+
+void TestMainWindow::tabNameDialogRefusesEmptyAndTakenNames()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, selected);
+    QFETCH(int, key);
+    QFETCH(QString, told);
+
+    UserFeedback feedback;
+    const QList<NamedPage> pages = numberedPages({QStringLiteral("1組"), QStringLiteral("2組")});
+    TabNamesDialog dialog(pages);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    if (selected >= 0)
+        dialog.nameList->item(selected)->setSelected(true);
+    dialog.nameEdit->setText(typed);
+    QPushButton* add = nullptr;
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("<<"))
+            add = button;
+    }
+    QVERIFY(add);
+    QTest::mouseClick(add, Qt::LeftButton);
+    QTest::mouseClick(add, Qt::LeftButton);
+    QCOMPARE(feedback.events(), QStringList(2, QStringLiteral("message: ") + told));
+    QCOMPARE(dialog.pages(), pages);
+    QVERIFY(dialog.isVisible());
+
+    QTest::keyClick(dialog.nameEdit, Qt::Key(key));
+    const bool accepted = key == Qt::Key_Return;
+    QCOMPARE(dialog.result(), int(accepted ? QDialog::Accepted : QDialog::Rejected));
+    QCOMPARE(dialog.pages(), pages);
 }
 
 // Pages follow the list: a page whose name stays keeps its students, in the list's new order,

@@ -81,6 +81,45 @@ const QList<QStringList>& migrationSteps()
                            " started_utc INTEGER NOT NULL," // milliseconds since 1970
                            " PRIMARY KEY (roster_file, page)) WITHOUT ROWID"),
         },
+        // 3: pages that share a name in their file kept apart by their occurrence (what was
+        // recorded before is the first page of its name's), and pages retired from their file.
+        {
+            QStringLiteral("ALTER TABLE draws ADD COLUMN occurrence INTEGER NOT NULL DEFAULT 1"),
+            QStringLiteral("ALTER TABLE calls ADD COLUMN occurrence INTEGER NOT NULL DEFAULT 1"),
+            QStringLiteral("DROP INDEX calls_by_page"),
+            QStringLiteral("CREATE INDEX calls_by_page"
+                           " ON calls (roster_file, page, occurrence, called_utc)"),
+            QStringLiteral("CREATE TABLE absences_by_occurrence ("
+                           " roster_file TEXT NOT NULL,"
+                           " page TEXT NOT NULL,"
+                           " occurrence INTEGER NOT NULL,"
+                           " day TEXT NOT NULL,"
+                           " number INTEGER NOT NULL,"
+                           " name TEXT NOT NULL,"
+                           " PRIMARY KEY (roster_file, page, occurrence, day, number, name))"
+                           " WITHOUT ROWID"),
+            QStringLiteral("INSERT INTO absences_by_occurrence"
+                           " SELECT roster_file, page, 1, day, number, name FROM absences"),
+            QStringLiteral("DROP TABLE absences"),
+            QStringLiteral("ALTER TABLE absences_by_occurrence RENAME TO absences"),
+            QStringLiteral("CREATE TABLE rounds_by_occurrence ("
+                           " roster_file TEXT NOT NULL,"
+                           " page TEXT NOT NULL,"
+                           " occurrence INTEGER NOT NULL,"
+                           " started_utc INTEGER NOT NULL,"
+                           " PRIMARY KEY (roster_file, page, occurrence)) WITHOUT ROWID"),
+            QStringLiteral("INSERT INTO rounds_by_occurrence"
+                           " SELECT roster_file, page, 1, started_utc FROM rounds"),
+            QStringLiteral("DROP TABLE rounds"),
+            QStringLiteral("ALTER TABLE rounds_by_occurrence RENAME TO rounds"),
+            // A retired page's rows carry the negative of its id here as their occurrence.
+            QStringLiteral("CREATE TABLE retired_pages ("
+                           " id INTEGER PRIMARY KEY,"
+                           " roster_file TEXT NOT NULL,"
+                           " page TEXT NOT NULL,"
+                           " occurrence INTEGER NOT NULL,"
+                           " retired_utc INTEGER NOT NULL)"), // milliseconds since 1970
+        },
     };
     return steps;
 }
@@ -514,10 +553,11 @@ void HistoryDatabase::stamp(Draw& draw)
 
 QSqlError HistoryDatabase::insertDraw(const Draw& draw, qint64& row)
 {
-    QSqlQuery insert = prepared(
-        QStringLiteral("INSERT INTO draws (roster_file, page, started_at) VALUES (?, ?, ?)"));
+    QSqlQuery insert = prepared(QStringLiteral(
+        "INSERT INTO draws (roster_file, page, occurrence, started_at) VALUES (?, ?, ?, ?)"));
     insert.addBindValue(text(draw.page.rosterFile));
     insert.addBindValue(text(draw.page.page));
+    insert.addBindValue(draw.page.occurrence);
     insert.addBindValue(isoWithOffset(draw.startedAt));
     if (const QSqlError error = executed(insert); error.isValid())
         return error;
@@ -541,15 +581,17 @@ QSqlError HistoryDatabase::insertCall(const Unwritten& call, qint64 drawRow, qin
     if (!insert) {
         insert = std::make_unique<QSqlQuery>(
             prepared(QStringLiteral("INSERT INTO calls (called_at, called_utc, roster_file, page,"
-                                    " number, name, draw_id) VALUES (?, ?, ?, ?, ?, ?, ?)")));
+                                    " occurrence, number, name, draw_id)"
+                                    " VALUES (?, ?, ?, ?, ?, ?, ?, ?)")));
     }
     insert->bindValue(0, isoWithOffset(call.at));
     insert->bindValue(1, call.at.toMSecsSinceEpoch());
     insert->bindValue(2, text(call.draw.page.rosterFile));
     insert->bindValue(3, text(call.draw.page.page));
-    insert->bindValue(4, call.student.number);
-    insert->bindValue(5, text(call.student.name));
-    insert->bindValue(6, drawRow);
+    insert->bindValue(4, call.draw.page.occurrence);
+    insert->bindValue(5, call.student.number);
+    insert->bindValue(6, text(call.student.name));
+    insert->bindValue(7, drawRow);
     if (const QSqlError error = executed(*insert); error.isValid())
         return error;
     row = insert->lastInsertId().toLongLong();
@@ -672,10 +714,12 @@ QList<StudentId> HistoryDatabase::absentToday(const PageKey& page)
     if (!ensureOpen(Need::Read))
         return {};
     QSqlQuery select = prepared(QStringLiteral("SELECT number, name FROM absences"
-                                               " WHERE roster_file = ? AND page = ? AND day = ?"
+                                               " WHERE roster_file = ? AND page = ?"
+                                               " AND occurrence = ? AND day = ?"
                                                " ORDER BY number, name"));
     select.addBindValue(text(page.rosterFile));
     select.addBindValue(text(page.page));
+    select.addBindValue(page.occurrence);
     select.addBindValue(now().date().toString(Qt::ISODate));
     QList<StudentId> absent;
     if (!readRows(select, [&absent](const QSqlQuery& row) {
@@ -691,12 +735,13 @@ QList<qint32> HistoryDatabase::calledThisRound(const PageKey& page)
         return {};
     QSqlQuery select = prepared(
         QStringLiteral("SELECT DISTINCT number FROM calls WHERE roster_file = ? AND page = ?"
-                       " AND called_utc >= (SELECT started_utc FROM rounds"
-                       "  WHERE roster_file = ? AND page = ?)"
+                       " AND occurrence = ? AND called_utc >= (SELECT started_utc FROM rounds"
+                       "  WHERE roster_file = ? AND page = ? AND occurrence = ?)"
                        " ORDER BY number"));
     for (int twice = 0; twice < 2; ++twice) {
         select.addBindValue(text(page.rosterFile));
         select.addBindValue(text(page.page));
+        select.addBindValue(page.occurrence);
     }
     QList<qint32> called;
     if (!readRows(select, [&called](const QSqlQuery& row) { called.append(row.value(0).toInt()); }))
@@ -708,10 +753,12 @@ bool HistoryDatabase::startRound(const PageKey& page)
 {
     if (!ensureOpen(Need::Write))
         return false;
-    QSqlQuery start = prepared(QStringLiteral(
-        "INSERT OR REPLACE INTO rounds (roster_file, page, started_utc) VALUES (?, ?, ?)"));
+    QSqlQuery start = prepared(
+        QStringLiteral("INSERT OR REPLACE INTO rounds (roster_file, page, occurrence, started_utc)"
+                       " VALUES (?, ?, ?, ?)"));
     start.addBindValue(text(page.rosterFile));
     start.addBindValue(text(page.page));
+    start.addBindValue(page.occurrence);
     start.addBindValue(now().toMSecsSinceEpoch());
     return run(start);
 }
@@ -722,12 +769,13 @@ bool HistoryDatabase::setAbsentToday(const PageKey& page, const StudentId& stude
     if (!writeUnwritten() || !ensureOpen(Need::Write))
         return notDone(Fault::Effect::NotRecorded);
     QSqlQuery change = prepared(
-        absent ? QStringLiteral("INSERT OR IGNORE INTO absences (roster_file, page, day, number,"
-                                " name) VALUES (?, ?, ?, ?, ?)")
+        absent ? QStringLiteral("INSERT OR IGNORE INTO absences (roster_file, page, occurrence,"
+                                " day, number, name) VALUES (?, ?, ?, ?, ?, ?)")
                : QStringLiteral("DELETE FROM absences WHERE roster_file = ? AND page = ?"
-                                " AND day = ? AND number = ? AND name = ?"));
+                                " AND occurrence = ? AND day = ? AND number = ? AND name = ?"));
     change.addBindValue(text(page.rosterFile));
     change.addBindValue(text(page.page));
+    change.addBindValue(page.occurrence);
     change.addBindValue(now().date().toString(Qt::ISODate));
     change.addBindValue(student.number);
     change.addBindValue(text(student.name));
@@ -747,7 +795,7 @@ QSqlQuery HistoryDatabase::callsOf(const PageKey& page, Period period)
 {
     return selectOfPeriod(
         QStringLiteral("SELECT replace(substr(called_at, 1, 19), 'T', ' '), number, name FROM calls"
-                       " WHERE roster_file = ? AND page = ? AND called_utc >= ?"
+                       " WHERE roster_file = ? AND page = ? AND occurrence = ? AND called_utc >= ?"
                        " ORDER BY called_utc DESC, id DESC"),
         page, period);
 }
@@ -760,13 +808,14 @@ QSqlQuery HistoryDatabase::countsOf(const PageKey& page, Period period)
         QStringLiteral(
             "SELECT number, name, calls, replace(substr(last_at, 1, 19), 'T', ' ') FROM"
             " (SELECT number, name, count(*) AS calls, called_at AS last_at, max(called_utc)"
-            "  FROM calls WHERE roster_file = ? AND page = ? AND called_utc >= ?"
+            "  FROM calls WHERE roster_file = ? AND page = ? AND occurrence = ?"
+            "  AND called_utc >= ?"
             "  GROUP BY number, name)"
             " ORDER BY number, name"),
         page, period);
 }
 
-// A statement over a page's calls since a period began, run: its three values bound in order.
+// A statement over a page's calls since a period began, run: its four values bound in order.
 QSqlQuery HistoryDatabase::selectOfPeriod(const QString& sql, const PageKey& page, Period period)
 {
     if (!ensureOpen(Need::Read))
@@ -774,6 +823,7 @@ QSqlQuery HistoryDatabase::selectOfPeriod(const QString& sql, const PageKey& pag
     QSqlQuery select = prepared(sql);
     select.addBindValue(text(page.rosterFile));
     select.addBindValue(text(page.page));
+    select.addBindValue(page.occurrence);
     select.addBindValue(sinceOf(periodStart(period)));
     if (!run(select))
         return QSqlQuery();
@@ -785,23 +835,26 @@ QList<StudentCalls> HistoryDatabase::callsAndExpected(const PageKey& page, Perio
     if (!ensureOpen(Need::Read))
         return {};
     const qint64 since = sinceOf(periodStart(period));
-    QSqlQuery counts = prepared(QStringLiteral(
-        "SELECT number, name, count(*) FROM calls"
-        " WHERE roster_file = ? AND page = ? AND called_utc >= ? GROUP BY number, name"));
+    QSqlQuery counts = prepared(
+        QStringLiteral("SELECT number, name, count(*) FROM calls"
+                       " WHERE roster_file = ? AND page = ? AND occurrence = ? AND called_utc >= ?"
+                       " GROUP BY number, name"));
     // Every call adds each student's share of its draw's tickets.
-    QSqlQuery expected = prepared(QStringLiteral(
-        "WITH made AS (SELECT draw_id, count(*) AS n FROM calls"
-        "  WHERE roster_file = ? AND page = ? AND called_utc >= ? AND draw_id IS NOT NULL"
-        "  GROUP BY draw_id),"
-        " totals AS (SELECT draw_id, sum(tickets) AS t FROM draw_shares"
-        "  WHERE draw_id IN (SELECT draw_id FROM made) GROUP BY draw_id)"
-        " SELECT s.number, s.name, sum(made.n * CAST(s.tickets AS REAL) / totals.t)"
-        " FROM made JOIN totals ON totals.draw_id = made.draw_id"
-        " JOIN draw_shares AS s ON s.draw_id = made.draw_id"
-        " WHERE totals.t > 0 GROUP BY s.number, s.name"));
+    QSqlQuery expected = prepared(
+        QStringLiteral("WITH made AS (SELECT draw_id, count(*) AS n FROM calls"
+                       "  WHERE roster_file = ? AND page = ? AND occurrence = ? AND called_utc >= ?"
+                       "  AND draw_id IS NOT NULL"
+                       "  GROUP BY draw_id),"
+                       " totals AS (SELECT draw_id, sum(tickets) AS t FROM draw_shares"
+                       "  WHERE draw_id IN (SELECT draw_id FROM made) GROUP BY draw_id)"
+                       " SELECT s.number, s.name, sum(made.n * CAST(s.tickets AS REAL) / totals.t)"
+                       " FROM made JOIN totals ON totals.draw_id = made.draw_id"
+                       " JOIN draw_shares AS s ON s.draw_id = made.draw_id"
+                       " WHERE totals.t > 0 GROUP BY s.number, s.name"));
     for (QSqlQuery* query : {&counts, &expected}) {
         query->addBindValue(text(page.rosterFile));
         query->addBindValue(text(page.page));
+        query->addBindValue(page.occurrence);
         query->addBindValue(since);
     }
     QList<StudentCalls> rows;
@@ -836,6 +889,243 @@ QList<StudentCalls> HistoryDatabase::callsAndExpected(const PageKey& page, Perio
                std::tie(b.student.number, b.student.name);
     });
     return rows;
+}
+
+namespace {
+
+// Every table whose rows belong to a page.
+const QStringList pageTables{QStringLiteral("draws"), QStringLiteral("calls"),
+                             QStringLiteral("absences"), QStringLiteral("rounds")};
+
+// Where a move's rows wait while other moves land: no file's path begins with this character.
+QString waitingFile(qsizetype move)
+{
+    return u'\x01' + QString::number(move);
+}
+
+// Runs a statement with its values; the error that stopped it, none when it ran.
+QSqlError execWith(QSqlQuery& query, const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values[i]);
+    return query.exec() ? QSqlError() : query.lastError();
+}
+
+} // namespace
+
+bool HistoryDatabase::readRecordedKeys(
+    const QString& rosterFile, const std::function<void(const PageKey&, qint64 lastUsed)>& key)
+{
+    if (!ensureOpen(Need::Read))
+        return !fault.isFault();
+    // Each table grouped on its own, so that the calls are read through their index.
+    const QString filter = rosterFile.isNull()
+                               ? QStringLiteral(" WHERE occurrence > 0")
+                               : QStringLiteral(" WHERE roster_file = ? AND occurrence > 0");
+    const auto keysOf = [&filter](const QString& table, const QString& used) {
+        return QStringLiteral("SELECT roster_file, page, occurrence, %1 AS used FROM %2%3"
+                              " GROUP BY roster_file, page, occurrence")
+            .arg(used, table, filter);
+    };
+    const QString sql =
+        QStringLiteral("SELECT roster_file, page, occurrence, max(used) FROM (%1 UNION ALL %2"
+                       " UNION ALL %3 UNION ALL %4)"
+                       " GROUP BY roster_file, page, occurrence"
+                       " ORDER BY roster_file, page, occurrence")
+            .arg(keysOf(QStringLiteral("calls"), QStringLiteral("max(called_utc)")),
+                 keysOf(QStringLiteral("rounds"), QStringLiteral("max(started_utc)")),
+                 keysOf(QStringLiteral("absences"), QStringLiteral("0")),
+                 keysOf(QStringLiteral("draws"), QStringLiteral("0")));
+    QSqlQuery select = prepared(sql);
+    if (!rosterFile.isNull()) {
+        for (int table = 0; table < 4; ++table)
+            select.addBindValue(rosterFile);
+    }
+    return readRows(select, [&key](const QSqlQuery& row) {
+        key({row.value(0).toString(), row.value(1).toString(), row.value(2).toInt()},
+            row.value(3).toLongLong());
+    });
+}
+
+QList<PageKey> HistoryDatabase::recordedPages(const QString& rosterFile)
+{
+    QList<PageKey> pages;
+    readRecordedKeys(text(rosterFile).toString(),
+                     [&pages](const PageKey& page, qint64) { pages.append(page); });
+    return pages;
+}
+
+QList<RecordedFile> HistoryDatabase::recordedFiles()
+{
+    QList<RecordedFile> files;
+    readRecordedKeys({}, [&files](const PageKey& page, qint64 lastUsed) {
+        if (files.isEmpty() || files.last().rosterFile != page.rosterFile)
+            files.append({page.rosterFile, {}, 0});
+        files.last().pages.append(page);
+        files.last().lastUsed = std::max(files.last().lastUsed, lastUsed);
+    });
+    return files;
+}
+
+bool HistoryDatabase::inTransaction(const std::function<QSqlError()>& statements)
+{
+    if (!ensureOpen(Need::Write))
+        return false;
+    QSqlQuery control(connection->db);
+    if (!control.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return failed(control);
+    QSqlError error = statements();
+    if (!error.isValid() && !control.exec(QStringLiteral("COMMIT")))
+        error = control.lastError();
+    if (error.isValid()) {
+        QSqlQuery(connection->db).exec(QStringLiteral("ROLLBACK"));
+        return failedWith(primaryCode(error), errorText(error));
+    }
+    return succeeded();
+}
+
+// Every move's rows wait under a file of their own first (lift), then go to their new key
+// (place), so that a move may land where another one leaves.
+QSqlError HistoryDatabase::lift(const QList<PageMove>& moves)
+{
+    for (const QString& table : pageTables) {
+        QSqlQuery lift =
+            prepared(QStringLiteral("UPDATE %1 SET roster_file = ?"
+                                    " WHERE roster_file = ? AND page = ? AND occurrence = ?")
+                         .arg(table));
+        for (qsizetype i = 0; i < moves.size(); ++i) {
+            const PageKey& from = moves[i].from;
+            const QSqlError error = execWith(
+                lift, {waitingFile(i), text(from.rosterFile), text(from.page), from.occurrence});
+            if (error.isValid())
+                return error;
+        }
+    }
+    return {};
+}
+
+QSqlError HistoryDatabase::place(const QList<PageMove>& moves)
+{
+    for (const QString& table : pageTables) {
+        // A page that lands on rows of its new key (left by another program) joins them; of
+        // two rounds or marks alike, one is kept.
+        QSqlQuery place = prepared(QStringLiteral("UPDATE OR REPLACE %1 SET roster_file = ?,"
+                                                  " page = ?, occurrence = ? WHERE roster_file = ?")
+                                       .arg(table));
+        for (qsizetype i = 0; i < moves.size(); ++i) {
+            const PageKey& to = moves[i].to;
+            const QSqlError error = execWith(
+                place, {text(to.rosterFile), text(to.page), to.occurrence, waitingFile(i)});
+            if (error.isValid())
+                return error;
+        }
+    }
+    return {};
+}
+
+// Each key's rows go to a retired page of their own, noted with the time; a key without rows
+// retires nothing.
+QSqlError HistoryDatabase::retire(const QList<PageKey>& keys, QList<PageMove>& retirements)
+{
+    QSqlQuery note = prepared(QStringLiteral("INSERT INTO retired_pages"
+                                             " (roster_file, page, occurrence, retired_utc)"
+                                             " VALUES (?, ?, ?, ?)"));
+    QSqlQuery forget = prepared(QStringLiteral("DELETE FROM retired_pages WHERE id = ?"));
+    for (const PageKey& key : keys) {
+        QSqlError error = execWith(note, {text(key.rosterFile), text(key.page), key.occurrence,
+                                          now().toMSecsSinceEpoch()});
+        if (error.isValid())
+            return error;
+        const PageKey retired{key.rosterFile, key.page, -int(note.lastInsertId().toLongLong())};
+        int rows = 0;
+        for (const QString& table : pageTables) {
+            QSqlQuery move = prepared(QStringLiteral("UPDATE %1 SET occurrence = ?"
+                                                     " WHERE roster_file = ? AND page = ?"
+                                                     " AND occurrence = ?")
+                                          .arg(table));
+            error = execWith(
+                move, {retired.occurrence, text(key.rosterFile), text(key.page), key.occurrence});
+            if (error.isValid())
+                return error;
+            rows += move.numRowsAffected();
+        }
+        if (rows > 0) {
+            retirements.append({key, retired});
+            continue;
+        }
+        error = execWith(forget, {-retired.occurrence});
+        if (error.isValid())
+            return error;
+    }
+    return {};
+}
+
+// Without a file nothing is recorded to move or retire, and none is made for that.
+bool HistoryDatabase::nothingRecorded() const
+{
+    const QFileInfo info(path);
+    return !info.exists() && !info.isSymLink();
+}
+
+bool HistoryDatabase::retireAndMovePages(const QList<PageKey>& retired, QList<PageMove>& moves)
+{
+    moves.removeIf([](const PageMove& move) { return move.from == move.to; });
+    if (nothingRecorded())
+        return succeeded();
+    QList<PageMove> retirements;
+    const bool done = inTransaction([&]() -> QSqlError {
+        retirements.clear();
+        // Lifted first, so that a key a move leaves retires nothing of the page that left it.
+        if (QSqlError error = lift(moves); error.isValid())
+            return error;
+        if (QSqlError error = retire(retired, retirements); error.isValid())
+            return error;
+        return place(moves);
+    });
+    if (done)
+        moves.append(retirements);
+    return done;
+}
+
+bool HistoryDatabase::movePages(const QList<PageMove>& moves)
+{
+    if (nothingRecorded())
+        return succeeded();
+    return inTransaction([&]() -> QSqlError {
+        if (QSqlError error = lift(moves); error.isValid())
+            return error;
+        return place(moves);
+    });
+}
+
+QList<PageMove> HistoryDatabase::movesBack(const QList<PageMove>& moves)
+{
+    QList<PageMove> back;
+    back.reserve(moves.size());
+    for (const PageMove& move : moves)
+        back.append({move.to, move.from});
+    return back;
+}
+
+bool HistoryDatabase::moveFile(const QString& from, const QString& to)
+{
+    if (from == to || nothingRecorded())
+        return succeeded();
+    const QList<PageKey> replaced = recordedPages(to);
+    if (lastFault().isFault())
+        return false;
+    return inTransaction([&]() -> QSqlError {
+        QList<PageMove> retirements;
+        if (QSqlError error = retire(replaced, retirements); error.isValid())
+            return error;
+        for (const QString& table : pageTables + QStringList{QStringLiteral("retired_pages")}) {
+            QSqlQuery rename = prepared(
+                QStringLiteral("UPDATE %1 SET roster_file = ? WHERE roster_file = ?").arg(table));
+            if (QSqlError error = execWith(rename, {text(to), text(from)}); error.isValid())
+                return error;
+        }
+        return {};
+    });
 }
 
 } // namespace History

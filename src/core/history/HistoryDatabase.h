@@ -22,12 +22,34 @@ namespace History {
 // The file's name, in the folder where the desktop keeps the program's data.
 inline const QString databaseFileName = QStringLiteral("tobirako-history.sqlite");
 
-// Where calls and marks belong: a page of a roster file, by the file's full path and the
-// page's name.
+// Where calls and marks belong: a page of a roster file, by the file's full path (an untitled
+// document's name of its own), the page's name, and which page of that name it is in the file,
+// 1 for the first, so that pages sharing a name keep records of their own. A page retired from
+// its file keeps its rows under an occurrence below 1, which no page of a file has.
 struct PageKey
 {
     QString rosterFile;
     QString page;
+    int occurrence = 1;
+    friend bool operator==(const PageKey&, const PageKey&) = default;
+};
+
+// A page's record taken to another key: the page changed its place among the pages of its
+// name, or its file was saved elsewhere.
+struct PageMove
+{
+    PageKey from;
+    PageKey to;
+    friend bool operator==(const PageMove&, const PageMove&) = default;
+};
+
+// The pages of a file that the record holds anything of, and when it last began a round or
+// recorded a call there (milliseconds since 1970; 0 for never).
+struct RecordedFile
+{
+    QString rosterFile;
+    QList<PageKey> pages;
+    qint64 lastUsed = 0;
 };
 
 // A student as the roster page shows them: number and name.
@@ -133,6 +155,21 @@ public:
     QList<StudentId> absentToday(const PageKey& page);
     bool setAbsentToday(const PageKey& page, const StudentId& student, bool absent);
 
+    // The keys of a file's pages that hold anything, retired ones left out; and every file's.
+    QList<PageKey> recordedPages(const QString& rosterFile);
+    QList<RecordedFile> recordedFiles();
+    // Takes each page's record to its new key, and retires what stands at the keys `retired`
+    // once the moves have left them: a page dropped from its file, a key a new page takes.
+    // Moves may exchange keys. The retirements join `moves` as moves to keys no page has, so
+    // that the whole change can be taken back (movesBack) and made again (movePages). All or
+    // nothing: false when it could not be written.
+    bool retireAndMovePages(const QList<PageKey>& retired, QList<PageMove>& moves);
+    bool movePages(const QList<PageMove>& moves);
+    static QList<PageMove> movesBack(const QList<PageMove>& moves);
+    // A document saved under another name takes its record along, retired pages too; what
+    // the record held of a file it replaced is retired.
+    bool moveFile(const QString& from, const QString& to);
+
     // The queries the history window shows, executed and before their first row; inactive
     // when they could not run. The calls of a period newest first (時刻, 番号, 氏名), and the
     // calls per student (番号, 氏名, 回数, 最後の呼び出し) by number.
@@ -185,6 +222,16 @@ private:
     // Runs a select and hands it each row in turn; false when it failed, before or between rows.
     bool readRows(QSqlQuery& select, const std::function<void(const QSqlQuery&)>& row);
     QSqlQuery selectOfPeriod(const QString& sql, const PageKey& page, Period period);
+    // The live keys the record holds, of one file or (when empty) of all, with their last use.
+    bool readRecordedKeys(const QString& rosterFile,
+                          const std::function<void(const PageKey&, qint64 lastUsed)>& key);
+    // Runs statements in one transaction, which answer with the error that stopped them;
+    // false (rolled back) when one did.
+    bool inTransaction(const std::function<QSqlError()>& statements);
+    bool nothingRecorded() const;
+    QSqlError lift(const QList<PageMove>& moves);
+    QSqlError place(const QList<PageMove>& moves);
+    QSqlError retire(const QList<PageKey>& keys, QList<PageMove>& retirements);
 
     const QString path;
     Clock clock;

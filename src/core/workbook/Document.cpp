@@ -4,6 +4,7 @@
 #include "core/system/AppError.h"
 
 #include <QFileInfo>
+#include <QUuid>
 
 bool Document::changedOnDisk() const
 {
@@ -36,9 +37,16 @@ void Document::takeName(const QString& path, const FileStamp& pathStamp)
     stamp = pathStamp;
 }
 
+// No path: an untitled document's record never mixes with a file's.
+QString Document::freshRecordName()
+{
+    return QStringLiteral("untitled:") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
 void Document::makeUntitled()
 {
     rosterFile = rosterFolder + untitledName;
+    untitledRecordName = freshRecordName();
     needsDialog = false;
     stamp = {};
 }

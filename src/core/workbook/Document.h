@@ -29,6 +29,10 @@ public:
     // "新規.dat" in the present folder.
     void makeUntitled();
     bool isUntitled() const;
+    // The name the record of calls and absences keeps this document's pages under: its file,
+    // or, while it is untitled, a name of its own made when it became untitled, so that no two
+    // untitled documents share a record.
+    QString recordName() const { return isUntitled() ? untitledRecordName : rosterFile; }
     // The main window's title: "トビラコ  -<file name>-".
     QString title() const;
 
@@ -68,4 +72,7 @@ private:
     QString rosterFolder;
     bool needsDialog = false;
     FileStamp stamp; // of rosterFile, as last read or written here
+    QString untitledRecordName = freshRecordName();
+
+    static QString freshRecordName();
 };

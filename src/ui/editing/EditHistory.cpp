@@ -73,16 +73,26 @@ class WorkbookStep : public QUndoCommand
 {
 public:
     WorkbookStep(const QString& caption, PageView& pages, Workbook& workbook, Workbook before,
-                 int pageBefore, int pageAfter)
+                 int pageBefore, int pageAfter, std::function<void()> takeBack,
+                 std::function<void()> makeAgain)
         : QUndoCommand(caption), pages(pages), workbook(workbook), before(std::move(before)),
-          after(workbook), pageBefore(pageBefore), pageAfter(pageAfter)
+          after(workbook), pageBefore(pageBefore), pageAfter(pageAfter),
+          takeBack(std::move(takeBack)), makeAgain(std::move(makeAgain))
     {}
 
-    void undo() override { show(before, pageBefore); }
+    void undo() override
+    {
+        if (takeBack)
+            takeBack();
+        show(before, pageBefore);
+    }
     void redo() override
     {
-        if (done)
+        if (done) {
+            if (makeAgain)
+                makeAgain();
             show(after, pageAfter);
+        }
         done = true;
     }
 
@@ -101,6 +111,8 @@ private:
     const Workbook after;
     const int pageBefore;
     const int pageAfter;
+    const std::function<void()> takeBack;
+    const std::function<void()> makeAgain;
     bool done = false;
 };
 
@@ -133,10 +145,13 @@ void EditHistory::recordPageAction(const QString& caption, std::function<void()>
 }
 
 void EditHistory::recordWorkbookChange(const QString& caption, const Workbook& before,
-                                       int pageBefore, int pageAfter)
+                                       int pageBefore, int pageAfter,
+                                       std::function<void()> takeBack,
+                                       std::function<void()> makeAgain)
 {
     if (before != workbook)
-        steps.push(new WorkbookStep(caption, pages, workbook, before, pageBefore, pageAfter));
+        steps.push(new WorkbookStep(caption, pages, workbook, before, pageBefore, pageAfter,
+                                    std::move(takeBack), std::move(makeAgain)));
 }
 
 bool EditHistory::undo()

@@ -32,9 +32,11 @@ public:
     void recordPageAction(const QString& caption, std::function<void()> takeBack,
                           std::function<void()> makeAgain);
     // A change of the whole workbook, already made: the workbook before it, and the page shown
-    // before and after.
+    // before and after. What the change moved outside the workbook (the record of its pages) is
+    // taken back and made again by the functions given, before the pages are shown.
     void recordWorkbookChange(const QString& caption, const Workbook& before, int pageBefore,
-                              int pageAfter);
+                              int pageAfter, std::function<void()> takeBack = {},
+                              std::function<void()> makeAgain = {});
 
     // Something can be taken back: a step, or what is being typed now.
     bool canUndo() const { return steps.canUndo() || typing; }

@@ -1,5 +1,6 @@
 #include "ui/history/ClassRecord.h"
 
+#include "core/history/PageKeys.h"
 #include "core/workbook/Document.h"
 #include "core/workbook/RosterLayout.h"
 #include "ui/shell/Dialogs.h"
@@ -13,6 +14,7 @@
 
 using History::Fault;
 using History::PageKey;
+using History::PageMove;
 
 ClassRecord::ClassRecord(const QString& databaseFile, const Document& document, PageView& pages,
                          Dialogs& dialogs, QObject* parent)
@@ -45,7 +47,11 @@ ClassRecord::ClassRecord(const QString& databaseFile, const Document& document, 
 
 PageKey ClassRecord::shownPage() const
 {
-    return {document.fileName(), shownPageName()};
+    const QStringList& names = document.workbook().tabNames;
+    const int page = pages.currentPage();
+    if (page < 0 || page >= names.size())
+        return {document.recordName(), QString()};
+    return History::pageKey(document.recordName(), names, page);
 }
 
 QString ClassRecord::shownPageName() const
@@ -143,6 +149,70 @@ void ClassRecord::applyMarks()
     if (countChanged)
         emit absentCountChanged(int(rows.size()));
     emit absentRowsChanged();
+}
+
+QList<PageMove> ClassRecord::followEditedPages(const QStringList& before,
+                                               const QList<NamedPage>& after)
+{
+    const History::PageChanges changes = History::pageChanges(document.recordName(), before, after);
+    QList<PageMove> moves = changes.moves;
+    if (!history.retireAndMovePages(changes.retired, moves)) {
+        tellLastFault();
+        return {};
+    }
+    return moves;
+}
+
+void ClassRecord::moveRecord(const QList<PageMove>& moves)
+{
+    QList<PageMove> ofDocument = moves;
+    for (PageMove& move : ofDocument) {
+        move.from.rosterFile = document.recordName();
+        move.to.rosterFile = document.recordName();
+    }
+    if (!history.movePages(ofDocument))
+        tellLastFault();
+}
+
+void ClassRecord::followSavedAs(const QString& formerRecordName)
+{
+    if (!history.moveFile(formerRecordName, document.recordName()))
+        tellLastFault();
+    reloadMarks();
+}
+
+void ClassRecord::takeOverFormerPlace()
+{
+    const QString opened = document.recordName();
+    // Most files opened have a record of their own, which is found through the indexes; only
+    // a file without one has every file's pages read.
+    if (!history.recordedPages(opened).isEmpty() || history.lastFault().isFault()) {
+        tellLastFault();
+        return;
+    }
+    const QList<History::FormerPlace> places = History::formerPlaces(
+        opened, History::pageKeys(opened, document.workbook().tabNames), history.recordedFiles());
+    tellLastFault();
+    for (const History::FormerPlace& place : places) {
+        if (!place.certain && !dialogs.confirm(formerPlaceQuestion(place.file)))
+            continue;
+        if (!history.moveFile(place.file.rosterFile, opened))
+            tellLastFault();
+        break;
+    }
+}
+
+QString ClassRecord::formerPlaceQuestion(const History::RecordedFile& former) const
+{
+    QStringList names;
+    for (const PageKey& page : former.pages) {
+        const QString name = QStringLiteral("「%1」").arg(page.page);
+        if (!names.contains(name))
+            names.append(name);
+    }
+    return QStringLiteral("このファイルには、呼び出しと欠席の記録がまだありません。\n"
+                          "以前 \"%1\" にあったときの記録（%2）を引き継ぎますか？")
+        .arg(former.rosterFile, names.join(QStringLiteral("、")));
 }
 
 Nomination::GridCells ClassRecord::drawCells() const

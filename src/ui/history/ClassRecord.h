@@ -2,6 +2,7 @@
 
 #include "core/history/Attendance.h"
 #include "core/history/HistoryDatabase.h"
+#include "core/workbook/Workbook.h"
 
 #include <QList>
 #include <QObject>
@@ -55,6 +56,23 @@ public:
     // At the program's end: what still waits is written, or the teacher is told it never was.
     void finish();
 
+    // The record follows the document's pages. After the list of page names was edited
+    // (before, and the pages confirmed): pages kept take their record along, pages dropped
+    // retire theirs, pages added start empty. The moves made, for taking them back with
+    // moveRecord(movesBack(...)) and making them again; none when nothing moved or the record
+    // could not be written (the teacher was told).
+    QList<History::PageMove> followEditedPages(const QStringList& before,
+                                               const QList<NamedPage>& after);
+    // Moves made earlier, applied to the document as it is named now; the marks follow when
+    // the page is shown again.
+    void moveRecord(const QList<History::PageMove>& moves);
+    // The document was saved under another name: its record goes with it.
+    void followSavedAs(const QString& formerRecordName);
+    // A file opened that the record knows nothing of takes over the record it had in the place
+    // it was moved from: without asking when that is certain, otherwise when the teacher says
+    // so. The marks follow when the document's pages are shown.
+    void takeOverFormerPlace();
+
     // The roster grid as the draw reads it: absent rows without tickets.
     Nomination::GridCells drawCells() const;
 
@@ -76,6 +94,7 @@ private:
     void applyMarks();
     void wakeAtNextDay();
     void tell(const History::Fault& fault);
+    QString formerPlaceQuestion(const History::RecordedFile& former) const;
 
     History::HistoryDatabase history;
     const Document& document;

@@ -1,6 +1,7 @@
 #include "ui/settings/TabNamesDialog.h"
 
 #include "ui/widgets/Icons.h"
+#include "ui/widgets/MessageBoxes.h"
 
 #include <QDialogButtonBox>
 #include <QIcon>
@@ -80,23 +81,34 @@ QList<NamedPage> TabNamesDialog::pages() const
 void TabNamesDialog::acceptNames()
 {
     const QString typed = nameEdit->text();
-    if (!typed.isEmpty() && !names().contains(typed))
+    if (!typed.trimmed().isEmpty() && !names().contains(typed))
         nameList->addItem(typed);
     if (confirm && !confirm(pages()))
         return;
     accept();
 }
 
-// "<<": the new name goes just before the first selected one, or at the end.
+// "<<": the new name goes just before the first selected one, or at the end. A tab needs a
+// caption that shows, and two tabs of one name would be told apart by their place alone.
 void TabNamesDialog::addName()
 {
+    const QString name = nameEdit->text();
+    const QString refusal = name.trimmed().isEmpty() ? QStringLiteral("タブ名を入力してください。")
+                            : names().contains(name)
+                                ? QStringLiteral("同じ名前のタブがすでにあります。")
+                                : QString();
+    if (!refusal.isEmpty()) {
+        MessageBoxes::showMessage(this, refusal);
+        nameEdit->setFocus();
+        return;
+    }
     for (int i = 0; i < nameList->count(); ++i) {
         if (nameList->item(i)->isSelected()) {
-            nameList->insertItem(i, nameEdit->text());
+            nameList->insertItem(i, name);
             return;
         }
     }
-    nameList->addItem(nameEdit->text());
+    nameList->addItem(name);
 }
 
 // "削除": every selected name goes, from the last to the first.

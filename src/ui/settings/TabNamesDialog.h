@@ -31,10 +31,11 @@ public:
     QListWidget* nameList = nullptr;
     QLineEdit* nameEdit = nullptr;
 
+    // "<<"; a blank name or one the list holds is refused with a message.
     void addName();
     void deleteSelectedNames();
     // OK, and Enter outside the buttons: a name still in the name box that the list does not
-    // hold yet is added at the end first.
+    // hold yet, and that is not blank, is added at the end first.
     void acceptNames();
 
 private:

@@ -258,6 +258,8 @@ bool MainWindow::editTabNames()
     const int shown = pages->currentPage();
     const Workbook before = workbook;
     workbook.rearrangePages(list);
+    // The record follows each page by what it stood for in the dialog, not by its name.
+    const QList<History::PageMove> moved = record->followEditedPages(before.tabNames, list);
     pages->rebuildTabs();
     // On the text page the grid keeps what it shows: the text page is not touched.
     if (shown >= 0) {
@@ -266,7 +268,10 @@ bool MainWindow::editTabNames()
         });
         pages->showPage(moved != list.cend() ? int(moved - list.cbegin()) : shown);
     }
-    edits->recordWorkbookChange(QStringLiteral("初期設定"), before, shown, pages->currentPage());
+    edits->recordWorkbookChange(
+        QStringLiteral("初期設定"), before, shown, pages->currentPage(),
+        [this, moved] { record->moveRecord(History::HistoryDatabase::movesBack(moved)); },
+        [this, moved] { record->moveRecord(moved); });
     return true;
 }
 

@@ -111,11 +111,13 @@ Answer MainWindow::saveThroughDialog()
         doc.folder(), fileNamePart(doc.fileName()));
     if (path.isEmpty())
         return Answer::No;
+    const QString formerRecordName = doc.recordName();
     const DataFile::WriteResult result = doc.saveAs(path);
     if (!result.ok) {
         dialogs->message(result.message);
         return Answer::Cancel;
     }
+    record->followSavedAs(formerRecordName);
     updateTitle();
     return Answer::Yes;
 }
@@ -143,6 +145,7 @@ void MainWindow::newDocument()
     askTabNamesForNewWorkbook();
     edits->clear();
     doc.makeUntitled();
+    record->reloadMarks(); // the new document's own record, empty
     updateTitle();
 }
 
@@ -157,6 +160,7 @@ void MainWindow::openDocument()
         return;
     if (!tellRead(doc.open(path), path))
         return;
+    record->takeOverFormerPlace();
     updateTitle();
     showReplacedWorkbook(pages->currentPage());
 }
@@ -403,7 +407,10 @@ void MainWindow::start(const QString& rosterFile, RosterPrefetch* prefetch)
 bool MainWindow::openGivenFile(const QString& rosterFile)
 {
     const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(rosterFile));
-    return tellRead(doc.open(path), path);
+    if (!tellRead(doc.open(path), path))
+        return false;
+    record->takeOverFormerPlace();
+    return true;
 }
 
 void MainWindow::finishClosing()
