@@ -576,7 +576,8 @@ void TestHistory::pagesSharingANameKeepTheirOwnRecord()
     QCOMPARE(history.absentToday(second), (QList<StudentId>{{3, "C"}}));
     QVERIFY(history.absentToday(page1).isEmpty());
     QCOMPARE(callsTable(history, second, Period::All).rows.size(), 1);
-    QCOMPARE(countsTable(history, second, Period::All).rows.constFirst().value(1), QVariant("B"));
+    QCOMPARE(countsTable(history, second, Period::All, {}).rows.constFirst().value(1),
+             QVariant("B"));
     const QList<StudentCalls> chances = history.callsAndExpected(page1, Period::All);
     QCOMPARE(chances.size(), 1);
     QCOMPARE(chances.constFirst().student, (StudentId{1, "A"}));
