@@ -94,6 +94,37 @@ public:
     }
     bool exec(const QString& sql) { return QSqlQuery(db).exec(sql); }
 
+    // Takes the record back to the schema of version 2, before pages sharing a name were told
+    // apart, keeping its rows: a record that the program must upgrade when it opens it.
+    bool downgradeToVersionTwo()
+    {
+        const QStringList statements{
+            "DROP TABLE retired_pages",
+            "DROP INDEX calls_by_page",
+            "ALTER TABLE calls DROP COLUMN occurrence",
+            "ALTER TABLE draws DROP COLUMN occurrence",
+            "CREATE INDEX calls_by_page ON calls (roster_file, page, called_utc)",
+            "CREATE TABLE absences_before (roster_file TEXT NOT NULL, page TEXT NOT NULL,"
+            " day TEXT NOT NULL, number INTEGER NOT NULL, name TEXT NOT NULL,"
+            " PRIMARY KEY (roster_file, page, day, number, name)) WITHOUT ROWID",
+            "INSERT INTO absences_before SELECT roster_file, page, day, number, name FROM absences"
+            " WHERE occurrence = 1",
+            "DROP TABLE absences",
+            "ALTER TABLE absences_before RENAME TO absences",
+            "CREATE TABLE rounds_before (roster_file TEXT NOT NULL, page TEXT NOT NULL,"
+            " started_utc INTEGER NOT NULL, PRIMARY KEY (roster_file, page)) WITHOUT ROWID",
+            "INSERT INTO rounds_before SELECT roster_file, page, started_utc FROM rounds"
+            " WHERE occurrence = 1",
+            "DROP TABLE rounds",
+            "ALTER TABLE rounds_before RENAME TO rounds",
+            "PRAGMA user_version = 2"};
+        for (const QString& statement : statements) {
+            if (!exec(statement))
+                return false;
+        }
+        return true;
+    }
+
 private:
     const QString name;
     QSqlDatabase db;

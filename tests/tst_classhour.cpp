@@ -725,8 +725,7 @@ void TestClassHour::absencesAreReadOnceALockAtStartUpHasGone()
         window.toggleAbsent(2);
     }
     OwnConnection otherProgram(databasePath());
-    QVERIFY(otherProgram.exec(QStringLiteral("DROP TABLE rounds")));
-    QVERIFY(otherProgram.exec(QStringLiteral("PRAGMA user_version = 1")));
+    QVERIFY(otherProgram.downgradeToVersionTwo());
     QVERIFY(otherProgram.exec(QStringLiteral("BEGIN EXCLUSIVE")));
     ClassHour window(folder->path(), clock);
     QVERIFY(window.grid().greyedRows().isEmpty());

@@ -443,8 +443,8 @@ void TestDataFile::failingStages()
     const DataFile::ReadResult result = DataFile::parse(file, read);
     QCOMPARE(result.outcome, DataFile::ReadResult::Outcome::Failed);
     QCOMPARE(DataFile::failureMessage(QStringLiteral("/home/先生/x.dat"), result.stage),
-             message + QStringLiteral("\n/home/先生/x.dat は、トビラコの名簿のファイルではないか、"
-                                      "壊れています。"));
+             message + QStringLiteral("\n/home/先生/x.dat は、トビラコの名簿のファイルとして"
+                                      "読み込めませんでした。"));
 }
 
 void TestDataFile::failedReadKeepsWhatWasReadBefore()
@@ -621,8 +621,9 @@ void TestDataFile::pageCountBeyondTheMemoryIsRefused()
     const DataFile::ReadResult result = DataFile::parse(file, workbook);
     Memory::setProbe(nullptr);
     QCOMPARE(result.outcome, DataFile::ReadResult::Outcome::Failed);
-    QCOMPARE(DataFile::failureMessage(QString(), result.stage),
-             QStringLiteral("タブ名の読み込みでエラーを起こしました。"));
+    QCOMPARE(DataFile::failureMessage(QStringLiteral("x.dat"), result.stage),
+             QStringLiteral("タブ名の読み込みでエラーを起こしました。\n"
+                            "x.dat は、トビラコの名簿のファイルとして読み込めませんでした。"));
     QVERIFY(!result.workbookReset);
     QCOMPARE(workbook.tabNames, QStringList{QStringLiteral("1組")});
 

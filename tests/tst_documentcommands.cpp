@@ -360,9 +360,10 @@ void TestDocumentCommands::failedOpenKeepsThePreviousDocument()
     program.answer = Answer::No;
     program.openPath = brokenPath;
     program.main.openDocument();
-    QCOMPARE(feedback.events(),
-             (QStringList{"beep", "message: セル幅の読み込みでエラーを起こしました。\n" + brokenPath +
-                                      " は、トビラコの名簿のファイルではないか、壊れています。"}));
+    QCOMPARE(
+        feedback.events(),
+        (QStringList{"beep", "message: セル幅の読み込みでエラーを起こしました。\n" + brokenPath +
+                                 " は、トビラコの名簿のファイルとして読み込めませんでした。"}));
     QCOMPARE(program.main.document().fileName(), before);
     QCOMPARE(program.book().tabNames, (QStringList{"1組", "2組"}));
     QCOMPARE(program.currentPage(), 1);
@@ -854,8 +855,8 @@ void TestDocumentCommands::fileGivenAtStartUp_data()
                             << "recorded.dat"
                             << QStringList{"beep",
                                            "message: セル幅の読み込みでエラーを起こしました。\n"
-                                           "<given> は、トビラコの名簿のファイルではないか、"
-                                           "壊れています。"};
+                                           "<given> は、トビラコの名簿のファイルとして"
+                                           "読み込めませんでした。"};
 }
 
 void TestDocumentCommands::fileGivenAtStartUp()
@@ -948,11 +949,10 @@ void TestDocumentCommands::readerAndWriterTellTheUser()
     program.openPath = broken;
     window.openDocument();
     QCOMPARE(feedback.events(),
-             (QStringList{QStringLiteral("beep"),
-                          QStringLiteral("message: セル幅の読み込みでエラーを起こしました。\n") +
-                              broken +
-                              QStringLiteral(
-                                  " は、トビラコの名簿のファイルではないか、壊れています。")}));
+             (QStringList{
+                 QStringLiteral("beep"),
+                 QStringLiteral("message: セル幅の読み込みでエラーを起こしました。\n") + broken +
+                     QStringLiteral(" は、トビラコの名簿のファイルとして読み込めませんでした。")}));
     QCOMPARE(window.document().fileName(), before);
 
     feedback.events().clear();

@@ -987,11 +987,10 @@ void TestHistory::takeBackWaitsForALock()
 // runs on the schema half way.
 void TestHistory::lockAtOpeningIsTriedAgain()
 {
-    const StudentId aoki{3, QStringLiteral("青木")};
-    QVERIFY(HistoryDatabase(databasePath(), clock.function()).setAbsentToday(page1, aoki, true));
+    // A record of an earlier version, with 生徒A absent today.
+    writeEarlierRecord(databasePath(), 2, clock.function()());
+    const StudentId aoki{1, QStringLiteral("生徒A")};
     OwnConnection holder(databasePath());
-    QVERIFY(holder.exec(QStringLiteral("DROP TABLE rounds")));
-    QVERIFY(holder.exec(QStringLiteral("PRAGMA user_version = 1")));
     QVERIFY(holder.exec(QStringLiteral("BEGIN EXCLUSIVE")));
 
     HistoryDatabase history(databasePath(), clock.function());
