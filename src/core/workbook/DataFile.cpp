@@ -638,7 +638,7 @@ QString failureMessage(const QString& fileName, const QString& stage)
         return QStringLiteral("%1 の読み込みでエラーを起こしました。").arg(fileName);
     // The step alone tells the teacher neither which file it was nor what is wrong with it.
     return stage + QStringLiteral("でエラーを起こしました。\n") +
-           QStringLiteral("%1 は、トビラコの名簿のファイルではないか、壊れています。").arg(fileName);
+           QStringLiteral("%1 は、トビラコの名簿のファイルとして読み込めませんでした。").arg(fileName);
 }
 
 } // namespace DataFile
