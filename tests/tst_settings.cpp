@@ -1,6 +1,7 @@
 #include "testfiles.h"
 
 #include "core/settings/SettingsFile.h"
+#include "core/shell/Paths.h"
 #include "core/text/ShiftJis.h"
 
 #include <QDir>
@@ -102,6 +103,7 @@ private slots:
     void systemPaths_data();
     void systemPaths();
     void installedLayout();
+    void buildFolderKeepsNoFiles();
     void helpFile();
 
 private:
@@ -909,6 +911,35 @@ void TestSettings::installedLayout()
 
     QCOMPARE(SettingsLocation::installedDataFolderFor(QStringLiteral("/usr/bin/tobirako")),
              QStringLiteral("/usr/share/tobirako"));
+}
+
+// The program a build of the source tree made keeps the teacher's files where the installed one
+// does, not in the build folder that cleaning the tree deletes; the same program copied to a
+// folder of its own keeps them beside it.
+void TestSettings::buildFolderKeepsNoFiles()
+{
+    QTemporaryDir tree;
+    QVERIFY(QDir(tree.path()).mkpath(QStringLiteral("build")));
+    QVERIFY(QDir(tree.path()).mkpath(QStringLiteral("copy")));
+    const QString built = tree.filePath(QStringLiteral("build/tobirako"));
+    const QString copied = tree.filePath(QStringLiteral("copy/tobirako"));
+    QVERIFY(writeFile(built, "x"));
+    QVERIFY(writeFile(copied, "x"));
+    QVERIFY(writeFile(tree.filePath(QStringLiteral("build/CMakeCache.txt")), "# cache"));
+
+    const QString config = QStringLiteral("/home/t/.config/tobirako");
+    for (const QString& executable : {built, copied}) {
+        const bool inBuild = SettingsLocation::isBuildFolder(executable);
+        QCOMPARE(inBuild, executable == built);
+        const bool beside = SettingsLocation::keepsFilesBeside(
+            executable, SettingsLocation::isFolderWritable(folderPart(executable)), false, inBuild);
+        QCOMPARE(SettingsLocation::settingsPathFor(executable, beside, config),
+                 inBuild ? config + QStringLiteral("/tobirako.ini")
+                         : tree.filePath(QStringLiteral("copy/tobirako.ini")));
+    }
+    // The help stays beside the built program, where the build puts it.
+    QCOMPARE(SettingsLocation::helpFileFor(built, false),
+             tree.filePath(QStringLiteral("build/tobirako.hlp")));
 }
 
 void TestSettings::helpFile()

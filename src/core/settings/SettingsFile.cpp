@@ -566,10 +566,17 @@ bool isSystemPath(const QString& executablePath)
     return false;
 }
 
-bool keepsFilesBeside(const QString& executablePath, bool executableFolderWritable,
-                      bool installedDataFolderExists)
+bool isBuildFolder(const QString& executablePath)
 {
-    return executableFolderWritable && !installedDataFolderExists && !isSystemPath(executablePath);
+    return QFileInfo::exists(QFileInfo(executablePath).absolutePath() +
+                             QStringLiteral("/CMakeCache.txt"));
+}
+
+bool keepsFilesBeside(const QString& executablePath, bool executableFolderWritable,
+                      bool installedDataFolderExists, bool inBuildFolder)
+{
+    return executableFolderWritable && !installedDataFolderExists && !inBuildFolder &&
+           !isSystemPath(executablePath);
 }
 
 QString settingsPathFor(const QString& executablePath, bool besideExecutable,
@@ -626,7 +633,8 @@ bool besideExecutable()
 {
     static const bool beside = [] {
         const QString executable = executablePath();
-        return SettingsLocation::keepsFilesBeside(executable, true, isInstalled()) &&
+        return SettingsLocation::keepsFilesBeside(executable, true, isInstalled(),
+                                                  SettingsLocation::isBuildFolder(executable)) &&
                SettingsLocation::isFolderWritable(folderPart(executable));
     }();
     return beside;

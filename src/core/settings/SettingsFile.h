@@ -133,10 +133,15 @@ QString installedDataFolderFor(const QString& executablePath);
 // program is installed, never carried.
 bool isSystemPath(const QString& executablePath);
 
+// Whether the executable is the one a build of the source tree made, in the build folder
+// (which holds CMake's cache): a folder that `rm -rf build` or `git clean` empties.
+bool isBuildFolder(const QString& executablePath);
+
 // Whether the files live beside the executable: its folder is writable, it is not in a folder
-// of the system and there is no installed data folder beside its folder.
+// of the system, there is no installed data folder beside its folder, and it is no build folder
+// (a program run from its build keeps the teacher's files where the installed one does).
 bool keepsFilesBeside(const QString& executablePath, bool executableFolderWritable,
-                      bool installedDataFolderExists);
+                      bool installedDataFolderExists, bool inBuildFolder = false);
 
 QString settingsPathFor(const QString& executablePath, bool besideExecutable,
                         const QString& configFolder);
