@@ -9,6 +9,7 @@
 #include "ui/shell/MainWindow.h"
 #include "ui/widgets/StringGrid.h"
 
+#include <QAbstractBarSeries>
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QBarCategoryAxis>
@@ -112,7 +113,10 @@ QMap<QString, QList<qreal>> barsOf(QChart& chart)
     const QList<QAbstractSeries*> series = chart.series();
     if (series.size() != 1)
         return bars;
-    for (QBarSet* set : static_cast<QBarSeries*>(series.first())->barSets()) {
+    const auto* barSeries = qobject_cast<const QAbstractBarSeries*>(series.first());
+    if (!barSeries)
+        return bars;
+    for (QBarSet* set : barSeries->barSets()) {
         QList<qreal> values;
         for (int i = 0; i < set->count(); ++i)
             values.prepend(set->at(i));

@@ -188,6 +188,10 @@ Records recordsOf(const QString& text, QChar separator)
         return {};
     csv_set_delim(&parser, separator == u'\t' ? CSV_TAB : CSV_COMMA);
     csv_set_space_func(&parser, isBlank);
+    // The parser grows a field's buffer by this much at a time: by its 128 bytes, a field of
+    // megabytes was copied over some twenty thousand times wherever the allocator could not grow
+    // the block where it stood.
+    csv_set_blk_size(&parser, 64 * 1024);
     Parsing parsing;
     bool broken = false;
     for (qsizetype at = 0; at < utf8.size() && !broken;) {
