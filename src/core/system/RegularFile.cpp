@@ -1,7 +1,6 @@
 #include "core/system/RegularFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -37,21 +36,14 @@ ReadResult read(const QString& path, qint64 largest)
     using Outcome = ReadResult::Outcome;
     QFile file;
     bool missing = false;
-    if (!open(file, path, &missing)) {
-        if (missing)
-            return {Outcome::NotFound, {}};
-        return {QFileInfo::exists(path) && !QFileInfo(path).isFile() ? Outcome::NotAFile
-                                                                     : Outcome::Unreadable,
-                {}};
-    }
+    if (!open(file, path, &missing))
+        return {missing ? Outcome::NotFound : Outcome::Refused, {}};
     if (file.size() > largest)
-        return {Outcome::TooLarge, {}};
+        return {Outcome::Refused, {}};
     // A file that grows while it is read is read no further than the caller can use.
     QByteArray bytes = file.read(largest + 1);
-    if (file.error() != QFileDevice::NoError)
-        return {Outcome::Unreadable, {}};
-    if (bytes.size() > largest)
-        return {Outcome::TooLarge, {}};
+    if (file.error() != QFileDevice::NoError || bytes.size() > largest)
+        return {Outcome::Refused, {}};
     return {Outcome::Read, std::move(bytes)};
 }
 

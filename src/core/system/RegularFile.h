@@ -12,13 +12,8 @@ namespace RegularFile {
 
 struct ReadResult
 {
-    enum class Outcome {
-        Read,
-        NotFound,
-        NotAFile,
-        TooLarge,
-        Unreadable
-    } outcome = Outcome::Unreadable;
+    // Refused: no regular file, larger than the caller can use, or not readable.
+    enum class Outcome { Read, NotFound, Refused } outcome = Outcome::Refused;
     QByteArray bytes;
 };
 
