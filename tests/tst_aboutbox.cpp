@@ -147,10 +147,10 @@ void TestAboutBox::boxAsLaidOut()
     // The addresses the build defines once for the box, the metadata and the package.
     QCOMPARE(box.urlLabel()->text(), QString::fromUtf8(BuildInfo::homePageUrl));
     QCOMPARE(box.mailLabel()->text(), QString::fromUtf8(BuildInfo::contactMail));
-    QCOMPARE(box.urlButton()->text(), QStringLiteral("URL:"));
+    QCOMPARE(box.urlButton()->text(), QStringLiteral("&URL:"));
     QCOMPARE(box.urlButton()->property("copiedAddress").toInt(), 1);
     QCOMPARE(box.urlButton()->toolTip(), QStringLiteral("URLをクリップボードにコピーします。"));
-    QCOMPARE(box.mailButton()->text(), QStringLiteral("Mail:"));
+    QCOMPARE(box.mailButton()->text(), QStringLiteral("&Mail:"));
     QCOMPARE(box.mailButton()->property("copiedAddress").toInt(), 2);
     QCOMPARE(box.mailButton()->toolTip(),
              QStringLiteral("Mailアドレスをクリップボードにコピーします。"));

@@ -362,7 +362,7 @@ void TestHistoryViews::csvWritesWhatTheWindowShows()
     };
     auto* button = window.findChild<QPushButton*>(QStringLiteral("writeCsv"));
     QVERIFY(button);
-    QCOMPARE(button->text(), QStringLiteral("CSV に書き出す..."));
+    QCOMPARE(button->text(), QStringLiteral("CSV に書き出す(&E)..."));
     button->click();
     QCOMPARE(proposed, QStringLiteral("1組_呼び出し履歴_今日.csv"));
     const QByteArray expected = "\xEF\xBB\xBF"

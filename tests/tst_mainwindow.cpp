@@ -2,16 +2,24 @@
 
 #include "core/settings/SettingsFile.h"
 #include "core/system/Fonts.h"
+#include "core/workbook/ClassListFile.h"
+#include "ui/editing/NumberingDialog.h"
+#include "ui/history/ChanceChartWindow.h"
+#include "ui/history/HistoryWindow.h"
 #include "ui/nomination/BoardWindow.h"
+#include "ui/settings/BoardAppearanceDialog.h"
 #include "ui/settings/TabNamesDialog.h"
+#include "ui/shell/AboutBox.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/widgets/PicturePixels.h"
 #include "ui/widgets/StringGrid.h"
 #include "ui/widgets/TabStrip.h"
+#include "ui/workbook/ClassListPreview.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
@@ -55,6 +63,8 @@ private slots:
     void accessKeysAreUniqueInEachMenu();
     void standardKeys_data();
     void standardKeys();
+    void dialogButtonsHaveAccessKeys_data();
+    void dialogButtonsHaveAccessKeys();
     void commandsHaveTheirDrawnPictures();
     void windowFaceIsUsedAloneWhereInstalled();
     void picturePixelsReadBackOrNothing_data();
@@ -248,6 +258,74 @@ void TestMainWindow::standardKeys()
             holders << action->objectName();
     }
     QCOMPARE(holders, QStringList{command});
+}
+
+void TestMainWindow::dialogButtonsHaveAccessKeys_data()
+{
+    QTest::addColumn<QString>("dialog");
+    for (const char* dialog : {"tab names", "numbering", "board appearance", "board font", "about",
+                               "class list", "history", "chance chart"})
+        QTest::newRow(dialog) << QString::fromLatin1(dialog);
+}
+
+// Every button of a dialog is one key away: Enter for the default one, Esc for the one that
+// cancels, Alt and a letter for the others, never the same letter for two.
+void TestMainWindow::dialogButtonsHaveAccessKeys()
+{
+    QFETCH(QString, dialog);
+    Window program({QStringLiteral("1組")});
+    BoardFontObject font;
+    QColor colour(Qt::white);
+    std::unique_ptr<QDialog> owned;
+    QDialog* shown = nullptr;
+    if (dialog == QLatin1String("tab names"))
+        owned = std::make_unique<TabNamesDialog>(numberedPages({"A"}));
+    else if (dialog == QLatin1String("numbering"))
+        owned = std::make_unique<NumberingDialog>(false, QPoint());
+    else if (dialog == QLatin1String("board appearance"))
+        owned = std::make_unique<BoardAppearanceDialog>(font, colour);
+    else if (dialog == QLatin1String("board font"))
+        owned = std::make_unique<BoardFontDialog>(font);
+    else if (dialog == QLatin1String("about"))
+        owned = std::make_unique<AboutBox>();
+    else if (dialog == QLatin1String("class list"))
+        owned = std::make_unique<ClassListPreview>(
+            ClassListFile::read("番号,氏名\n1,山田\n", Workbook::defaultHeaders()),
+            Workbook::defaultHeaders(), QStringLiteral("1組.csv"));
+    else if (dialog == QLatin1String("history")) {
+        program.main.command(QStringLiteral("showHistory"))->trigger();
+        shown = program.main.historyWindow();
+    } else {
+        program.main.command(QStringLiteral("showChanceChart"))->trigger();
+        shown = program.main.chanceChartWindow();
+    }
+    if (owned) {
+        owned->show();
+        shown = owned.get();
+    }
+    QVERIFY(shown && shown->isVisible());
+
+    QHash<QKeySequence, QString> captionOf;
+    for (const QPushButton* button : shown->findChildren<QPushButton*>()) {
+        if (!button->isVisibleTo(shown))
+            continue;
+        const auto* box = qobject_cast<const QDialogButtonBox*>(button->parentWidget());
+        const bool cancels = button->text() == QStringLiteral("キャンセル") ||
+                             (box && box->buttonRole(const_cast<QPushButton*>(button)) ==
+                                         QDialogButtonBox::RejectRole);
+        const bool entered =
+            button->isDefault() || (box && box->buttonRole(const_cast<QPushButton*>(button)) ==
+                                               QDialogButtonBox::AcceptRole);
+        const QKeySequence key = button->shortcut();
+        if (key.isEmpty()) {
+            QVERIFY2(cancels || entered,
+                     qPrintable(button->text() + QStringLiteral(" has no key")));
+            continue;
+        }
+        QVERIFY2(!captionOf.contains(key),
+                 qPrintable(captionOf.value(key) + QStringLiteral(" / ") + button->text()));
+        captionOf.insert(key, button->text());
+    }
 }
 
 void TestMainWindow::commandsHaveTheirDrawnPictures()
@@ -988,7 +1066,7 @@ void TestMainWindow::enterInTheTabNameDialog_data()
     QTest::newRow("OK") << "OK" << true << QStringList{"A", "B", "Z"};
     QTest::newRow("cancel") << "キャンセル" << false << QStringList{"A", "B"};
     QTest::newRow("add") << "<<" << false << QStringList{"A", "B", "Z"};
-    QTest::newRow("delete") << "削除" << false << QStringList{"B"};
+    QTest::newRow("delete") << "削除(&D)" << false << QStringList{"B"};
 }
 
 void TestMainWindow::enterInTheTabNameDialog()
@@ -1013,7 +1091,7 @@ void TestMainWindow::enterInTheTabNameDialog()
     }
     QVERIFY(target);
     target->setFocus();
-    if (focused == QStringLiteral("削除"))
+    if (focused == QStringLiteral("削除(&D)"))
         dialog.nameList->item(0)->setSelected(true);
     QTest::keyClick(target, Qt::Key_Return);
     QCOMPARE(dialog.isVisible(), !accepted && focused != QStringLiteral("キャンセル"));

@@ -67,7 +67,7 @@ HistoryWindow::HistoryWindow(History::HistoryDatabase& history, CsvFileChooser c
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     QPushButton* csv =
-        buttons->addButton(QStringLiteral("CSV に書き出す..."), QDialogButtonBox::ActionRole);
+        buttons->addButton(QStringLiteral("CSV に書き出す(&E)..."), QDialogButtonBox::ActionRole);
     csv->setObjectName(QStringLiteral("writeCsv"));
     csv->setAutoDefault(false);
     connect(csv, &QPushButton::clicked, this, &HistoryWindow::writeCsv);

@@ -453,7 +453,7 @@ BoardAppearanceDialog::BoardAppearanceDialog(BoardFontObject& boardFont, QColor&
                                              QWidget* parent)
     : QDialog(parent), boardFont(boardFont), boardColor(boardColor), chosenFont(boardFont),
       chosenColor(boardColor),
-      fontButton(new QPushButton(QStringLiteral("表示フォントの指定"), this)),
+      fontButton(new QPushButton(QStringLiteral("表示フォントの指定(&F)"), this)),
       backgroundLabel(new QLabel(QStringLiteral("背景色の指定"), this)),
       backgroundList(new ColorList(customEntryName, backgroundColors(), this)),
       okButton(new QPushButton(QStringLiteral("OK"), this)),

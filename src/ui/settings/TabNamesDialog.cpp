@@ -31,6 +31,10 @@ TabNamesDialog::TabNamesDialog(const QList<NamedPage>& pages, QWidget* parent) :
 
     auto* addButton = new QPushButton(QStringLiteral("<<"), this);
     addButton->setGeometry(136, 24, 33, 25);
+    // The caption has no letter to underline and no room for one; the key is told on hover.
+    addButton->setShortcut(QKeySequence(Qt::ALT | Qt::Key_A));
+    addButton->setToolTip(QStringLiteral("名前を追加 (Alt+A)"));
+    addButton->setAccessibleName(QStringLiteral("名前を追加"));
     connect(addButton, &QPushButton::clicked, this, &TabNamesDialog::addName);
 
     nameEdit = new QLineEdit(this);
@@ -42,7 +46,7 @@ TabNamesDialog::TabNamesDialog(const QList<NamedPage>& pages, QWidget* parent) :
     nameEdit->setFocus();
 
     auto* deleteButton =
-        new QPushButton(Icons::command(QStringLiteral("delete")), QStringLiteral("削除"), this);
+        new QPushButton(Icons::command(QStringLiteral("delete")), QStringLiteral("削除(&D)"), this);
     deleteButton->setGeometry(136, 58, 75, 25);
     connect(deleteButton, &QPushButton::clicked, this, &TabNamesDialog::deleteSelectedNames);
 

@@ -146,11 +146,11 @@ void AboutBox::createPanelContents(QWidget* panel)
     setTextColour(versionField, olive);
 
     copyUrlButton =
-        addCopyButton(panel, QStringLiteral("URL:"), 1,
+        addCopyButton(panel, QStringLiteral("&URL:"), 1,
                       QStringLiteral("URLをクリップボードにコピーします。"), {32, 76, 41, 17});
     urlField = addAddressLabel(panel, QString::fromUtf8(BuildInfo::homePageUrl), {79, 78, 145, 13},
                                &AboutBox::openWebPage);
-    copyMailButton = addCopyButton(panel, QStringLiteral("Mail:"), 2,
+    copyMailButton = addCopyButton(panel, QStringLiteral("&Mail:"), 2,
                                    QStringLiteral("Mailアドレスをクリップボードにコピーします。"),
                                    {32, 94, 41, 17});
     mailField = addAddressLabel(panel, QString::fromUtf8(BuildInfo::contactMail), {79, 94, 81, 13},
