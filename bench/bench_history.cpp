@@ -5,8 +5,8 @@
 // from a new folder makes for its former place, against a bare grouped scan of the calls' keys.
 #include "ratio.h"
 
-#include "core/history/HistoryDatabase.h"
 #include "core/history/PageKeys.h"
+#include "core/history/RecordDatabase.h"
 #include "ui/history/HistoryWindow.h"
 
 #include <QApplication>
@@ -24,20 +24,20 @@ namespace {
 
 constexpr int calls = 100000;
 constexpr int students = 40;
-const History::PageKey page{QStringLiteral("/学校/2024年度.dat"), QStringLiteral("1年1組")};
+const Record::PageKey page{QStringLiteral("/学校/2024年度.dat"), QStringLiteral("1年1組")};
 
 // The record: made by the program, then filled in one transaction (a call at a time would
 // sync the disk 100,000 times).
-struct Record
+struct Fixture
 {
     QTemporaryDir dir;
-    QString file = dir.filePath(History::databaseFileName);
+    QString file = dir.filePath(Record::databaseFileName);
 
-    Record()
+    Fixture()
     {
         {
-            History::HistoryDatabase history(file);
-            history.openOrCreate();
+            Record::RecordDatabase database(file);
+            database.openOrCreate();
         }
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "fill");
         db.setDatabaseName(file);
@@ -67,9 +67,9 @@ struct Record
     }
 };
 
-Record& record()
+Fixture& record()
 {
-    static Record made;
+    static Fixture made;
     return made;
 }
 
@@ -82,11 +82,11 @@ void waitUntilPainted(QWidget& window)
 
 void openHistoryWindow(benchmark::State& state)
 {
-    History::HistoryDatabase history(record().file);
+    Record::RecordDatabase database(record().file);
     for (auto _ : state) {
         HistoryWindow window(
-            history, [](const QString&) { return QString(); }, [](const QString&) {});
-        window.setPeriod(History::Period::All);
+            database, [](const QString&) { return QString(); }, [](const QString&) {});
+        window.setPeriod(Record::Period::All);
         window.showPage(page, page.page, {});
         window.show();
         waitUntilPainted(window);
@@ -95,7 +95,7 @@ void openHistoryWindow(benchmark::State& state)
     }
 }
 
-// The statements HistoryDatabase::callsOf and countsOf prepare, with the same values bound.
+// The statements RecordDatabase::callsOf and countsOf prepare, with the same values bound.
 void bareQueries(benchmark::State& state)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "bare");
@@ -143,11 +143,11 @@ void bareQueries(benchmark::State& state)
 // matched against the opened one.
 void findFormerPlace(benchmark::State& state)
 {
-    History::HistoryDatabase history(record().file);
+    Record::RecordDatabase database(record().file);
     const QString opened = QStringLiteral("/新しい場所/2024年度.dat");
     for (auto _ : state) {
-        const QList<History::FormerPlace> places = History::formerPlaces(
-            opened, History::pageKeys(opened, {page.page}), history.recordedFiles());
+        const QList<Record::FormerPlace> places = Record::formerPlaces(
+            opened, Record::pageKeys(opened, {page.page}), database.recordedFiles());
         if (places.size() != 1)
             state.SkipWithError("the former place not found");
     }

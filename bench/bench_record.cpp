@@ -4,7 +4,7 @@
 #include "ratio.h"
 
 #include "core/history/Attendance.h"
-#include "core/history/HistoryDatabase.h"
+#include "core/history/RecordDatabase.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -19,9 +19,9 @@ namespace {
 QString databasePath;
 
 // A class of forty, as a draw hands them to the record.
-History::Draw classDraw()
+Record::Draw classDraw()
 {
-    History::Draw draw{
+    Record::Draw draw{
         {QStringLiteral("/home/sensei/ドキュメント/2024年度.dat"), QStringLiteral("3年1組")},
         {},
         0};
@@ -32,16 +32,16 @@ History::Draw classDraw()
 
 void recordCall(benchmark::State& state)
 {
-    History::HistoryDatabase history(databasePath);
-    History::Draw draw = classDraw();
-    if (!history.beginDraw(draw)) {
+    Record::RecordDatabase database(databasePath);
+    Record::Draw draw = classDraw();
+    if (!database.beginDraw(draw)) {
         state.SkipWithError("the draw was not recorded");
         return;
     }
     qint32 number = 0;
     for (auto _ : state) {
         number = number % 40 + 1;
-        if (history.recordCall(draw, History::studentDrawn(draw.shares, number)) == 0) {
+        if (database.recordCall(draw, Record::studentDrawn(draw.shares, number)) == 0) {
             state.SkipWithError("a call was not recorded");
             return;
         }
@@ -93,8 +93,8 @@ int main(int argc, char** argv)
     // On disk beside the build, as the record lives on disk: every commit is synced.
     QTemporaryDir folder(QCoreApplication::applicationDirPath() +
                          QStringLiteral("/history-XXXXXX"));
-    databasePath = folder.filePath(History::databaseFileName);
-    if (!History::HistoryDatabase(databasePath).openOrCreate()) {
+    databasePath = folder.filePath(Record::databaseFileName);
+    if (!Record::RecordDatabase(databasePath).openOrCreate()) {
         std::fprintf(stderr, "the database could not be made\n");
         return 1;
     }

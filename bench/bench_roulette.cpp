@@ -6,7 +6,7 @@
 #include "ratio.h"
 
 #include "core/history/Attendance.h"
-#include "core/history/HistoryDatabase.h"
+#include "core/history/RecordDatabase.h"
 #include "core/system/Fonts.h"
 #include "ui/nomination/BoardWindow.h"
 
@@ -55,16 +55,16 @@ void roulette(benchmark::State& state)
 
 void rouletteRecorded(benchmark::State& state)
 {
-    History::HistoryDatabase history(databasePath);
-    History::Draw draw{{QStringLiteral("/home/sensei/2024年度.dat"), QStringLiteral("1組")}, {}, 0};
+    Record::RecordDatabase database(databasePath);
+    Record::Draw draw{{QStringLiteral("/home/sensei/2024年度.dat"), QStringLiteral("1組")}, {}, 0};
     for (qint32 number = 1; number <= 40; ++number)
         draw.shares.append({{number, QStringLiteral("生徒%1").arg(number)}, 10});
-    if (!history.beginDraw(draw)) {
+    if (!database.beginDraw(draw)) {
         state.SkipWithError("the draw was not recorded");
         return;
     }
     board->setDrawnHandler([&](qint32 number) {
-        history.recordCall(draw, History::studentDrawn(draw.shares, number));
+        database.recordCall(draw, Record::studentDrawn(draw.shares, number));
     });
     recordedMilliseconds = timedDraws(state);
     board->setDrawnHandler(nullptr);
@@ -123,7 +123,7 @@ int main(int argc, char** argv)
 
     QTemporaryDir folder(QCoreApplication::applicationDirPath() +
                          QStringLiteral("/history-XXXXXX"));
-    databasePath = folder.filePath(History::databaseFileName);
+    databasePath = folder.filePath(Record::databaseFileName);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -199,13 +199,13 @@ struct ScriptedMain
 {
     explicit ScriptedMain(MainWindow::Places places = MainWindow::Places::standard())
         : dialogs(*new ScriptedDialogs),
-          main(std::unique_ptr<Dialogs>(&dialogs), withOwnHistory(std::move(places)))
+          main(std::unique_ptr<Dialogs>(&dialogs), withOwnRecord(std::move(places)))
     {}
 
-    MainWindow::Places withOwnHistory(MainWindow::Places places)
+    MainWindow::Places withOwnRecord(MainWindow::Places places)
     {
-        if (places.historyFolder.isEmpty())
-            places.historyFolder = historyFolder.path();
+        if (places.recordFolder.isEmpty())
+            places.recordFolder = recordFolder.path();
         return places;
     }
 
@@ -220,7 +220,7 @@ struct ScriptedMain
         QTest::mouseClick(&tabs(), Qt::LeftButton, {}, tabs().tabRect(index).center());
     }
 
-    QTemporaryDir historyFolder; // made before the window, which is given its path
+    QTemporaryDir recordFolder; // made before the window, which is given its path
     ScriptedDialogs& dialogs;
     MainWindow main;
 };

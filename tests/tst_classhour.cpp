@@ -1,8 +1,8 @@
-#include "historyfiles.h"
+#include "recordsupport.h"
 #include "testsupport.h"
 
-#include "core/history/HistoryDatabase.h"
-#include "core/history/HistoryTables.h"
+#include "core/history/RecordDatabase.h"
+#include "core/history/RecordTables.h"
 #include "core/nomination/TicketList.h"
 #include "core/shell/Paths.h"
 #include "ui/history/ClassRecord.h"
@@ -38,7 +38,7 @@ struct ClassHour : ScriptedMain
               const QStringList& pages = {QStringLiteral("1組")})
         : ScriptedMain(placesWith(folder))
     {
-        main.history().setClock(clock.function());
+        main.recordDatabase().setClock(clock.function());
         book() = workbookWithPages(pages);
         main.pageView().rebuildTabs();
         main.pageView().showPage(0);
@@ -50,7 +50,7 @@ struct ClassHour : ScriptedMain
     static MainWindow::Places placesWith(const QString& folder)
     {
         MainWindow::Places places = MainWindow::Places::standard();
-        places.historyFolder = folder;
+        places.recordFolder = folder;
         places.settingsFile = folder + QStringLiteral("/tobirako.ini"); // written at closing
         return places;
     }
@@ -95,7 +95,7 @@ struct ClassHour : ScriptedMain
     }
     qsizetype callsOfShownPage()
     {
-        return History::callsTable(main.history(), main.shownPageKey(), History::Period::All)
+        return Record::callsTable(main.recordDatabase(), main.shownPageKey(), Record::Period::All)
             .rows.size();
     }
     // The document made untitled as start-up finds it: the untitled name in its folder.
@@ -227,7 +227,7 @@ private slots:
     void movedRosterTakesOverItsRecord();
 
 private:
-    QString databasePath() const { return folder->filePath(History::databaseFileName); }
+    QString databasePath() const { return folder->filePath(Record::databaseFileName); }
 
     std::unique_ptr<QTemporaryDir> folder;
     TestClock clock;
@@ -433,7 +433,7 @@ void TestClassHour::dayTurnsOverAfterTheRoulette()
     const QDateTime midnight = TestClock::at(QDate(2024, 5, 2), QTime(0, 0));
     {
         TestClock otherClock{midnight};
-        History::HistoryDatabase otherProgram(databasePath(), otherClock.function());
+        Record::RecordDatabase otherProgram(databasePath(), otherClock.function());
         QVERIFY(otherProgram.setAbsentToday(window.main.shownPageKey(), {1, nameOf(1)}, true));
     }
     int pauses = 0;
@@ -597,7 +597,7 @@ void TestClassHour::unusableRecordIsToldOnceAndTheDrawGoesOn()
     } else if (fault == "not SQLite") {
         QVERIFY(writeFile(databasePath(), QByteArray("番号,氏名\r\n").repeated(100)));
     } else {
-        QVERIFY(History::HistoryDatabase(databasePath()).openOrCreate());
+        QVERIFY(Record::RecordDatabase(databasePath()).openOrCreate());
     }
     const QByteArray before = readFile(databasePath());
     std::optional<WithoutOverridingPermissions> asAUser;
@@ -642,7 +642,7 @@ void TestClassHour::unusableRecordIsToldOnceAndTheDrawGoesOn()
 // before the calls that follow. What never could be written is told at closing.
 void TestClassHour::callsWaitForALockAndTheTeacherIsToldEachBoard()
 {
-    QVERIFY(History::HistoryDatabase(databasePath()).openOrCreate());
+    QVERIFY(Record::RecordDatabase(databasePath()).openOrCreate());
     ClassHour window(folder->path(), clock);
     QList<Call> expected;
     window.dialogs.boardRun = [&](BoardWindow& board) {
@@ -823,14 +823,14 @@ void TestClassHour::pagesSharingANameKeepTheirOwnRecord()
 {
     ClassHour window(folder->path(), clock, {QStringLiteral("1組"), QStringLiteral("1組")});
     window.toggleAbsent(1);
-    QVERIFY(window.main.history().startRound(window.main.shownPageKey()));
+    QVERIFY(window.main.recordDatabase().startRound(window.main.shownPageKey()));
     window.showClass(1);
     QCOMPARE(window.main.shownPageKey().occurrence, 2);
     QVERIFY(window.grid().greyedRows().isEmpty());
     window.toggleAbsent(2);
     window.drawOne();
     QCOMPARE(window.callsOfShownPage(), 1);
-    QVERIFY(window.main.history().calledThisRound(window.main.shownPageKey()).isEmpty());
+    QVERIFY(window.main.recordDatabase().calledThisRound(window.main.shownPageKey()).isEmpty());
 
     window.turnTo(0);
     QCOMPARE(window.grid().greyedRows(), QList<int>{1});
@@ -892,9 +892,10 @@ void TestClassHour::recordFollowsSaveAs()
         window.main.saveAs();
     }
     window.toggleAbsent(2);
-    QVERIFY(window.main.history().startRound(window.main.shownPageKey()));
+    QVERIFY(window.main.recordDatabase().startRound(window.main.shownPageKey()));
     window.drawOne();
-    const QList<qint32> called = window.main.history().calledThisRound(window.main.shownPageKey());
+    const QList<qint32> called =
+        window.main.recordDatabase().calledThisRound(window.main.shownPageKey());
     QCOMPARE(called.size(), 1);
 
     const QString saved = documents.filePath(QStringLiteral("後.dat"));
@@ -905,7 +906,7 @@ void TestClassHour::recordFollowsSaveAs()
     QCOMPARE(window.main.shownPageKey().rosterFile, saved);
     QCOMPARE(window.greyedAfterShowingAgain(), QList<int>{2});
     QCOMPARE(window.callsOfShownPage(), 1);
-    QCOMPARE(window.main.history().calledThisRound(window.main.shownPageKey()), called);
+    QCOMPARE(window.main.recordDatabase().calledThisRound(window.main.shownPageKey()), called);
     QVERIFY2(messages().isEmpty(), qPrintable(messages().join(u'\n')));
 }
 
@@ -965,8 +966,8 @@ void TestClassHour::movedRosterTakesOverItsRecord()
     window.main.saveAs();
     window.toggleAbsent(1);
     if (bothPagesRecorded)
-        QVERIFY(window.main.history().setAbsentToday({before, QStringLiteral("2組")},
-                                                     {9, QStringLiteral("江藤")}, true));
+        QVERIFY(window.main.recordDatabase().setAbsentToday({before, QStringLiteral("2組")},
+                                                            {9, QStringLiteral("江藤")}, true));
     QVERIFY(QFile::rename(before, after));
 
     window.dialogs.askOverwriteAnswer = [](const QString&) {
@@ -984,7 +985,7 @@ void TestClassHour::movedRosterTakesOverItsRecord()
     if (asked)
         QVERIFY(window.dialogs.questions.constFirst().contains(before));
     QCOMPARE(window.grid().greyedRows(), taken ? QList<int>{1} : QList<int>());
-    QCOMPARE(window.main.history().recordedPages(before).isEmpty(), taken);
+    QCOMPARE(window.main.recordDatabase().recordedPages(before).isEmpty(), taken);
     QVERIFY2(messages().isEmpty(), qPrintable(messages().join(u'\n')));
 }
 

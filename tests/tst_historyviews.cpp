@@ -1,8 +1,8 @@
-#include "historyfiles.h"
+#include "recordsupport.h"
 #include "testsupport.h"
 
-#include "core/history/HistoryDatabase.h"
-#include "core/history/HistoryTables.h"
+#include "core/history/RecordDatabase.h"
+#include "core/history/RecordTables.h"
 #include "core/system/Fonts.h"
 #include "ui/history/ChanceChartWindow.h"
 #include "ui/history/HistoryWindow.h"
@@ -29,7 +29,7 @@
 
 #include <sys/stat.h>
 
-using namespace History;
+using namespace Record;
 
 namespace {
 
@@ -43,7 +43,7 @@ const QString ueda = QStringLiteral("上田");
 MainWindow::Places placesIn(const QString& folder)
 {
     MainWindow::Places places{QDir(folder).filePath(QStringLiteral("tobirako.ini")), folder + u'/'};
-    places.historyFolder = folder;
+    places.recordFolder = folder;
     return places;
 }
 
@@ -55,7 +55,7 @@ struct Program : ScriptedMain
         main.pageView().rebuildTabs();
         main.pageView().showPage(0);
         clock.time = TestClock::at(QDate(2024, 5, 8), QTime(10, 0)); // a Wednesday
-        main.history().setClock(clock.function());
+        main.recordDatabase().setClock(clock.function());
     }
 
     // A student with a first value and its weight; the page works the total out when the
@@ -77,7 +77,7 @@ struct Program : ScriptedMain
         clock.time = at;
         Draw draw{page.page.isEmpty() ? main.shownPageKey() : page, shares, 0};
         for (const StudentId& called : calls) {
-            QVERIFY(main.history().recordCall(draw, called) > 0);
+            QVERIFY(main.recordDatabase().recordCall(draw, called) > 0);
             clock.time = clock.time.addSecs(60);
         }
     }
@@ -192,11 +192,11 @@ void TestHistoryViews::commandsInTheTableMenu()
 {
     Program program(dir->path());
     MainWindow& main = program.main;
-    QAction* history = main.command("showHistory");
+    QAction* database = main.command("showHistory");
     QAction* chart = main.command("showChanceChart");
-    QVERIFY(history && chart);
-    QCOMPARE(history->text(), QStringLiteral("呼び出し履歴(&R)..."));
-    QCOMPARE(history->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
+    QVERIFY(database && chart);
+    QCOMPARE(database->text(), QStringLiteral("呼び出し履歴(&R)..."));
+    QCOMPARE(database->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
     QCOMPARE(chart->text(), QStringLiteral("確率グラフ(&G)..."));
 
     // Ctrl+H in the grid opens the history of the page shown.
@@ -208,10 +208,10 @@ void TestHistoryViews::commandsInTheTableMenu()
 
     // The text page has no students: neither command.
     program.clickTab(0);
-    QVERIFY(!history->isEnabled());
+    QVERIFY(!database->isEnabled());
     QVERIFY(!chart->isEnabled());
     program.clickTab(2);
-    QVERIFY(history->isEnabled());
+    QVERIFY(database->isEnabled());
     QVERIFY(chart->isEnabled());
 }
 
@@ -440,7 +440,8 @@ void TestHistoryViews::chartOfASmallPage()
                        {{2, ito}, {3, ueda}});
     program.recordDraw(at(8, 9, 0), {{{1, aoki}, 10}, {{2, ito}, 20}},
                        {{1, aoki}, {2, ito}, {2, ito}});
-    QVERIFY(program.main.history().setAbsentToday(program.main.shownPageKey(), {3, ueda}, true));
+    QVERIFY(
+        program.main.recordDatabase().setAbsentToday(program.main.shownPageKey(), {3, ueda}, true));
 
     program.main.command("showChanceChart")->trigger();
     ChanceChartWindow* window = program.main.chanceChartWindow();
@@ -582,19 +583,19 @@ void TestHistoryViews::badRecordStillOpens()
 
     Program program(dir->path());
     program.fillRow(1, "1", aoki, "1");
-    HistoryWindow& history = program.openHistory();
-    QCOMPARE(history.shownCalls().rowCount(), callsShown);
+    HistoryWindow& database = program.openHistory();
+    QCOMPARE(database.shownCalls().rowCount(), callsShown);
     program.main.command("showChanceChart")->trigger();
     ChanceChartWindow* chart = program.main.chanceChartWindow();
     QVERIFY(chart && chart->isVisible());
     QCOMPARE(chart->values().labels, QStringList{"1 青木"});
     QCOMPARE(chart->values().calls, QList<double>{double(callsShown)});
     if (told.isEmpty()) {
-        QVERIFY(history.faultShown().isEmpty());
+        QVERIFY(database.faultShown().isEmpty());
         QVERIFY(chart->faultShown().isEmpty());
     } else {
         // In the window, or in the message of the part of the program that met it first.
-        const QString shown = history.faultShown() + feedback.events().join(u'\n');
+        const QString shown = database.faultShown() + feedback.events().join(u'\n');
         QVERIFY2(shown.contains(told), qPrintable(shown));
         QVERIFY2(shown.contains(path), qPrintable(shown));
     }
@@ -607,8 +608,8 @@ void TestHistoryViews::badRecordStillOpens()
         QVERIFY(QFileInfo(path).isFile());
     }
     // A lasting fault stays in the window that met it, when it reads again.
-    history.reload();
-    QCOMPARE(!history.faultShown().isEmpty(), !told.isEmpty() && kind != "garbage");
+    database.reload();
+    QCOMPARE(!database.faultShown().isEmpty(), !told.isEmpty() && kind != "garbage");
 }
 
 QTEST_MAIN(TestHistoryViews)

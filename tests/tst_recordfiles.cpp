@@ -1,6 +1,6 @@
-#include "historyfiles.h"
+#include "recordsupport.h"
 
-#include "core/history/HistoryDatabase.h"
+#include "core/history/RecordDatabase.h"
 #include "core/history/RecordMove.h"
 #include "ui/shell/DataFileDialog.h"
 #include "ui/shell/MainWindow.h"
@@ -40,19 +40,19 @@ private slots:
 
 private:
     QTemporaryDir dir;
-    QString recordFile() const { return dir.filePath(History::databaseFileName); }
+    QString recordFile() const { return dir.filePath(Record::databaseFileName); }
 };
 
 namespace {
 
-const History::StudentId student{1, QStringLiteral("生徒A")};
+const Record::StudentId student{1, QStringLiteral("生徒A")};
 
 // Another running copy of the program: records calls on a page of its own, then lets go of
 // the record, as a copy closed at the end of a class does.
 bool anotherCopyRecords(const QString& record, int calls)
 {
     QProcess other;
-    other.start(QStringLiteral(HISTORY_WRITER),
+    other.start(QStringLiteral(RECORD_WRITER),
                 {record, QStringLiteral("2組"), QString::number(calls)});
     return other.waitForFinished(60000) && other.exitStatus() == QProcess::NormalExit &&
            other.exitCode() == 0;
@@ -104,8 +104,8 @@ struct RecordFolders
     QTemporaryDir root;
     QString settings() const { return root.filePath(QStringLiteral("config")); }
     QString data() const { return root.filePath(QStringLiteral("data")); }
-    QString oldRecord() const { return QDir(settings()).filePath(History::databaseFileName); }
-    QString newRecord() const { return QDir(data()).filePath(History::databaseFileName); }
+    QString oldRecord() const { return QDir(settings()).filePath(Record::databaseFileName); }
+    QString newRecord() const { return QDir(data()).filePath(Record::databaseFileName); }
     bool hasOldRecordWith(int calls)
     {
         if (!QDir().mkpath(settings()))
@@ -128,9 +128,9 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
 // from under this one, and the calls of one of them would be lost.
 void TestRecordFiles::dialogOnTheRecordsFolderLosesNoCall()
 {
-    std::optional<History::HistoryDatabase> history(std::in_place, recordFile());
-    History::Draw draw{{QStringLiteral("/class.dat"), QStringLiteral("1組")}, {{student, 10}}};
-    QVERIFY(history->recordCall(draw, student) > 0);
+    std::optional<Record::RecordDatabase> database(std::in_place, recordFile());
+    Record::Draw draw{{QStringLiteral("/class.dat"), QStringLiteral("1組")}, {{student, 10}}};
+    QVERIFY(database->recordCall(draw, student) > 0);
     QVERIFY(anotherCopyRecords(recordFile(), 3));
     QVERIFY(QFileInfo::exists(recordFile() + QStringLiteral("-wal")));
 
@@ -144,10 +144,10 @@ void TestRecordFiles::dialogOnTheRecordsFolderLosesNoCall()
     // Each copy in turn, as two teachers' copies call on their classes.
     for (int turn = 0; turn < 2; ++turn) {
         QVERIFY(anotherCopyRecords(recordFile(), 3));
-        QVERIFY(history->recordCall(draw, student) > 0);
-        QVERIFY(history->recordCall(draw, student) > 0);
+        QVERIFY(database->recordCall(draw, student) > 0);
+        QVERIFY(database->recordCall(draw, student) > 0);
     }
-    history.reset();
+    database.reset();
     OwnConnection reader(recordFile());
     QCOMPARE(reader.rows(QStringLiteral("SELECT page, count(*) FROM calls GROUP BY page"
                                         " ORDER BY page")),
@@ -209,12 +209,12 @@ void TestRecordFiles::recordLivesWithTheProgramsData()
     QStandardPaths::setTestModeEnabled(true);
     MainWindow::Places places{QStringLiteral("/home/sensei/.config/tobirako/tobirako.ini"),
                               QStringLiteral("/home/sensei/Documents/")};
-    QCOMPARE(places.historyFile(),
+    QCOMPARE(places.recordFile(),
              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
                  QStringLiteral("/tobirako-history.sqlite"));
-    QVERIFY(!places.historyFile().startsWith(QStringLiteral("/home/sensei/.config/")));
-    places.historyFolder = QStringLiteral("/tmp/test");
-    QCOMPARE(places.historyFile(), QStringLiteral("/tmp/test/tobirako-history.sqlite"));
+    QVERIFY(!places.recordFile().startsWith(QStringLiteral("/home/sensei/.config/")));
+    places.recordFolder = QStringLiteral("/tmp/test");
+    QCOMPARE(places.recordFile(), QStringLiteral("/tmp/test/tobirako-history.sqlite"));
     QStandardPaths::setTestModeEnabled(false);
 }
 
@@ -222,20 +222,20 @@ void TestRecordFiles::oldRecordIsMovedOnce()
 {
     RecordFolders folders;
     QVERIFY(folders.hasOldRecordWith(3));
-    using Outcome = History::RecordMove::Outcome;
-    QCOMPARE(History::moveRecord(folders.oldRecord(), folders.newRecord()).outcome, Outcome::Moved);
+    using Outcome = Record::RecordMove::Outcome;
+    QCOMPARE(Record::moveRecord(folders.oldRecord(), folders.newRecord()).outcome, Outcome::Moved);
     QCOMPARE(callsIn(folders.newRecord()), 3);
     QVERIFY(!QFileInfo::exists(folders.oldRecord()));
-    QCOMPARE(callsIn(History::movedRecordName(folders.oldRecord())), 3);
+    QCOMPARE(callsIn(Record::movedRecordName(folders.oldRecord())), 3);
     QCOMPARE(QDir(folders.settings()).entryList(QDir::Files),
-             QStringList{QFileInfo(History::movedRecordName(folders.oldRecord())).fileName()});
+             QStringList{QFileInfo(Record::movedRecordName(folders.oldRecord())).fileName()});
 
     // The next start finds the record moved.
     writeSomeCalls(folders.newRecord(), 1);
-    QCOMPARE(History::moveRecord(folders.oldRecord(), folders.newRecord()).outcome,
+    QCOMPARE(Record::moveRecord(folders.oldRecord(), folders.newRecord()).outcome,
              Outcome::NothingToMove);
     QCOMPARE(callsIn(folders.newRecord()), 4);
-    QCOMPARE(QDir(folders.data()).entryList(QDir::Files), QStringList{History::databaseFileName});
+    QCOMPARE(QDir(folders.data()).entryList(QDir::Files), QStringList{Record::databaseFileName});
 }
 
 // Another program still records into the old file: moving it now would lose its next calls.
@@ -244,17 +244,17 @@ void TestRecordFiles::recordInUseIsNotMoved()
     RecordFolders folders;
     QVERIFY(folders.hasOldRecordWith(2));
     {
-        History::HistoryDatabase other(folders.oldRecord());
-        History::Draw draw{{QStringLiteral("/class.dat"), QStringLiteral("1組")}, {{student, 10}}};
+        Record::RecordDatabase other(folders.oldRecord());
+        Record::Draw draw{{QStringLiteral("/class.dat"), QStringLiteral("1組")}, {{student, 10}}};
         QVERIFY(other.recordCall(draw, student) > 0);
-        QCOMPARE(History::moveRecord(folders.oldRecord(), folders.newRecord()).outcome,
-                 History::RecordMove::Outcome::InUse);
+        QCOMPARE(Record::moveRecord(folders.oldRecord(), folders.newRecord()).outcome,
+                 Record::RecordMove::Outcome::InUse);
         QVERIFY(other.recordCall(draw, student) > 0);
     }
     QVERIFY(!QFileInfo::exists(folders.newRecord()));
     QCOMPARE(callsIn(folders.oldRecord()), 4);
-    QCOMPARE(History::moveRecord(folders.oldRecord(), folders.newRecord()).outcome,
-             History::RecordMove::Outcome::Moved);
+    QCOMPARE(Record::moveRecord(folders.oldRecord(), folders.newRecord()).outcome,
+             Record::RecordMove::Outcome::Moved);
     QCOMPARE(callsIn(folders.newRecord()), 4);
 }
 
@@ -263,11 +263,11 @@ void TestRecordFiles::failedMoveKeepsTheOldRecord()
     RecordFolders folders;
     QVERIFY(folders.hasOldRecordWith(2));
     QVERIFY(writeBytes(folders.data(), "a file where the folder would be"));
-    const History::RecordMove move = History::moveRecord(folders.oldRecord(), folders.newRecord());
-    QCOMPARE(move.outcome, History::RecordMove::Outcome::Failed);
+    const Record::RecordMove move = Record::moveRecord(folders.oldRecord(), folders.newRecord());
+    QCOMPARE(move.outcome, Record::RecordMove::Outcome::Failed);
     QVERIFY(!move.detail.isEmpty());
     QCOMPARE(callsIn(folders.oldRecord()), 2);
-    QVERIFY(!QFileInfo::exists(History::movedRecordName(folders.oldRecord())));
+    QVERIFY(!QFileInfo::exists(Record::movedRecordName(folders.oldRecord())));
 }
 
 void TestRecordFiles::copiesStartedTogetherMoveItOnce()
@@ -275,16 +275,16 @@ void TestRecordFiles::copiesStartedTogetherMoveItOnce()
     RecordFolders folders;
     QVERIFY(folders.hasOldRecordWith(3));
     auto move = [&] {
-        return History::moveRecord(folders.oldRecord(), folders.newRecord());
+        return Record::moveRecord(folders.oldRecord(), folders.newRecord());
     };
-    std::future<History::RecordMove> first = std::async(std::launch::async, move);
-    std::future<History::RecordMove> second = std::async(std::launch::async, move);
-    const QList<History::RecordMove::Outcome> outcomes{first.get().outcome, second.get().outcome};
-    QCOMPARE(outcomes.count(History::RecordMove::Outcome::Moved), 1);
-    QCOMPARE(outcomes.count(History::RecordMove::Outcome::NothingToMove), 1);
+    std::future<Record::RecordMove> first = std::async(std::launch::async, move);
+    std::future<Record::RecordMove> second = std::async(std::launch::async, move);
+    const QList<Record::RecordMove::Outcome> outcomes{first.get().outcome, second.get().outcome};
+    QCOMPARE(outcomes.count(Record::RecordMove::Outcome::Moved), 1);
+    QCOMPARE(outcomes.count(Record::RecordMove::Outcome::NothingToMove), 1);
     QCOMPARE(callsIn(folders.newRecord()), 3);
     QCOMPARE(QDir(folders.settings()).entryList(QDir::Files),
-             QStringList{QFileInfo(History::movedRecordName(folders.oldRecord())).fileName()});
+             QStringList{QFileInfo(Record::movedRecordName(folders.oldRecord())).fileName()});
 }
 
 // The window records where the record now is; into the old one while it cannot move.
@@ -294,16 +294,16 @@ void TestRecordFiles::startUpRecordsWhereTheRecordIs()
     QVERIFY(folders.hasOldRecordWith(1));
     MainWindow::Places places{QDir(folders.settings()).filePath(QStringLiteral("tobirako.ini")),
                               folders.settings() + u'/'};
-    places.historyFolder = folders.data();
+    places.recordFolder = folders.data();
     {
-        History::HistoryDatabase other(folders.oldRecord());
+        Record::RecordDatabase other(folders.oldRecord());
         QVERIFY(other.openOrCreate());
         MainWindow::Places whileInUse = places;
         whileInUse.moveRecordFromSettingsFolder();
-        QCOMPARE(whileInUse.historyFile(), folders.oldRecord());
+        QCOMPARE(whileInUse.recordFile(), folders.oldRecord());
     }
     places.moveRecordFromSettingsFolder();
-    QCOMPARE(places.historyFile(), folders.newRecord());
+    QCOMPARE(places.recordFile(), folders.newRecord());
     QCOMPARE(callsIn(folders.newRecord()), 1);
 }
 

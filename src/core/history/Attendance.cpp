@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace History {
+namespace Record {
 
 namespace {
 
@@ -102,4 +102,4 @@ QList<StudentChance> studentChances(const GridCells& cells, const QList<int>& ab
     return chances;
 }
 
-} // namespace History
+} // namespace Record

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/history/HistoryDatabase.h"
+#include "core/history/RecordDatabase.h"
 #include "core/nomination/TicketList.h"
 
 #include <QList>
@@ -9,7 +9,7 @@
 
 // Who takes part in a draw: the roster grid's rows, less the students absent today, and the
 // tickets each of them holds.
-namespace History {
+namespace Record {
 
 using Nomination::GridCells;
 
@@ -45,4 +45,4 @@ struct StudentChance
 QList<StudentChance> studentChances(const GridCells& cells, const QList<int>& absent,
                                     const QList<StudentCalls>& recorded);
 
-} // namespace History
+} // namespace Record

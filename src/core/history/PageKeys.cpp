@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace History {
+namespace Record {
 
 int occurrenceOf(const QStringList& names, int page)
 {
@@ -88,4 +88,4 @@ QList<FormerPlace> formerPlaces(const QString& opened, const QList<PageKey>& pag
     return places;
 }
 
-} // namespace History
+} // namespace Record

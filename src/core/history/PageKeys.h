@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/history/HistoryDatabase.h"
+#include "core/history/RecordDatabase.h"
 #include "core/workbook/Workbook.h"
 
 #include <QList>
@@ -9,7 +9,7 @@
 // How the pages of a workbook find their record: by their file, their name and their place
 // among the pages of that name; and how the record follows when pages are added, dropped or
 // moved, or when a file turns up in another folder.
-namespace History {
+namespace Record {
 
 // Which page of its name page is among names: 1 for the first.
 int occurrenceOf(const QStringList& names, int page);
@@ -40,4 +40,4 @@ struct FormerPlace
 QList<FormerPlace> formerPlaces(const QString& opened, const QList<PageKey>& pages,
                                 const QList<RecordedFile>& recorded);
 
-} // namespace History
+} // namespace Record

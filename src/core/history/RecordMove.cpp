@@ -13,7 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace History {
+namespace Record {
 
 namespace {
 
@@ -187,4 +187,4 @@ RecordMove moveRecord(const QString& oldFile, const QString& newFile)
     return copied;
 }
 
-} // namespace History
+} // namespace Record

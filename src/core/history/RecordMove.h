@@ -5,7 +5,7 @@
 // Where the record lives, and its one move from where an earlier version kept it: beside the
 // settings file, where a back-up of the settings carried a growing database along and resetting
 // the settings deleted it.
-namespace History {
+namespace Record {
 
 // The folder where the desktop keeps the program's data.
 QString standardRecordFolder();
@@ -28,4 +28,4 @@ RecordMove moveRecord(const QString& oldFile, const QString& newFile);
 // The name the old record is kept under once moved.
 QString movedRecordName(const QString& oldFile);
 
-} // namespace History
+} // namespace Record

@@ -127,13 +127,13 @@ int chartHeight(qsizetype students, int barsPerStudent)
 
 } // namespace
 
-ChanceChartWindow::ChanceChartWindow(History::HistoryDatabase& history, QWidget* parent)
-    : QDialog(parent), history(history)
+ChanceChartWindow::ChanceChartWindow(Record::RecordDatabase& database, QWidget* parent)
+    : QDialog(parent), database(database)
 {
     setObjectName(QStringLiteral("chanceChartWindow"));
     setFont(chartFont(16));
 
-    choice = new PeriodChoice(QStringLiteral("呼び出しの期間:"), History::Period::All, this);
+    choice = new PeriodChoice(QStringLiteral("呼び出しの期間:"), Record::Period::All, this);
     connect(choice, &PeriodChoice::periodChosen, this, &ChanceChartWindow::reload);
 
     chances = newChart(QStringLiteral("当たる確率（％）"));
@@ -174,23 +174,23 @@ ChanceChartWindow::ChanceChartWindow(History::HistoryDatabase& history, QWidget*
     layout->addWidget(buttons);
 }
 
-void ChanceChartWindow::showPage(const History::PageKey& shownPage, const QString& pageName,
-                                 const History::GridCells& pageCells)
+void ChanceChartWindow::showPage(const Record::PageKey& shownPage, const QString& pageName,
+                                 const Record::GridCells& pageCells)
 {
     // Reading the totals first: a page the draw would refuse changes nothing here.
-    History::chanceChart(pageCells, {}, {});
+    Record::chanceChart(pageCells, {}, {});
     page = shownPage;
     cells = pageCells;
     setWindowTitle(QStringLiteral("確率グラフ - %1").arg(pageName));
     reload();
 }
 
-History::Period ChanceChartWindow::period() const
+Record::Period ChanceChartWindow::period() const
 {
     return choice->period();
 }
 
-void ChanceChartWindow::setPeriod(History::Period chosen)
+void ChanceChartWindow::setPeriod(Record::Period chosen)
 {
     choice->setPeriod(chosen);
 }
@@ -199,14 +199,14 @@ void ChanceChartWindow::reload()
 {
     if (!cells)
         return;
-    const QList<History::StudentId> absent = history.absentToday(page);
-    History::Fault met = history.lastFault();
-    const QList<History::StudentCalls> recorded = history.callsAndExpected(page, period());
+    const QList<Record::StudentId> absent = database.absentToday(page);
+    Record::Fault met = database.lastFault();
+    const QList<Record::StudentCalls> recorded = database.callsAndExpected(page, period());
     if (!met.isFault())
-        met = history.lastFault();
-    shown = History::chanceChart(cells, absent, recorded);
+        met = database.lastFault();
+    shown = Record::chanceChart(cells, absent, recorded);
     showValues();
-    const QString message = History::toldFault(history, met);
+    const QString message = Record::toldFault(database, met);
     fault->setText(message);
     fault->setVisible(!message.isEmpty());
 }
@@ -226,7 +226,7 @@ void ChanceChartWindow::showValues()
                  shown.expected)},
          QStringLiteral("%g"));
     choice->setSummary(QStringLiteral("%1: 呼び出し %2 回")
-                           .arg(History::periodName(period()))
+                           .arg(Record::periodName(period()))
                            .arg(shown.callsInPeriod));
 }
 

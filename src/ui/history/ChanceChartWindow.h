@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/history/HistoryTables.h"
+#include "core/history/RecordTables.h"
 
 #include <QDialog>
 
@@ -18,18 +18,18 @@ class ChanceChartWindow : public QDialog
     Q_OBJECT
 
 public:
-    explicit ChanceChartWindow(History::HistoryDatabase& history, QWidget* parent = nullptr);
+    explicit ChanceChartWindow(Record::RecordDatabase& database, QWidget* parent = nullptr);
 
     // The page's rows as the draw reads them now (number, name, total); a total that is not a
     // number throws AppError and the window stays as it was.
-    void showPage(const History::PageKey& page, const QString& pageName,
-                  const History::GridCells& cells);
-    History::Period period() const;
-    void setPeriod(History::Period period);
+    void showPage(const Record::PageKey& page, const QString& pageName,
+                  const Record::GridCells& cells);
+    Record::Period period() const;
+    void setPeriod(Record::Period period);
     void reload();
 
     // What the bars show.
-    const History::ChanceChart& values() const { return shown; }
+    const Record::ChanceChart& values() const { return shown; }
     QChart& chancesChart() const { return *chances; }
     QChart& callsChart() const { return *calls; }
     QString faultShown() const;
@@ -41,10 +41,10 @@ public:
 private:
     void showValues();
 
-    History::HistoryDatabase& history;
-    History::PageKey page;
-    History::GridCells cells;
-    History::ChanceChart shown;
+    Record::RecordDatabase& database;
+    Record::PageKey page;
+    Record::GridCells cells;
+    Record::ChanceChart shown;
 
     PeriodChoice* choice = nullptr;
     QChart* chances = nullptr;

@@ -12,14 +12,14 @@
 
 #include <algorithm>
 
-using History::Fault;
-using History::PageKey;
-using History::PageMove;
+using Record::Fault;
+using Record::PageKey;
+using Record::PageMove;
 
 ClassRecord::ClassRecord(const QString& databaseFile, const Document& document, PageView& pages,
                          Dialogs& dialogs, QObject* parent)
-    : QObject(parent), history(databaseFile), document(document), pages(pages), dialogs(dialogs),
-      dayTimer(new QTimer(this))
+    : QObject(parent), recordDatabase(databaseFile), document(document), pages(pages),
+      dialogs(dialogs), dayTimer(new QTimer(this))
 {
     pages.grid().setStrikeColumn(NameColumn);
     connect(&pages, &PageView::pageShown, this, &ClassRecord::reloadMarks);
@@ -51,7 +51,7 @@ PageKey ClassRecord::shownPage() const
     const int page = pages.currentPage();
     if (page < 0 || page >= names.size())
         return {document.recordName(), QString()};
-    return History::pageKey(document.recordName(), names, page);
+    return Record::pageKey(document.recordName(), names, page);
 }
 
 QString ClassRecord::shownPageName() const
@@ -69,11 +69,11 @@ Nomination::GridCells ClassRecord::gridCells() const
     };
 }
 
-std::optional<History::StudentId> ClassRecord::currentStudent() const
+std::optional<Record::StudentId> ClassRecord::currentStudent() const
 {
     if (!pages.showsRosterPage() || pages.titleReleased())
         return std::nullopt;
-    return History::studentOnRow(gridCells(), pages.grid().row());
+    return Record::studentOnRow(gridCells(), pages.grid().row());
 }
 
 bool ClassRecord::currentRowAbsent() const
@@ -81,11 +81,11 @@ bool ClassRecord::currentRowAbsent() const
     return pages.showsRosterPage() && rows.contains(pages.grid().row());
 }
 
-bool ClassRecord::setAbsent(const History::StudentId& student, bool absent)
+bool ClassRecord::setAbsent(const Record::StudentId& student, bool absent)
 {
     if (!pages.showsRosterPage())
         return false;
-    if (!history.setAbsentToday(shownPage(), student, absent)) {
+    if (!recordDatabase.setAbsentToday(shownPage(), student, absent)) {
         tellLastFault();
         return false;
     }
@@ -99,12 +99,12 @@ bool ClassRecord::setAbsent(const History::StudentId& student, bool absent)
 void ClassRecord::reloadMarks()
 {
     marks.clear();
-    marksDay = history.now().date();
+    marksDay = recordDatabase.now().date();
     marksRead = true;
     if (pages.showsRosterPage()) {
-        marks = history.absentToday(shownPage());
+        marks = recordDatabase.absentToday(shownPage());
         // Unread marks would let an absent student draw tickets once the record opens again.
-        const Fault& fault = history.lastFault();
+        const Fault& fault = recordDatabase.lastFault();
         marksRead = !fault.isFault() || fault.effect != Fault::Effect::NotRead;
         tellLastFault();
     }
@@ -115,32 +115,33 @@ void ClassRecord::reloadMarks()
 // Woken early, the timer finds the same day and sleeps again for the moment left.
 void ClassRecord::wakeAtNextDay()
 {
-    const qint64 untilMidnight = history.now().msecsTo(history.nextDayStart());
+    const qint64 untilMidnight = recordDatabase.now().msecsTo(recordDatabase.nextDayStart());
     dayTimer->start(int(std::clamp<qint64>(untilMidnight, 0, longestDayWait)));
 }
 
 void ClassRecord::followToday()
 {
-    if (history.now().date() != marksDay || !marksRead)
+    if (recordDatabase.now().date() != marksDay || !marksRead)
         reloadMarks();
 }
 
 void ClassRecord::finish()
 {
-    if (history.unwrittenCount() == 0 || history.writeUnwritten())
+    if (recordDatabase.unwrittenCount() == 0 || recordDatabase.writeUnwritten())
         return;
-    Fault lost = history.lastFault().isFault() ? history.lastFault() : history.closingFault();
+    Fault lost = recordDatabase.lastFault().isFault() ? recordDatabase.lastFault()
+                                                      : recordDatabase.closingFault();
     if (!lost.isFault())
-        lost = {Fault::Kind::Failed, history.file(), {}, {}};
+        lost = {Fault::Kind::Failed, recordDatabase.file(), {}, {}};
     lost.effect = Fault::Effect::LostAtClosing;
-    lost.unwritten = history.unwrittenCount();
-    dialogs.message(History::faultMessage(lost), MessageBoxes::Placement::ScreenCentre);
+    lost.unwritten = recordDatabase.unwrittenCount();
+    dialogs.message(Record::faultMessage(lost), MessageBoxes::Placement::ScreenCentre);
 }
 
 void ClassRecord::applyMarks()
 {
     const QList<int> now =
-        pages.showsRosterPage() ? History::absentRows(gridCells(), marks) : QList<int>();
+        pages.showsRosterPage() ? Record::absentRows(gridCells(), marks) : QList<int>();
     pages.grid().setGreyedRows(now);
     if (now == rows)
         return;
@@ -154,9 +155,9 @@ void ClassRecord::applyMarks()
 QList<PageMove> ClassRecord::followEditedPages(const QStringList& before,
                                                const QList<NamedPage>& after)
 {
-    const History::PageChanges changes = History::pageChanges(document.recordName(), before, after);
+    const Record::PageChanges changes = Record::pageChanges(document.recordName(), before, after);
     QList<PageMove> moves = changes.moves;
-    if (!history.retireAndMovePages(changes.retired, moves)) {
+    if (!recordDatabase.retireAndMovePages(changes.retired, moves)) {
         tellLastFault();
         return {};
     }
@@ -170,13 +171,13 @@ void ClassRecord::moveRecord(const QList<PageMove>& moves)
         move.from.rosterFile = document.recordName();
         move.to.rosterFile = document.recordName();
     }
-    if (!history.movePages(ofDocument))
+    if (!recordDatabase.movePages(ofDocument))
         tellLastFault();
 }
 
 void ClassRecord::followSavedAs(const QString& formerRecordName)
 {
-    if (!history.moveFile(formerRecordName, document.recordName()))
+    if (!recordDatabase.moveFile(formerRecordName, document.recordName()))
         tellLastFault();
     reloadMarks();
 }
@@ -186,23 +187,24 @@ void ClassRecord::takeOverFormerPlace()
     const QString opened = document.recordName();
     // Most files opened have a record of their own, which is found through the indexes; only
     // a file without one has every file's pages read.
-    if (!history.recordedPages(opened).isEmpty() || history.lastFault().isFault()) {
+    if (!recordDatabase.recordedPages(opened).isEmpty() || recordDatabase.lastFault().isFault()) {
         tellLastFault();
         return;
     }
-    const QList<History::FormerPlace> places = History::formerPlaces(
-        opened, History::pageKeys(opened, document.workbook().tabNames), history.recordedFiles());
+    const QList<Record::FormerPlace> places =
+        Record::formerPlaces(opened, Record::pageKeys(opened, document.workbook().tabNames),
+                             recordDatabase.recordedFiles());
     tellLastFault();
-    for (const History::FormerPlace& place : places) {
+    for (const Record::FormerPlace& place : places) {
         if (!place.certain && !dialogs.confirm(formerPlaceQuestion(place.file)))
             continue;
-        if (!history.moveFile(place.file.rosterFile, opened))
+        if (!recordDatabase.moveFile(place.file.rosterFile, opened))
             tellLastFault();
         break;
     }
 }
 
-QString ClassRecord::formerPlaceQuestion(const History::RecordedFile& former) const
+QString ClassRecord::formerPlaceQuestion(const Record::RecordedFile& former) const
 {
     QStringList names;
     for (const PageKey& page : former.pages) {
@@ -217,12 +219,12 @@ QString ClassRecord::formerPlaceQuestion(const History::RecordedFile& former) co
 
 Nomination::GridCells ClassRecord::drawCells() const
 {
-    return History::withoutTotalsOf(gridCells(), rows);
+    return Record::withoutTotalsOf(gridCells(), rows);
 }
 
 void ClassRecord::tellLastFault()
 {
-    const Fault& fault = history.lastFault();
+    const Fault& fault = recordDatabase.lastFault();
     if (fault.isFault())
         tell(fault);
 }
@@ -241,9 +243,9 @@ void ClassRecord::tell(const Fault& fault)
         told.append(fault.kind);
     }
     Fault now = fault;
-    now.unwritten = history.unwrittenCount(); // as it stands when the teacher reads it
-    dialogs.message(History::faultMessage(now), MessageBoxes::Placement::ScreenCentre);
-    if (fault.kind == Fault::Kind::SetAside && !history.startAfresh())
+    now.unwritten = recordDatabase.unwrittenCount(); // as it stands when the teacher reads it
+    dialogs.message(Record::faultMessage(now), MessageBoxes::Placement::ScreenCentre);
+    if (fault.kind == Fault::Kind::SetAside && !recordDatabase.startAfresh())
         tellLastFault();
 }
 
@@ -265,6 +267,6 @@ void ClassRecord::releaseMessages()
         else
             passing = fault;
     }
-    if (passing && (passing->effect != Fault::Effect::Kept || history.unwrittenCount() > 0))
+    if (passing && (passing->effect != Fault::Effect::Kept || recordDatabase.unwrittenCount() > 0))
         tell(*passing);
 }

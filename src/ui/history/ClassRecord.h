@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/history/Attendance.h"
-#include "core/history/HistoryDatabase.h"
+#include "core/history/RecordDatabase.h"
 #include "core/workbook/Workbook.h"
 
 #include <QList>
@@ -27,11 +27,11 @@ public:
     ClassRecord(const QString& databaseFile, const Document& document, PageView& pages,
                 Dialogs& dialogs, QObject* parent = nullptr);
 
-    History::HistoryDatabase& database() { return history; }
+    Record::RecordDatabase& database() { return recordDatabase; }
 
     // The page shown as calls and marks are kept: the document's file and the page's name.
     // Meaningful on a roster page only.
-    History::PageKey shownPage() const;
+    Record::PageKey shownPage() const;
     // The page name shown in window titles.
     QString shownPageName() const;
 
@@ -39,11 +39,11 @@ public:
     const QList<int>& absentRows() const { return rows; }
     // The current row's student: on a roster page, a row with a number and a name. None while
     // the title is released: the plain grid on screen then has its own current row.
-    std::optional<History::StudentId> currentStudent() const;
+    std::optional<Record::StudentId> currentStudent() const;
     bool currentRowAbsent() const;
     // Marks a student of the page shown absent for today, or present again; false when the
     // record could not be written (the teacher was told).
-    bool setAbsent(const History::StudentId& student, bool absent);
+    bool setAbsent(const Record::StudentId& student, bool absent);
     // Reads today's marks of the page shown again and shows them.
     void reloadMarks();
     // After midnight the marks of the day before are dropped: everyone is present again. Runs
@@ -61,11 +61,11 @@ public:
     // retire theirs, pages added start empty. The moves made, for taking them back with
     // moveRecord(movesBack(...)) and making them again; none when nothing moved or the record
     // could not be written (the teacher was told).
-    QList<History::PageMove> followEditedPages(const QStringList& before,
-                                               const QList<NamedPage>& after);
+    QList<Record::PageMove> followEditedPages(const QStringList& before,
+                                              const QList<NamedPage>& after);
     // Moves made earlier, applied to the document as it is named now; the marks follow when
     // the page is shown again.
-    void moveRecord(const QList<History::PageMove>& moves);
+    void moveRecord(const QList<Record::PageMove>& moves);
     // The document was saved under another name: its record goes with it.
     void followSavedAs(const QString& formerRecordName);
     // A file opened that the record knows nothing of takes over the record it had in the place
@@ -93,19 +93,19 @@ private:
     Nomination::GridCells gridCells() const;
     void applyMarks();
     void wakeAtNextDay();
-    void tell(const History::Fault& fault);
-    QString formerPlaceQuestion(const History::RecordedFile& former) const;
+    void tell(const Record::Fault& fault);
+    QString formerPlaceQuestion(const Record::RecordedFile& former) const;
 
-    History::HistoryDatabase history;
+    Record::RecordDatabase recordDatabase;
     const Document& document;
     PageView& pages;
     Dialogs& dialogs;
-    QList<History::StudentId> marks; // today's, of the page shown
-    QDate marksDay;                  // the day they were read for
-    QTimer* dayTimer;                // wakes when that day ends
+    QList<Record::StudentId> marks; // today's, of the page shown
+    QDate marksDay;                 // the day they were read for
+    QTimer* dayTimer;               // wakes when that day ends
     bool marksRead = false;
     QList<int> rows;
-    QList<History::Fault::Kind> told;
-    QList<History::Fault> waiting;
+    QList<Record::Fault::Kind> told;
+    QList<Record::Fault> waiting;
     bool holding = false;
 };

@@ -31,9 +31,9 @@ QTableView* tableView(QAbstractItemModel* model, const QString& name, QWidget* p
 
 } // namespace
 
-HistoryWindow::HistoryWindow(History::HistoryDatabase& history, CsvFileChooser chooseCsvFile,
+HistoryWindow::HistoryWindow(Record::RecordDatabase& database, CsvFileChooser chooseCsvFile,
                              Teller tell, QWidget* parent)
-    : QDialog(parent), history(history), chooseCsvFile(std::move(chooseCsvFile)),
+    : QDialog(parent), database(database), chooseCsvFile(std::move(chooseCsvFile)),
       tell(std::move(tell))
 {
     setObjectName(QStringLiteral("historyWindow"));
@@ -42,11 +42,11 @@ HistoryWindow::HistoryWindow(History::HistoryDatabase& history, CsvFileChooser c
     readable.setPixelSize(16);
     setFont(readable);
 
-    choice = new PeriodChoice(QStringLiteral("期間:"), History::Period::Today, this);
+    choice = new PeriodChoice(QStringLiteral("期間:"), Record::Period::Today, this);
     connect(choice, &PeriodChoice::periodChosen, this, &HistoryWindow::reload);
 
-    calls = new History::TableModel(this);
-    counts = new History::TableModel(this);
+    calls = new Record::TableModel(this);
+    counts = new Record::TableModel(this);
     sortedCounts = new QSortFilterProxyModel(this);
     sortedCounts->setSourceModel(counts);
     auto* tables = new QSplitter(this);
@@ -81,8 +81,8 @@ HistoryWindow::HistoryWindow(History::HistoryDatabase& history, CsvFileChooser c
     resize(980, 640);
 }
 
-void HistoryWindow::showPage(const History::PageKey& shownPage, const QString& name,
-                             const QList<History::StudentId>& pageStudents)
+void HistoryWindow::showPage(const Record::PageKey& shownPage, const QString& name,
+                             const QList<Record::StudentId>& pageStudents)
 {
     page = shownPage;
     pageName = name;
@@ -91,22 +91,22 @@ void HistoryWindow::showPage(const History::PageKey& shownPage, const QString& n
     reload();
 }
 
-History::Period HistoryWindow::period() const
+Record::Period HistoryWindow::period() const
 {
     return choice->period();
 }
 
-void HistoryWindow::setPeriod(History::Period chosen)
+void HistoryWindow::setPeriod(Record::Period chosen)
 {
     choice->setPeriod(chosen);
 }
 
 void HistoryWindow::reload()
 {
-    const History::Period chosen = period();
-    History::Table callRows = History::callsTable(history, page, chosen);
-    History::Table countRows = History::countsTable(history, page, chosen, students);
-    const History::Fault met = callRows.fault.isFault() ? callRows.fault : countRows.fault;
+    const Record::Period chosen = period();
+    Record::Table callRows = Record::callsTable(database, page, chosen);
+    Record::Table countRows = Record::countsTable(database, page, chosen, students);
+    const Record::Fault met = callRows.fault.isFault() ? callRows.fault : countRows.fault;
     const qsizetype callCount = callRows.rows.size();
     const qsizetype studentCount =
         std::count_if(countRows.rows.cbegin(), countRows.rows.cend(),
@@ -117,20 +117,20 @@ void HistoryWindow::reload()
     countsView->resizeColumnsToContents();
 
     choice->setSummary(QStringLiteral("%1: 呼び出し %2 回、%3 人")
-                           .arg(History::periodName(chosen))
+                           .arg(Record::periodName(chosen))
                            .arg(callCount)
                            .arg(studentCount));
-    const QString message = History::toldFault(history, met);
+    const QString message = Record::toldFault(database, met);
     fault->setText(message);
     fault->setVisible(!message.isEmpty());
 }
 
 void HistoryWindow::writeCsv()
 {
-    const QString path = chooseCsvFile(History::historyCsvName(pageName, period()));
+    const QString path = chooseCsvFile(Record::historyCsvName(pageName, period()));
     if (path.isEmpty())
         return;
-    const QString failure = AtomicFile::write(path, History::historyCsv(*calls, *sortedCounts));
+    const QString failure = AtomicFile::write(path, Record::historyCsv(*calls, *sortedCounts));
     if (!failure.isEmpty())
         tell(QStringLiteral("\"%1\" に書き出せませんでした。\n%2").arg(path, failure));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/history/HistoryTables.h"
+#include "core/history/RecordTables.h"
 
 #include <QDialog>
 
@@ -26,15 +26,15 @@ public:
     // Tells the teacher something in a message box.
     using Teller = std::function<void(const QString& message)>;
 
-    HistoryWindow(History::HistoryDatabase& history, CsvFileChooser chooseCsvFile, Teller tell,
+    HistoryWindow(Record::RecordDatabase& database, CsvFileChooser chooseCsvFile, Teller tell,
                   QWidget* parent = nullptr);
 
     // Reads the calls of this page (pageName as the teacher knows it) for the period chosen;
     // the counts list each of its students, called or not.
-    void showPage(const History::PageKey& page, const QString& pageName,
-                  const QList<History::StudentId>& students);
-    History::Period period() const;
-    void setPeriod(History::Period period);
+    void showPage(const Record::PageKey& page, const QString& pageName,
+                  const QList<Record::StudentId>& students);
+    Record::Period period() const;
+    void setPeriod(Record::Period period);
     // Reads the record again.
     void reload();
     // Asks for a file and writes the two tables as shown into it.
@@ -47,16 +47,16 @@ public:
     QString faultShown() const;
 
 private:
-    History::HistoryDatabase& history;
+    Record::RecordDatabase& database;
     const CsvFileChooser chooseCsvFile;
     const Teller tell;
-    History::PageKey page;
+    Record::PageKey page;
     QString pageName;
-    QList<History::StudentId> students;
+    QList<Record::StudentId> students;
 
     PeriodChoice* choice = nullptr;
-    History::TableModel* calls = nullptr;
-    History::TableModel* counts = nullptr;
+    Record::TableModel* calls = nullptr;
+    Record::TableModel* counts = nullptr;
     QSortFilterProxyModel* sortedCounts = nullptr;
     QTableView* callsView = nullptr;
     QTableView* countsView = nullptr;

@@ -1,21 +1,21 @@
 #include "ui/history/PeriodChoice.h"
 
-#include "core/history/HistoryTables.h"
+#include "core/history/RecordTables.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
 
-PeriodChoice::PeriodChoice(const QString& caption, History::Period initial, QWidget* parent)
+PeriodChoice::PeriodChoice(const QString& caption, Record::Period initial, QWidget* parent)
     : QWidget(parent), periods(new QButtonGroup(this)), summary(new QLabel(this))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new QLabel(caption, this));
-    for (const History::Period period :
-         {History::Period::Today, History::Period::ThisWeek, History::Period::All}) {
-        auto* button = new QRadioButton(History::periodName(period), this);
+    for (const Record::Period period :
+         {Record::Period::Today, Record::Period::ThisWeek, Record::Period::All}) {
+        auto* button = new QRadioButton(Record::periodName(period), this);
         layout->addWidget(button);
         periods->addButton(button, int(period));
     }
@@ -29,12 +29,12 @@ PeriodChoice::PeriodChoice(const QString& caption, History::Period initial, QWid
     });
 }
 
-History::Period PeriodChoice::period() const
+Record::Period PeriodChoice::period() const
 {
-    return History::Period(periods->checkedId());
+    return Record::Period(periods->checkedId());
 }
 
-void PeriodChoice::setPeriod(History::Period chosen)
+void PeriodChoice::setPeriod(Record::Period chosen)
 {
     periods->button(int(chosen))->setChecked(true);
 }

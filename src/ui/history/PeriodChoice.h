@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/history/HistoryDatabase.h"
+#include "core/history/RecordDatabase.h"
 
 #include <QWidget>
 
@@ -14,10 +14,10 @@ class PeriodChoice : public QWidget
     Q_OBJECT
 
 public:
-    PeriodChoice(const QString& caption, History::Period initial, QWidget* parent = nullptr);
+    PeriodChoice(const QString& caption, Record::Period initial, QWidget* parent = nullptr);
 
-    History::Period period() const;
-    void setPeriod(History::Period period);
+    Record::Period period() const;
+    void setPeriod(Record::Period period);
     void setSummary(const QString& text);
 
 signals:

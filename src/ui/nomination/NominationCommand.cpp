@@ -45,7 +45,7 @@ void NominationCommand::start()
     // Absent students' totals read as empty; with nobody absent these are the grid's cells.
     record.followToday();
     const Nomination::GridCells drawCells = record.drawCells();
-    History::Draw draw;
+    Record::Draw draw;
     try {
         if (Nomination::buildTickets(drawCells, ticketList) ==
             Nomination::BuildOutcome::NothingToDraw) {
@@ -53,7 +53,7 @@ void NominationCommand::start()
             dialogs.message(Nomination::nothingToDrawMessage);
             return;
         }
-        draw = {record.shownPage(), History::ticketShares(drawCells), 0};
+        draw = {record.shownPage(), Record::ticketShares(drawCells), 0};
     } catch (const AppError& error) {
         dialogs.error(error.message());
         return;
@@ -62,10 +62,10 @@ void NominationCommand::start()
     // Recorded before the board opens, so that a record that cannot be used, or a file set
     // aside, is told now rather than over the class's board. A passing fault waits: the
     // board's calls wait in memory with it, and the teacher hears of both once it has closed.
-    History::HistoryDatabase& history = record.database();
-    const bool drawWritten = history.beginDraw(draw);
-    const History::Fault& fault = history.lastFault();
-    const bool tellNow = fault.isLasting() || fault.kind == History::Fault::Kind::SetAside;
+    Record::RecordDatabase& database = record.database();
+    const bool drawWritten = database.beginDraw(draw);
+    const Record::Fault& fault = database.lastFault();
+    const bool tellNow = fault.isLasting() || fault.kind == Record::Fault::Kind::SetAside;
     if (!drawWritten && tellNow)
         record.tellLastFault();
     record.holdMessages();
@@ -84,7 +84,7 @@ void NominationCommand::start()
         dealAgain = false;
         const Nomination::GridCells cells = record.drawCells();
         try {
-            QList<History::Share> shares = History::ticketShares(cells);
+            QList<Record::Share> shares = Record::ticketShares(cells);
             if (Nomination::buildTickets(cells, ticketList) != Nomination::BuildOutcome::Built)
                 return;
             // A new draw, recorded with the next call, weighs its calls against today's shares.
@@ -107,29 +107,29 @@ void NominationCommand::start()
     qint32 lastNumber = 0;
     board.setDrawnHandler([&](qint32 number) {
         lastNumber = number;
-        lastCall = history.recordCall(draw, History::studentDrawn(draw.shares, number));
+        lastCall = database.recordCall(draw, Record::studentDrawn(draw.shares, number));
         record.tellLastFault();
         if (dealAgain)
             dealForToday();
     });
     if (rounds) {
-        const QList<qint32> called = history.calledThisRound(draw.page);
+        const QList<qint32> called = database.calledThisRound(draw.page);
         record.tellLastFault();
         calledThisRound = QSet<qint32>(called.cbegin(), called.cend());
         // A round with nobody called yet begins now: calls made before the option was chosen
         // do not count.
-        if (called.isEmpty() && !history.startRound(draw.page))
+        if (called.isEmpty() && !database.startRound(draw.page))
             record.tellLastFault();
         board.setRoundDraw([&] {
             const Nomination::RoundPick pick =
                 Nomination::drawInRound(ticketsOfEach, calledThisRound);
-            if (pick.newRound && !history.startRound(draw.page))
+            if (pick.newRound && !database.startRound(draw.page))
                 record.tellLastFault();
             return pick;
         });
     }
     board.setTakeBackCommand([&] {
-        if (lastCall != 0 && !history.removeCall(lastCall))
+        if (lastCall != 0 && !database.removeCall(lastCall))
             record.tellLastFault();
         lastCall = 0;
         calledThisRound.remove(lastNumber); // called no more: back in the round

@@ -1,6 +1,6 @@
 #include "ui/shell/DataFileDialog.h"
 
-#include "core/history/HistoryDatabase.h"
+#include "core/history/RecordDatabase.h"
 #include "ui/widgets/MessageBoxes.h"
 
 #include <QFileIconProvider>
@@ -65,7 +65,7 @@ protected:
 
 bool DataFileDialog::isRecordFile(const QString& fileName)
 {
-    return fileName.startsWith(History::databaseFileName);
+    return fileName.startsWith(Record::databaseFileName);
 }
 
 // Read as a roster, the record would lose its locks when the file was closed; written over,

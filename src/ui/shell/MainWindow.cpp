@@ -1,6 +1,6 @@
 #include "ui/shell/MainWindow.h"
 
-#include "core/history/HistoryDatabase.h"
+#include "core/history/RecordDatabase.h"
 #include "core/history/RecordMove.h"
 #include "core/settings/SettingsFile.h"
 #include "core/shell/Paths.h"
@@ -44,23 +44,22 @@ MainWindow::Places MainWindow::Places::standard()
     return {settingsPath(), ::untitledFolder(), helpFilePath(), settingsPathToRead()};
 }
 
-QString MainWindow::Places::historyFile() const
+QString MainWindow::Places::recordFile() const
 {
-    const QString folder =
-        historyFolder.isEmpty() ? History::standardRecordFolder() : historyFolder;
-    return AddPathDelimiter(folder) + History::databaseFileName;
+    const QString folder = recordFolder.isEmpty() ? Record::standardRecordFolder() : recordFolder;
+    return AddPathDelimiter(folder) + Record::databaseFileName;
 }
 
 void MainWindow::Places::moveRecordFromSettingsFolder()
 {
     const QString oldFolder = folderPart(settingsFile);
-    const QString oldFile = AddPathDelimiter(oldFolder) + History::databaseFileName;
-    if (QFileInfo(oldFile) == QFileInfo(historyFile()))
+    const QString oldFile = AddPathDelimiter(oldFolder) + Record::databaseFileName;
+    if (QFileInfo(oldFile) == QFileInfo(recordFile()))
         return;
-    using Outcome = History::RecordMove::Outcome;
-    const Outcome outcome = History::moveRecord(oldFile, historyFile()).outcome;
+    using Outcome = Record::RecordMove::Outcome;
+    const Outcome outcome = Record::moveRecord(oldFile, recordFile()).outcome;
     if (outcome == Outcome::InUse || outcome == Outcome::Failed)
-        historyFolder = oldFolder;
+        recordFolder = oldFolder;
 }
 
 MainWindow::MainWindow(std::unique_ptr<Dialogs> givenDialogs, Places places, QWidget* parent)
@@ -87,7 +86,7 @@ MainWindow::MainWindow(std::unique_ptr<Dialogs> givenDialogs, Places places, QWi
                                     historyAction, chanceChartAction})
         connect(pages, &PageView::pageKindShown, rosterPageOnly, &QAction::setEnabled);
     connect(pages, &PageView::titleReleasedChanged, titleAction, &QAction::setChecked);
-    record = new ClassRecord(this->places.historyFile(), doc, *pages, *dialogs, this);
+    record = new ClassRecord(this->places.recordFile(), doc, *pages, *dialogs, this);
     pages->rebuildTabs();
     nominationCommand = new NominationCommand(*pages, look, *record, *dialogs, this);
     connect(roundsAction, &QAction::toggled, nominationCommand,
@@ -259,7 +258,7 @@ bool MainWindow::editTabNames()
     const Workbook before = workbook;
     workbook.rearrangePages(list);
     // The record follows each page by what it stood for in the dialog, not by its name.
-    const QList<History::PageMove> moved = record->followEditedPages(before.tabNames, list);
+    const QList<Record::PageMove> moved = record->followEditedPages(before.tabNames, list);
     pages->rebuildTabs();
     // On the text page the grid keeps what it shows: the text page is not touched.
     if (shown >= 0) {
@@ -270,7 +269,7 @@ bool MainWindow::editTabNames()
     }
     edits->recordWorkbookChange(
         QStringLiteral("初期設定"), before, shown, pages->currentPage(),
-        [this, moved] { record->moveRecord(History::HistoryDatabase::movesBack(moved)); },
+        [this, moved] { record->moveRecord(Record::RecordDatabase::movesBack(moved)); },
         [this, moved] { record->moveRecord(moved); });
     return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/history/HistoryDatabase.h"
+#include "core/history/RecordDatabase.h"
 #include "core/shell/WindowPlacement.h"
 #include "core/workbook/Document.h"
 #include "ui/nomination/NominationCommand.h"
@@ -27,10 +27,10 @@ class QPainter;
 class QPrinter;
 class RosterPrefetch;
 struct PrintCanvas;
-namespace History {
-class HistoryDatabase;
+namespace Record {
+class RecordDatabase;
 struct PageKey;
-} // namespace History
+} // namespace Record
 
 // The main window: the commands in the menus and the tool bar, the frame, start-up and closing.
 // The work itself is done by its parts: the document, the page view that shows one page of it,
@@ -47,7 +47,7 @@ public:
         QString untitledFolder;          // ending in "/"
         QString helpFile = {};           // beside the executable, or in the installed data folder
         QString settingsFileToRead = {}; // when another than settingsFile
-        QString historyFolder = {};      // the record's; the desktop's data folder unless set
+        QString recordFolder = {};       // the record's; the desktop's data folder unless set
         static Places standard();
         const QString& settingsSource() const
         {
@@ -55,7 +55,7 @@ public:
         }
         // The record of calls and absences, where the desktop keeps the program's data: not
         // among the settings, which are backed up and reset as a whole.
-        QString historyFile() const;
+        QString recordFile() const;
         // Moves the record an earlier version kept beside the settings file, once. While it
         // cannot be moved (another program has it open), this run goes on recording there.
         void moveRecordFromSettingsFolder();
@@ -75,8 +75,8 @@ public:
     ClassRecord& classRecord() { return *record; }
     // The record of calls and absences, and where the page shown keeps its calls and marks
     // there (meaningful while a roster page is shown).
-    History::HistoryDatabase& history();
-    History::PageKey shownPageKey() const;
+    Record::RecordDatabase& recordDatabase();
+    Record::PageKey shownPageKey() const;
     BoardLook& boardLook() { return look; }
     bool continuousNumbering() const { return numberingContinuous; }
     // A command by its name ("save", "toggleTitleFixing", ...).

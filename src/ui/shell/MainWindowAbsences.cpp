@@ -14,12 +14,12 @@
 #include <QMenu>
 #include <QStatusBar>
 
-History::HistoryDatabase& MainWindow::history()
+Record::RecordDatabase& MainWindow::recordDatabase()
 {
     return record->database();
 }
 
-History::PageKey MainWindow::shownPageKey() const
+Record::PageKey MainWindow::shownPageKey() const
 {
     return record->shownPage();
 }
@@ -91,7 +91,7 @@ void MainWindow::toggleAbsent()
 {
     record->followToday();
     const bool absent = !record->currentRowAbsent();
-    const std::optional<History::StudentId> student = record->currentStudent();
+    const std::optional<Record::StudentId> student = record->currentStudent();
     if (student && record->setAbsent(*student, absent)) {
         const auto mark = [this, student = *student](bool absent) {
             record->setAbsent(student, absent);

@@ -2,7 +2,7 @@
 #include "ui/shell/MainWindow.h"
 
 #include "core/history/Attendance.h"
-#include "core/history/HistoryDatabase.h"
+#include "core/history/RecordDatabase.h"
 #include "core/system/AppError.h"
 #include "core/workbook/RosterLayout.h"
 #include "ui/history/ChanceChartWindow.h"
@@ -19,7 +19,7 @@ namespace {
 
 // The columns the draw reads, copied out of the grid: the chart keeps them while the teacher
 // edits on.
-History::GridCells drawnColumnsOf(const StringGrid& grid)
+Record::GridCells drawnColumnsOf(const StringGrid& grid)
 {
     using Row = std::array<QString, TotalColumn + 1>;
     QList<Row> rows(LastStudentRow + 1);
@@ -35,14 +35,14 @@ History::GridCells drawnColumnsOf(const StringGrid& grid)
 }
 
 // Every student on the page: a row with a number and a name.
-QList<History::StudentId> studentsOf(const StringGrid& grid)
+QList<Record::StudentId> studentsOf(const StringGrid& grid)
 {
-    const History::GridCells cells = [&grid](int col, int row) {
+    const Record::GridCells cells = [&grid](int col, int row) {
         return grid.cell(col, row);
     };
-    QList<History::StudentId> students;
+    QList<Record::StudentId> students;
     for (int row = FirstStudentRow; row <= LastStudentRow; ++row) {
-        if (const std::optional<History::StudentId> student = History::studentOnRow(cells, row))
+        if (const std::optional<Record::StudentId> student = Record::studentOnRow(cells, row))
             students.append(*student);
     }
     return students;
@@ -77,7 +77,7 @@ void MainWindow::showHistory()
         return;
     if (!historyView) {
         historyView = new HistoryWindow(
-            history(),
+            recordDatabase(),
             [this](const QString& proposed) {
                 return chooseFileToWrite(
                     [this](const QString& folder, const QString& name) {
@@ -89,7 +89,7 @@ void MainWindow::showHistory()
     }
     // The names as the grid shows them: what was typed in the plain grid goes there first.
     pages->copyBackReleasedTitle();
-    const History::PageKey page = shownPageKey();
+    const Record::PageKey page = shownPageKey();
     historyView->showPage(page, page.page, studentsOf(pages->grid()));
     historyView->show();
     historyView->raise();
@@ -104,8 +104,8 @@ void MainWindow::showChanceChart()
     // first.
     pages->copyBackReleasedTitle();
     if (!chanceChart)
-        chanceChart = new ChanceChartWindow(history(), this);
-    const History::PageKey page = shownPageKey();
+        chanceChart = new ChanceChartWindow(recordDatabase(), this);
+    const Record::PageKey page = shownPageKey();
     try {
         chanceChart->showPage(page, page.page, drawnColumnsOf(pages->grid()));
     } catch (const AppError& error) {

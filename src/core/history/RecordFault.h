@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace History {
+namespace Record {
 
 // What is wrong with the record of calls and absences. The draw never depends on it: the
 // teacher is told, and the program goes on; calls wait in memory while the fault may pass.
@@ -44,4 +44,4 @@ struct Fault
 // The message for the teacher: the file, what is wrong, and what happens now.
 QString faultMessage(const Fault& fault);
 
-} // namespace History
+} // namespace Record

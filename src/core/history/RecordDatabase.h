@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/history/HistoryFault.h"
+#include "core/history/RecordFault.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -17,7 +17,7 @@
 // committed at once, so a kill or a power cut loses nothing already committed). Several
 // running programs may share the file. Nothing here ever stops the draw: every operation
 // answers, and on failure lastFault() says what is wrong.
-namespace History {
+namespace Record {
 
 // The file's name, in the folder where the desktop keeps the program's data.
 inline const QString databaseFileName = QStringLiteral("tobirako-history.sqlite");
@@ -92,7 +92,7 @@ struct StudentCalls
 
 enum class Period { Today, ThisWeek, All };
 
-class HistoryDatabase
+class RecordDatabase
 {
 public:
     // The local time now; tests hand in their own.
@@ -100,10 +100,10 @@ public:
 
     // Nothing is opened yet: the file is opened, and created when something is to be written,
     // on first need.
-    explicit HistoryDatabase(QString file, Clock clock = {});
-    ~HistoryDatabase();
-    HistoryDatabase(const HistoryDatabase&) = delete;
-    HistoryDatabase& operator=(const HistoryDatabase&) = delete;
+    explicit RecordDatabase(QString file, Clock clock = {});
+    ~RecordDatabase();
+    RecordDatabase(const RecordDatabase&) = delete;
+    RecordDatabase& operator=(const RecordDatabase&) = delete;
 
     const QString& file() const { return path; }
     void setClock(Clock clock);
@@ -252,4 +252,4 @@ private:
     qint64 lastWaitingCall = 0; // counts down from -1
 };
 
-} // namespace History
+} // namespace Record

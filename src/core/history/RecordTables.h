@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/history/Attendance.h"
-#include "core/history/HistoryDatabase.h"
+#include "core/history/RecordDatabase.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
@@ -12,7 +12,7 @@
 // What the history window and the chance chart show of the record: the calls of a page, the
 // calls per student, the CSV written from them, and the chart's bars. Read whole into values,
 // so that a window keeps no statement of the database open while the board records calls.
-namespace History {
+namespace Record {
 
 // "今日", "今週", "全部".
 QString periodName(Period period);
@@ -27,11 +27,11 @@ struct Table
 
 // The calls of the page in the period, newest first: 時刻, 番号, 氏名. Empty while nothing is
 // recorded, and when the record could not be read (the database's lastFault() says why).
-Table callsTable(HistoryDatabase& history, const PageKey& page, Period period);
+Table callsTable(RecordDatabase& database, const PageKey& page, Period period);
 // The calls per student, by number: 番号, 氏名, 回数, 最後の呼び出し. Every student of the page
 // is listed, those never called in the period with 0 and no last call, and so is anyone called
 // in it who is no longer on the page.
-Table countsTable(HistoryDatabase& history, const PageKey& page, Period period,
+Table countsTable(RecordDatabase& database, const PageKey& page, Period period,
                   const QList<StudentId>& pageStudents);
 
 // A table for a view: numbers stay numbers, so that a sort by 回数 or 番号 is by value.
@@ -86,6 +86,6 @@ ChanceChart chanceChart(const GridCells& cells, const QList<StudentId>& absentTo
 // closed the record for the run (told once, to whichever part met it first), shown on every
 // reading; empty for none. A broken file was set aside: the message says that a new one
 // follows, and the record starts afresh now.
-QString toldFault(HistoryDatabase& history, const Fault& fault);
+QString toldFault(RecordDatabase& database, const Fault& fault);
 
-} // namespace History
+} // namespace Record

@@ -1,4 +1,4 @@
-#include "core/history/HistoryDatabase.h"
+#include "core/history/RecordDatabase.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -16,7 +16,7 @@
 #include <tuple>
 #include <utility>
 
-namespace History {
+namespace Record {
 
 namespace {
 
@@ -197,7 +197,7 @@ const QStringList companionSuffixes{QStringLiteral("-wal"), QStringLiteral("-shm
 
 } // namespace
 
-class HistoryDatabase::Connection
+class RecordDatabase::Connection
 {
 public:
     Connection() : name(connectionName()), db(QSqlDatabase::addDatabase(driverName, name)) {}
@@ -217,23 +217,23 @@ public:
     std::unique_ptr<QSqlQuery> insertCall;
 };
 
-HistoryDatabase::HistoryDatabase(QString file, Clock clock)
+RecordDatabase::RecordDatabase(QString file, Clock clock)
     : path(std::move(file)), clock(std::move(clock))
 {}
 
-HistoryDatabase::~HistoryDatabase() = default;
+RecordDatabase::~RecordDatabase() = default;
 
-void HistoryDatabase::setClock(Clock newClock)
+void RecordDatabase::setClock(Clock newClock)
 {
     clock = std::move(newClock);
 }
 
-QDateTime HistoryDatabase::now() const
+QDateTime RecordDatabase::now() const
 {
     return clock ? clock() : QDateTime::currentDateTime();
 }
 
-QDateTime HistoryDatabase::periodStart(Period period) const
+QDateTime RecordDatabase::periodStart(Period period) const
 {
     const QDateTime current = now();
     const QDate today = current.date();
@@ -248,49 +248,49 @@ QDateTime HistoryDatabase::periodStart(Period period) const
     return {};
 }
 
-QDateTime HistoryDatabase::nextDayStart() const
+QDateTime RecordDatabase::nextDayStart() const
 {
     const QDateTime current = now();
     return startOfDay(current.date().addDays(1), current);
 }
 
-int HistoryDatabase::schemaVersion()
+int RecordDatabase::schemaVersion()
 {
     return int(migrationSteps().size());
 }
 
-bool HistoryDatabase::openOrCreate()
+bool RecordDatabase::openOrCreate()
 {
     return ensureOpen(Need::Write) && succeeded();
 }
 
-bool HistoryDatabase::startAfresh()
+bool RecordDatabase::startAfresh()
 {
     awaitingFresh = false;
     return openOrCreate() && writeUnwritten();
 }
 
-void HistoryDatabase::closeFor(const Fault& why)
+void RecordDatabase::closeFor(const Fault& why)
 {
     unusable = true;
     fault = why;
     closedBy = why;
 }
 
-bool HistoryDatabase::succeeded()
+bool RecordDatabase::succeeded()
 {
     fault = {};
     return true;
 }
 
-bool HistoryDatabase::notDone(Fault::Effect effect)
+bool RecordDatabase::notDone(Fault::Effect effect)
 {
     fault.effect = effect;
     fault.unwritten = unwrittenCount();
     return false;
 }
 
-bool HistoryDatabase::ensureOpen(Need need)
+bool RecordDatabase::ensureOpen(Need need)
 {
     if (unusable || awaitingFresh) {
         fault = {}; // told already
@@ -312,7 +312,7 @@ bool HistoryDatabase::ensureOpen(Need need)
     return need == Need::Read ? notDone(Fault::Effect::NotRead) : false;
 }
 
-bool HistoryDatabase::open()
+bool RecordDatabase::open()
 {
     const QFileInfo info(path);
     // SQLite would wait forever reading a FIFO, and cannot use a folder or a device.
@@ -374,7 +374,7 @@ std::optional<QVariant> valueOf(QSqlQuery& query, const QString& sql)
 
 // Nothing is written before the file has shown that it is ours and not newer: a file that is
 // refused or set aside stays exactly as it was found.
-bool HistoryDatabase::migrate()
+bool RecordDatabase::migrate()
 {
     QSqlQuery query(connection->db);
     const std::optional<QVariant> version = valueOf(query, QStringLiteral("PRAGMA user_version"));
@@ -435,18 +435,18 @@ bool HistoryDatabase::migrate()
     return succeeded();
 }
 
-void HistoryDatabase::close()
+void RecordDatabase::close()
 {
     connection.reset();
 }
 
-bool HistoryDatabase::failed(const QSqlQuery& query)
+bool RecordDatabase::failed(const QSqlQuery& query)
 {
     const QSqlError error = query.lastError();
     return failedWith(primaryCode(error), errorText(error));
 }
 
-bool HistoryDatabase::failedWith(int sqliteCode, const QString& text)
+bool RecordDatabase::failedWith(int sqliteCode, const QString& text)
 {
     switch (sqliteCode) {
     case Busy:
@@ -478,7 +478,7 @@ bool HistoryDatabase::failedWith(int sqliteCode, const QString& text)
 }
 
 // Never deleted: the file and its log are renamed, and the record waits for startAfresh().
-void HistoryDatabase::setAside(const QString& why)
+void RecordDatabase::setAside(const QString& why)
 {
     close();
     drawRows.clear();
@@ -496,7 +496,7 @@ void HistoryDatabase::setAside(const QString& why)
     fault = {Fault::Kind::SetAside, path, why, kept};
 }
 
-QSqlQuery HistoryDatabase::prepared(const QString& sql)
+QSqlQuery RecordDatabase::prepared(const QString& sql)
 {
     QSqlQuery query(connection->db);
     query.setForwardOnly(true);
@@ -504,7 +504,7 @@ QSqlQuery HistoryDatabase::prepared(const QString& sql)
     return query;
 }
 
-bool HistoryDatabase::run(QSqlQuery& query)
+bool RecordDatabase::run(QSqlQuery& query)
 {
     const QSqlError error = executed(query);
     if (error.isValid())
@@ -512,7 +512,7 @@ bool HistoryDatabase::run(QSqlQuery& query)
     return succeeded();
 }
 
-bool HistoryDatabase::readRows(QSqlQuery& select, const std::function<void(const QSqlQuery&)>& row)
+bool RecordDatabase::readRows(QSqlQuery& select, const std::function<void(const QSqlQuery&)>& row)
 {
     if (!run(select))
         return notDone(Fault::Effect::NotRead);
@@ -525,7 +525,7 @@ bool HistoryDatabase::readRows(QSqlQuery& select, const std::function<void(const
     return true;
 }
 
-bool HistoryDatabase::writeInOne(const std::function<QSqlError()>& work)
+bool RecordDatabase::writeInOne(const std::function<QSqlError()>& work)
 {
     QSqlDatabase& db = connection->db;
     QSqlQuery begin(db);
@@ -543,7 +543,7 @@ bool HistoryDatabase::writeInOne(const std::function<QSqlError()>& work)
     return failedWith(primaryCode(error), errorText(error));
 }
 
-void HistoryDatabase::stamp(Draw& draw)
+void RecordDatabase::stamp(Draw& draw)
 {
     if (draw.serial != 0)
         return;
@@ -551,7 +551,7 @@ void HistoryDatabase::stamp(Draw& draw)
     draw.startedAt = now();
 }
 
-QSqlError HistoryDatabase::insertDraw(const Draw& draw, qint64& row)
+QSqlError RecordDatabase::insertDraw(const Draw& draw, qint64& row)
 {
     QSqlQuery insert = prepared(QStringLiteral(
         "INSERT INTO draws (roster_file, page, occurrence, started_at) VALUES (?, ?, ?, ?)"));
@@ -575,7 +575,7 @@ QSqlError HistoryDatabase::insertDraw(const Draw& draw, qint64& row)
     return {};
 }
 
-QSqlError HistoryDatabase::insertCall(const Unwritten& call, qint64 drawRow, qint64& row)
+QSqlError RecordDatabase::insertCall(const Unwritten& call, qint64 drawRow, qint64& row)
 {
     std::unique_ptr<QSqlQuery>& insert = connection->insertCall;
     if (!insert) {
@@ -601,7 +601,7 @@ QSqlError HistoryDatabase::insertCall(const Unwritten& call, qint64 drawRow, qin
 
 // All that waits in one transaction, in the order it was made: rows are known, and taken off
 // the list, only once they are committed, so each is written once.
-bool HistoryDatabase::writeUnwritten()
+bool RecordDatabase::writeUnwritten()
 {
     if (unwritten.isEmpty())
         return succeeded();
@@ -647,7 +647,7 @@ bool HistoryDatabase::writeUnwritten()
     return succeeded();
 }
 
-bool HistoryDatabase::beginDraw(Draw& draw)
+bool RecordDatabase::beginDraw(Draw& draw)
 {
     stamp(draw);
     draw.id = drawRows.value(draw.serial);
@@ -663,7 +663,7 @@ bool HistoryDatabase::beginDraw(Draw& draw)
     return succeeded();
 }
 
-qint64 HistoryDatabase::recordCall(Draw& draw, const StudentId& student)
+qint64 RecordDatabase::recordCall(Draw& draw, const StudentId& student)
 {
     if (closedForWriting()) {
         ensureOpen(Need::Write); // says why, unless it was told already
@@ -686,7 +686,7 @@ qint64 HistoryDatabase::recordCall(Draw& draw, const StudentId& student)
     return call;
 }
 
-bool HistoryDatabase::removeCall(qint64 call)
+bool RecordDatabase::removeCall(qint64 call)
 {
     const auto waiting = std::find_if(unwritten.begin(), unwritten.end(), [call](const auto& item) {
         return item.kind == Unwritten::Kind::Call && item.call == call;
@@ -709,7 +709,7 @@ bool HistoryDatabase::removeCall(qint64 call)
     return notDone(Fault::Effect::Kept);
 }
 
-QList<StudentId> HistoryDatabase::absentToday(const PageKey& page)
+QList<StudentId> RecordDatabase::absentToday(const PageKey& page)
 {
     if (!ensureOpen(Need::Read))
         return {};
@@ -729,7 +729,7 @@ QList<StudentId> HistoryDatabase::absentToday(const PageKey& page)
     return absent;
 }
 
-QList<qint32> HistoryDatabase::calledThisRound(const PageKey& page)
+QList<qint32> RecordDatabase::calledThisRound(const PageKey& page)
 {
     if (!ensureOpen(Need::Read))
         return {};
@@ -749,7 +749,7 @@ QList<qint32> HistoryDatabase::calledThisRound(const PageKey& page)
     return called;
 }
 
-bool HistoryDatabase::startRound(const PageKey& page)
+bool RecordDatabase::startRound(const PageKey& page)
 {
     if (!ensureOpen(Need::Write))
         return false;
@@ -763,7 +763,7 @@ bool HistoryDatabase::startRound(const PageKey& page)
     return run(start);
 }
 
-bool HistoryDatabase::setAbsentToday(const PageKey& page, const StudentId& student, bool absent)
+bool RecordDatabase::setAbsentToday(const PageKey& page, const StudentId& student, bool absent)
 {
     // A chance for what waits, which goes first; while it cannot be written, neither can this.
     if (!writeUnwritten() || !ensureOpen(Need::Write))
@@ -791,7 +791,7 @@ qint64 sinceOf(const QDateTime& start)
 
 } // namespace
 
-QSqlQuery HistoryDatabase::callsOf(const PageKey& page, Period period)
+QSqlQuery RecordDatabase::callsOf(const PageKey& page, Period period)
 {
     return selectOfPeriod(
         QStringLiteral("SELECT replace(substr(called_at, 1, 19), 'T', ' '), number, name FROM calls"
@@ -800,7 +800,7 @@ QSqlQuery HistoryDatabase::callsOf(const PageKey& page, Period period)
         page, period);
 }
 
-QSqlQuery HistoryDatabase::countsOf(const PageKey& page, Period period)
+QSqlQuery RecordDatabase::countsOf(const PageKey& page, Period period)
 {
     // With one max() in a group, SQLite takes the group's other bare columns from the row that
     // holds the maximum: the time of the last call as it was written.
@@ -816,7 +816,7 @@ QSqlQuery HistoryDatabase::countsOf(const PageKey& page, Period period)
 }
 
 // A statement over a page's calls since a period began, run: its four values bound in order.
-QSqlQuery HistoryDatabase::selectOfPeriod(const QString& sql, const PageKey& page, Period period)
+QSqlQuery RecordDatabase::selectOfPeriod(const QString& sql, const PageKey& page, Period period)
 {
     if (!ensureOpen(Need::Read))
         return QSqlQuery();
@@ -830,7 +830,7 @@ QSqlQuery HistoryDatabase::selectOfPeriod(const QString& sql, const PageKey& pag
     return select;
 }
 
-QList<StudentCalls> HistoryDatabase::callsAndExpected(const PageKey& page, Period period)
+QList<StudentCalls> RecordDatabase::callsAndExpected(const PageKey& page, Period period)
 {
     if (!ensureOpen(Need::Read))
         return {};
@@ -913,7 +913,7 @@ QSqlError execWith(QSqlQuery& query, const QVariantList& values)
 
 } // namespace
 
-bool HistoryDatabase::readRecordedKeys(
+bool RecordDatabase::readRecordedKeys(
     const QString& rosterFile, const std::function<void(const PageKey&, qint64 lastUsed)>& key)
 {
     if (!ensureOpen(Need::Read))
@@ -947,7 +947,7 @@ bool HistoryDatabase::readRecordedKeys(
     });
 }
 
-QList<PageKey> HistoryDatabase::recordedPages(const QString& rosterFile)
+QList<PageKey> RecordDatabase::recordedPages(const QString& rosterFile)
 {
     QList<PageKey> pages;
     readRecordedKeys(text(rosterFile).toString(),
@@ -955,7 +955,7 @@ QList<PageKey> HistoryDatabase::recordedPages(const QString& rosterFile)
     return pages;
 }
 
-QList<RecordedFile> HistoryDatabase::recordedFiles()
+QList<RecordedFile> RecordDatabase::recordedFiles()
 {
     QList<RecordedFile> files;
     readRecordedKeys({}, [&files](const PageKey& page, qint64 lastUsed) {
@@ -967,7 +967,7 @@ QList<RecordedFile> HistoryDatabase::recordedFiles()
     return files;
 }
 
-bool HistoryDatabase::inTransaction(const std::function<QSqlError()>& statements)
+bool RecordDatabase::inTransaction(const std::function<QSqlError()>& statements)
 {
     if (!ensureOpen(Need::Write))
         return false;
@@ -986,7 +986,7 @@ bool HistoryDatabase::inTransaction(const std::function<QSqlError()>& statements
 
 // Every move's rows wait under a file of their own first (lift), then go to their new key
 // (place), so that a move may land where another one leaves.
-QSqlError HistoryDatabase::lift(const QList<PageMove>& moves)
+QSqlError RecordDatabase::lift(const QList<PageMove>& moves)
 {
     for (const QString& table : pageTables) {
         QSqlQuery lift =
@@ -1004,7 +1004,7 @@ QSqlError HistoryDatabase::lift(const QList<PageMove>& moves)
     return {};
 }
 
-QSqlError HistoryDatabase::place(const QList<PageMove>& moves)
+QSqlError RecordDatabase::place(const QList<PageMove>& moves)
 {
     for (const QString& table : pageTables) {
         // A page that lands on rows of its new key (left by another program) joins them; of
@@ -1025,7 +1025,7 @@ QSqlError HistoryDatabase::place(const QList<PageMove>& moves)
 
 // Each key's rows go to a retired page of their own, noted with the time; a key without rows
 // retires nothing.
-QSqlError HistoryDatabase::retire(const QList<PageKey>& keys, QList<PageMove>& retirements)
+QSqlError RecordDatabase::retire(const QList<PageKey>& keys, QList<PageMove>& retirements)
 {
     QSqlQuery note = prepared(QStringLiteral("INSERT INTO retired_pages"
                                              " (roster_file, page, occurrence, retired_utc)"
@@ -1061,13 +1061,13 @@ QSqlError HistoryDatabase::retire(const QList<PageKey>& keys, QList<PageMove>& r
 }
 
 // Without a file nothing is recorded to move or retire, and none is made for that.
-bool HistoryDatabase::nothingRecorded() const
+bool RecordDatabase::nothingRecorded() const
 {
     const QFileInfo info(path);
     return !info.exists() && !info.isSymLink();
 }
 
-bool HistoryDatabase::retireAndMovePages(const QList<PageKey>& retired, QList<PageMove>& moves)
+bool RecordDatabase::retireAndMovePages(const QList<PageKey>& retired, QList<PageMove>& moves)
 {
     moves.removeIf([](const PageMove& move) { return move.from == move.to; });
     if (nothingRecorded())
@@ -1087,7 +1087,7 @@ bool HistoryDatabase::retireAndMovePages(const QList<PageKey>& retired, QList<Pa
     return done;
 }
 
-bool HistoryDatabase::movePages(const QList<PageMove>& moves)
+bool RecordDatabase::movePages(const QList<PageMove>& moves)
 {
     if (nothingRecorded())
         return succeeded();
@@ -1098,7 +1098,7 @@ bool HistoryDatabase::movePages(const QList<PageMove>& moves)
     });
 }
 
-QList<PageMove> HistoryDatabase::movesBack(const QList<PageMove>& moves)
+QList<PageMove> RecordDatabase::movesBack(const QList<PageMove>& moves)
 {
     QList<PageMove> back;
     back.reserve(moves.size());
@@ -1107,7 +1107,7 @@ QList<PageMove> HistoryDatabase::movesBack(const QList<PageMove>& moves)
     return back;
 }
 
-bool HistoryDatabase::moveFile(const QString& from, const QString& to)
+bool RecordDatabase::moveFile(const QString& from, const QString& to)
 {
     if (from == to || nothingRecorded())
         return succeeded();
@@ -1128,4 +1128,4 @@ bool HistoryDatabase::moveFile(const QString& from, const QString& to)
     });
 }
 
-} // namespace History
+} // namespace Record

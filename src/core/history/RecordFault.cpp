@@ -1,6 +1,6 @@
-#include "core/history/HistoryFault.h"
+#include "core/history/RecordFault.h"
 
-namespace History {
+namespace Record {
 
 namespace {
 
@@ -127,4 +127,4 @@ QString faultMessage(const Fault& fault)
     return then.isEmpty() ? whatIsWrong(fault) : whatIsWrong(fault) + u'\n' + then;
 }
 
-} // namespace History
+} // namespace Record

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/history/HistoryDatabase.h"
+#include "core/history/RecordDatabase.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -43,7 +43,7 @@ struct TestClock
     QDateTime time;
 
     static QDateTime at(QDate day, QTime time) { return QDateTime(day, time, QTimeZone(9 * 3600)); }
-    History::HistoryDatabase::Clock function()
+    Record::RecordDatabase::Clock function()
     {
         return [this] {
             return time;
@@ -133,11 +133,11 @@ private:
 // Fills a database with calls spread over several pages, then closes it.
 inline void writeSomeCalls(const QString& file, int count)
 {
-    History::HistoryDatabase history(file);
-    History::Draw draw{{QStringLiteral("/学校/2024年度.dat"), QStringLiteral("1組")},
-                       {{{1, QStringLiteral("生徒A")}, 10}}};
+    Record::RecordDatabase database(file);
+    Record::Draw draw{{QStringLiteral("/学校/2024年度.dat"), QStringLiteral("1組")},
+                      {{{1, QStringLiteral("生徒A")}, 10}}};
     for (int i = 0; i < count; ++i)
-        QVERIFY(history.recordCall(draw, {1, QStringLiteral("生徒A") + QString(40, u'ー')}));
+        QVERIFY(database.recordCall(draw, {1, QStringLiteral("生徒A") + QString(40, u'ー')}));
 }
 
 // Every page after the first one overwritten at its start: the tables' pages are no b-tree

@@ -1,10 +1,10 @@
-#include "historyfiles.h"
+#include "recordsupport.h"
 #include "testfiles.h"
 
 #include "core/history/Attendance.h"
-#include "core/history/HistoryDatabase.h"
-#include "core/history/HistoryTables.h"
 #include "core/history/PageKeys.h"
+#include "core/history/RecordDatabase.h"
+#include "core/history/RecordTables.h"
 #include "core/system/AppError.h"
 #include "core/text/CsvText.h"
 
@@ -22,7 +22,7 @@
 
 #include <sys/stat.h>
 
-using namespace History;
+using namespace Record;
 
 namespace {
 
@@ -172,7 +172,7 @@ QStringList filesIn(const QString& folder)
 
 // The record of calls and absences on its own: the database, its faults, the draw's shares and
 // chances, and the CSV text.
-class TestHistory : public QObject
+class TestRecord : public QObject
 {
     Q_OBJECT
 
@@ -228,23 +228,23 @@ private:
     TestClock clock;
 };
 
-void TestHistory::init()
+void TestRecord::init()
 {
     dir = std::make_unique<QTemporaryDir>();
     clock.time = TestClock::at(QDate(2024, 5, 1), QTime(10, 15, 30));
 }
 
-void TestHistory::callsAreRecordedWithTheirFields()
+void TestRecord::callsAreRecordedWithTheirFields()
 {
-    HistoryDatabase history(databasePath(), clock.function());
+    RecordDatabase database(databasePath(), clock.function());
     Draw draw = drawOf(page1, {{{3, QStringLiteral("青木 花子")}, 23}, {{7, "伊藤"}, 10}});
-    QVERIFY(history.beginDraw(draw));
+    QVERIFY(database.beginDraw(draw));
     QVERIFY(draw.id > 0);
-    const qint64 first = history.recordCall(draw, {7, QStringLiteral("伊藤")});
+    const qint64 first = database.recordCall(draw, {7, QStringLiteral("伊藤")});
     clock.time = clock.time.addSecs(65);
-    const qint64 second = history.recordCall(draw, {3, QStringLiteral("青木 花子")});
+    const qint64 second = database.recordCall(draw, {3, QStringLiteral("青木 花子")});
     QVERIFY(first > 0 && second > first);
-    QVERIFY(!history.lastFault().isFault());
+    QVERIFY(!database.lastFault().isFault());
 
     OwnConnection other(databasePath());
     const QList<QVariantList> calls = other.rows(QStringLiteral(
@@ -270,13 +270,13 @@ void TestHistory::callsAreRecordedWithTheirFields()
 
 // An untitled roster with an unnamed page, a student without a name: empty texts, never a
 // failed insert.
-void TestHistory::emptyFileNameAndPageAreRecorded()
+void TestRecord::emptyFileNameAndPageAreRecorded()
 {
-    HistoryDatabase history(databasePath(), clock.function());
+    RecordDatabase database(databasePath(), clock.function());
     Draw draw = drawOf({QString(), QString()}, {{{0, QString()}, 5}});
-    QVERIFY(history.recordCall(draw, {0, QString()}) > 0);
-    QVERIFY(history.setAbsentToday({QString(), QString()}, {1, QString()}, true));
-    QCOMPARE(history.absentToday({QString(), QString()}), (QList<StudentId>{{1, QString()}}));
+    QVERIFY(database.recordCall(draw, {0, QString()}) > 0);
+    QVERIFY(database.setAbsentToday({QString(), QString()}, {1, QString()}, true));
+    QCOMPARE(database.absentToday({QString(), QString()}), (QList<StudentId>{{1, QString()}}));
     OwnConnection other(databasePath());
     QCOMPARE(other
                  .value(QStringLiteral("SELECT count(*) FROM calls WHERE roster_file = ''"
@@ -285,7 +285,7 @@ void TestHistory::emptyFileNameAndPageAreRecorded()
              1);
 }
 
-void TestHistory::timeIsWrittenWithItsOffset_data()
+void TestRecord::timeIsWrittenWithItsOffset_data()
 {
     QTest::addColumn<QDateTime>("time");
     QTest::addColumn<QString>("written");
@@ -302,38 +302,38 @@ void TestHistory::timeIsWrittenWithItsOffset_data()
 }
 
 // The offset is always there, also where the clock runs at UTC: never "Z", never none.
-void TestHistory::timeIsWrittenWithItsOffset()
+void TestRecord::timeIsWrittenWithItsOffset()
 {
     QFETCH(QDateTime, time);
     QFETCH(QString, written);
     clock.time = time;
-    HistoryDatabase history(databasePath(), clock.function());
+    RecordDatabase database(databasePath(), clock.function());
     Draw draw = drawOf(page1, {{{1, "A"}, 10}});
-    QVERIFY(history.recordCall(draw, {1, "A"}) > 0);
+    QVERIFY(database.recordCall(draw, {1, "A"}) > 0);
     OwnConnection other(databasePath());
     QCOMPARE(other.value(QStringLiteral("SELECT called_at FROM calls")).toString(), written);
     QCOMPARE(other.value(QStringLiteral("SELECT started_at FROM draws")).toString(), written);
 }
 
-void TestHistory::schemaVersionAndMigration()
+void TestRecord::schemaVersionAndMigration()
 {
     // Nothing to read yet: no file is made for that.
     {
-        HistoryDatabase history(databasePath(), clock.function());
-        QVERIFY(history.absentToday(page1).isEmpty());
-        QVERIFY(!history.lastFault().isFault());
+        RecordDatabase database(databasePath(), clock.function());
+        QVERIFY(database.absentToday(page1).isEmpty());
+        QVERIFY(!database.lastFault().isFault());
         QVERIFY(!QFileInfo::exists(databasePath()));
     }
     // An empty file is a database of version 0: it is brought to the current version.
     QVERIFY(writeFile(databasePath(), {}));
     {
-        HistoryDatabase history(databasePath(), clock.function());
-        QVERIFY(history.openOrCreate());
+        RecordDatabase database(databasePath(), clock.function());
+        QVERIFY(database.openOrCreate());
         Draw draw = drawOf(page1, {});
-        QVERIFY(history.recordCall(draw, {1, QStringLiteral("生徒A")}));
+        QVERIFY(database.recordCall(draw, {1, QStringLiteral("生徒A")}));
     }
     OwnConnection other(databasePath());
-    QCOMPARE(HistoryDatabase::schemaVersion(), 3);
+    QCOMPARE(RecordDatabase::schemaVersion(), 3);
     QCOMPARE(other.value(QStringLiteral("PRAGMA user_version")).toInt(), 3);
     QCOMPARE(
         other.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"
@@ -341,36 +341,36 @@ void TestHistory::schemaVersionAndMigration()
         (QList<QVariantList>{
             {"absences"}, {"calls"}, {"draw_shares"}, {"draws"}, {"retired_pages"}, {"rounds"}}));
     // Opening a current file again keeps what it holds.
-    HistoryDatabase again(databasePath(), clock.function());
+    RecordDatabase again(databasePath(), clock.function());
     QVERIFY(again.openOrCreate());
     QCOMPARE(other.value(QStringLiteral("SELECT count(*) FROM calls")).toInt(), 1);
 }
 
 // Who was called on a page since its round began, across boards and restarts; a record made
 // before rounds existed gains them and keeps its calls.
-void TestHistory::roundLivesInTheRecord()
+void TestRecord::roundLivesInTheRecord()
 {
     writeEarlierRecord(databasePath(), 1, clock.time);
-    HistoryDatabase history(databasePath(), clock.function());
-    QVERIFY(history.calledThisRound(page1).isEmpty()); // no round has begun
-    QVERIFY(!history.lastFault().isFault());
+    RecordDatabase database(databasePath(), clock.function());
+    QVERIFY(database.calledThisRound(page1).isEmpty()); // no round has begun
+    QVERIFY(!database.lastFault().isFault());
     Draw draw = drawOf(page1, {});
     clock.time = clock.time.addSecs(60);
-    QVERIFY(history.startRound(page1));
-    QVERIFY(history.recordCall(draw, {4, QStringLiteral("生徒D")}));
-    QVERIFY(history.recordCall(draw, {1, QStringLiteral("生徒A")}));
-    QCOMPARE(history.calledThisRound(page1), (QList<qint32>{1, 4}));
-    QVERIFY(history.calledThisRound({page1.rosterFile, QStringLiteral("2組")}).isEmpty());
+    QVERIFY(database.startRound(page1));
+    QVERIFY(database.recordCall(draw, {4, QStringLiteral("生徒D")}));
+    QVERIFY(database.recordCall(draw, {1, QStringLiteral("生徒A")}));
+    QCOMPARE(database.calledThisRound(page1), (QList<qint32>{1, 4}));
+    QVERIFY(database.calledThisRound({page1.rosterFile, QStringLiteral("2組")}).isEmpty());
 
     clock.time = clock.time.addSecs(60);
-    QVERIFY(history.startRound(page1));
-    QVERIFY(history.calledThisRound(page1).isEmpty());
-    const qint64 taken = history.recordCall(draw, {4, QStringLiteral("生徒D")});
-    QCOMPARE(history.calledThisRound(page1), QList<qint32>{4});
-    QVERIFY(history.removeCall(taken));
-    QVERIFY(history.calledThisRound(page1).isEmpty());
+    QVERIFY(database.startRound(page1));
+    QVERIFY(database.calledThisRound(page1).isEmpty());
+    const qint64 taken = database.recordCall(draw, {4, QStringLiteral("生徒D")});
+    QCOMPARE(database.calledThisRound(page1), QList<qint32>{4});
+    QVERIFY(database.removeCall(taken));
+    QVERIFY(database.calledThisRound(page1).isEmpty());
 
-    HistoryDatabase restarted(databasePath(), clock.function());
+    RecordDatabase restarted(databasePath(), clock.function());
     QVERIFY(restarted.recordCall(draw, {2, QStringLiteral("生徒B")}));
     QCOMPARE(restarted.calledThisRound(page1), QList<qint32>{2});
     OwnConnection other(databasePath());
@@ -378,7 +378,7 @@ void TestHistory::roundLivesInTheRecord()
     QCOMPARE(other.value(QStringLiteral("SELECT count(*) FROM calls")).toInt(), 4);
 }
 
-void TestHistory::newerVersionIsLeftAlone()
+void TestRecord::newerVersionIsLeftAlone()
 {
     {
         OwnConnection newer(databasePath());
@@ -386,59 +386,59 @@ void TestHistory::newerVersionIsLeftAlone()
         QVERIFY(newer.exec(QStringLiteral("PRAGMA user_version = 7")));
     }
     const QByteArray before = readFile(databasePath());
-    HistoryDatabase history(databasePath(), clock.function());
+    RecordDatabase database(databasePath(), clock.function());
     Draw draw = drawOf(page1, {});
-    QCOMPARE(history.recordCall(draw, {1, QStringLiteral("生徒A")}), 0);
-    QCOMPARE(history.lastFault().kind, Fault::Kind::NewerVersion);
-    QCOMPARE(history.lastFault().detail, QStringLiteral("7"));
+    QCOMPARE(database.recordCall(draw, {1, QStringLiteral("生徒A")}), 0);
+    QCOMPARE(database.lastFault().kind, Fault::Kind::NewerVersion);
+    QCOMPARE(database.lastFault().detail, QStringLiteral("7"));
     // Told once: later operations fail quietly.
-    QVERIFY(!history.setAbsentToday(page1, {1, QStringLiteral("生徒A")}, true));
-    QVERIFY(!history.lastFault().isFault());
+    QVERIFY(!database.setAbsentToday(page1, {1, QStringLiteral("生徒A")}, true));
+    QVERIFY(!database.lastFault().isFault());
     QCOMPARE(readFile(databasePath()), before);
     QCOMPARE(filesIn(dir->path()), QStringList{databaseFileName});
 }
 
-void TestHistory::removeCallRemovesThatOneOnly()
+void TestRecord::removeCallRemovesThatOneOnly()
 {
-    HistoryDatabase history(databasePath(), clock.function());
+    RecordDatabase database(databasePath(), clock.function());
     Draw draw = drawOf(page1, {{{1, "A"}, 10}, {{2, "B"}, 10}});
-    const qint64 first = history.recordCall(draw, {1, "A"});
-    const qint64 second = history.recordCall(draw, {2, "B"});
-    const qint64 third = history.recordCall(draw, {1, "A"});
-    QVERIFY(history.removeCall(second));
+    const qint64 first = database.recordCall(draw, {1, "A"});
+    const qint64 second = database.recordCall(draw, {2, "B"});
+    const qint64 third = database.recordCall(draw, {1, "A"});
+    QVERIFY(database.removeCall(second));
     OwnConnection other(databasePath());
     QCOMPARE(other.rows(QStringLiteral("SELECT id FROM calls ORDER BY id")),
              (QList<QVariantList>{{first}, {third}}));
 }
 
-void TestHistory::absenceLastsTheDay()
+void TestRecord::absenceLastsTheDay()
 {
     const StudentId aoki{3, QStringLiteral("青木")};
     const StudentId ito{7, QStringLiteral("伊藤")};
     const PageKey page2{page1.rosterFile, QStringLiteral("2組")};
     {
-        HistoryDatabase history(databasePath(), clock.function());
-        QVERIFY(history.setAbsentToday(page1, aoki, true));
-        QVERIFY(history.setAbsentToday(page1, ito, true));
-        QVERIFY(history.setAbsentToday(page1, ito, true)); // twice is once
-        QVERIFY(history.setAbsentToday(page2, aoki, true));
-        QVERIFY(history.setAbsentToday(page2, aoki, false));
+        RecordDatabase database(databasePath(), clock.function());
+        QVERIFY(database.setAbsentToday(page1, aoki, true));
+        QVERIFY(database.setAbsentToday(page1, ito, true));
+        QVERIFY(database.setAbsentToday(page1, ito, true)); // twice is once
+        QVERIFY(database.setAbsentToday(page2, aoki, true));
+        QVERIFY(database.setAbsentToday(page2, aoki, false));
     }
     // Later the same day, in another run: still absent.
     clock.time = TestClock::at(QDate(2024, 5, 1), QTime(23, 59, 59));
     {
-        HistoryDatabase history(databasePath(), clock.function());
-        QCOMPARE(history.absentToday(page1), (QList<StudentId>{aoki, ito}));
-        QVERIFY(history.absentToday(page2).isEmpty());
-        QVERIFY(history.absentToday({QStringLiteral("/other.dat"), page1.page}).isEmpty());
+        RecordDatabase database(databasePath(), clock.function());
+        QCOMPARE(database.absentToday(page1), (QList<StudentId>{aoki, ito}));
+        QVERIFY(database.absentToday(page2).isEmpty());
+        QVERIFY(database.absentToday({QStringLiteral("/other.dat"), page1.page}).isEmpty());
     }
     // The next day everyone is present.
     clock.time = TestClock::at(QDate(2024, 5, 2), QTime(0, 0, 0));
-    HistoryDatabase history(databasePath(), clock.function());
-    QVERIFY(history.absentToday(page1).isEmpty());
+    RecordDatabase database(databasePath(), clock.function());
+    QVERIFY(database.absentToday(page1).isEmpty());
 }
 
-void TestHistory::periodsStartAtMidnightAndMonday_data()
+void TestRecord::periodsStartAtMidnightAndMonday_data()
 {
     QTest::addColumn<QDateTime>("now");
     QTest::addColumn<QDateTime>("today");
@@ -455,33 +455,33 @@ void TestHistory::periodsStartAtMidnightAndMonday_data()
         << TestClock::at(QDate(2024, 4, 29), QTime(0, 0));
 }
 
-void TestHistory::periodsStartAtMidnightAndMonday()
+void TestRecord::periodsStartAtMidnightAndMonday()
 {
     QFETCH(QDateTime, now);
     QFETCH(QDateTime, today);
     QFETCH(QDateTime, thisWeek);
     clock.time = now;
-    const HistoryDatabase history(databasePath(), clock.function());
-    QCOMPARE(history.periodStart(Period::Today), today);
-    QCOMPARE(history.periodStart(Period::ThisWeek), thisWeek);
-    QVERIFY(!history.periodStart(Period::All).isValid());
+    const RecordDatabase database(databasePath(), clock.function());
+    QCOMPARE(database.periodStart(Period::Today), today);
+    QCOMPARE(database.periodStart(Period::ThisWeek), thisWeek);
+    QVERIFY(!database.periodStart(Period::All).isValid());
 }
 
-void TestHistory::callsAndCountsOfAPeriod()
+void TestRecord::callsAndCountsOfAPeriod()
 {
-    HistoryDatabase history(databasePath(), clock.function());
+    RecordDatabase database(databasePath(), clock.function());
     Draw draw = drawOf(page1, {{{1, "A"}, 10}, {{2, "B"}, 10}});
     Draw otherPage = drawOf({page1.rosterFile, QStringLiteral("2組")}, {{{1, "X"}, 10}});
     const auto callAt = [&](int day, int hour, StudentId student) {
         clock.time = TestClock::at(QDate(2024, 5, day), QTime(hour, 0));
-        QVERIFY(history.recordCall(draw, student));
+        QVERIFY(database.recordCall(draw, student));
     };
     callAt(3, 9, {1, "A"}); // Friday of the week before
     callAt(6, 9, {2, "B"}); // Monday
     callAt(8, 9, {1, "A"}); // Wednesday
     callAt(8, 10, {2, "B"});
     callAt(8, 11, {2, "B"});
-    QVERIFY(history.recordCall(otherPage, {1, "X"}));
+    QVERIFY(database.recordCall(otherPage, {1, "X"}));
 
     const auto rowsOf = [](QSqlQuery query) {
         QList<QStringList> rows;
@@ -493,38 +493,38 @@ void TestHistory::callsAndCountsOfAPeriod()
         }
         return rows;
     };
-    QCOMPARE(rowsOf(history.callsOf(page1, Period::Today)),
+    QCOMPARE(rowsOf(database.callsOf(page1, Period::Today)),
              (QList<QStringList>{{"2024-05-08 11:00:00", "2", "B"},
                                  {"2024-05-08 10:00:00", "2", "B"},
                                  {"2024-05-08 09:00:00", "1", "A"}}));
-    QCOMPARE(rowsOf(history.callsOf(page1, Period::ThisWeek)).size(), 4);
-    QCOMPARE(rowsOf(history.callsOf(page1, Period::All)).size(), 5);
-    QCOMPARE(rowsOf(history.countsOf(page1, Period::ThisWeek)),
+    QCOMPARE(rowsOf(database.callsOf(page1, Period::ThisWeek)).size(), 4);
+    QCOMPARE(rowsOf(database.callsOf(page1, Period::All)).size(), 5);
+    QCOMPARE(rowsOf(database.countsOf(page1, Period::ThisWeek)),
              (QList<QStringList>{{"1", "A", "1", "2024-05-08 09:00:00"},
                                  {"2", "B", "3", "2024-05-08 11:00:00"}}));
-    QCOMPARE(rowsOf(history.countsOf(page1, Period::All)),
+    QCOMPARE(rowsOf(database.countsOf(page1, Period::All)),
              (QList<QStringList>{{"1", "A", "2", "2024-05-08 09:00:00"},
                                  {"2", "B", "3", "2024-05-08 11:00:00"}}));
 }
 
 // Each call weighs every student's share of its own draw's tickets: a student absent at one
 // board and present at the next expects calls only from the second.
-void TestHistory::expectedCallsFollowEachDrawsChances()
+void TestRecord::expectedCallsFollowEachDrawsChances()
 {
-    HistoryDatabase history(databasePath(), clock.function());
+    RecordDatabase database(databasePath(), clock.function());
     const StudentId a{1, "A"};
     const StudentId b{2, "B"};
     const StudentId c{3, "C"};
     Draw withoutC = drawOf(page1, {{a, 10}, {b, 30}});
     Draw everyone = drawOf(page1, {{a, 10}, {b, 10}, {c, 20}});
     for (const StudentId& called : {a, b, b, b})
-        QVERIFY(history.recordCall(withoutC, called));
+        QVERIFY(database.recordCall(withoutC, called));
     for (const StudentId& called : {c, c})
-        QVERIFY(history.recordCall(everyone, called));
+        QVERIFY(database.recordCall(everyone, called));
     Draw unused = drawOf(page1, {{a, 100}});
-    QVERIFY(history.beginDraw(unused)); // a board that drew nothing weighs nothing
+    QVERIFY(database.beginDraw(unused)); // a board that drew nothing weighs nothing
 
-    const QList<StudentCalls> figures = history.callsAndExpected(page1, Period::Today);
+    const QList<StudentCalls> figures = database.callsAndExpected(page1, Period::Today);
     QCOMPARE(figures.size(), 3);
     QCOMPARE(figures[0].student, a);
     QCOMPARE(figures[0].calls, 1);
@@ -539,46 +539,46 @@ void TestHistory::expectedCallsFollowEachDrawsChances()
 
 // What a record held before pages sharing a name were told apart belongs to the first page of
 // the name; the second starts empty, and both can be marked alike.
-void TestHistory::earlierRecordIsTheFirstPageOfItsName()
+void TestRecord::earlierRecordIsTheFirstPageOfItsName()
 {
     writeEarlierRecord(databasePath(), 2, clock.time);
     const PageKey second{page1.rosterFile, page1.page, 2};
     const StudentId student{1, QStringLiteral("生徒A")};
-    HistoryDatabase history(databasePath(), clock.function());
-    QCOMPARE(history.absentToday(page1), QList<StudentId>{student});
-    QCOMPARE(history.calledThisRound(page1), QList<qint32>{1});
-    QCOMPARE(callsTable(history, page1, Period::All).rows.size(), 1);
-    QVERIFY(history.absentToday(second).isEmpty());
-    QVERIFY(history.calledThisRound(second).isEmpty());
-    QVERIFY(callsTable(history, second, Period::All).rows.isEmpty());
-    QVERIFY(history.setAbsentToday(second, student, true));
-    QVERIFY(history.startRound(second));
-    QVERIFY(history.setAbsentToday(page1, student, false));
-    QVERIFY(history.absentToday(page1).isEmpty());
-    QCOMPARE(history.absentToday(second), QList<StudentId>{student});
-    QCOMPARE(history.calledThisRound(page1), QList<qint32>{1});
-    QVERIFY(!history.lastFault().isFault());
+    RecordDatabase database(databasePath(), clock.function());
+    QCOMPARE(database.absentToday(page1), QList<StudentId>{student});
+    QCOMPARE(database.calledThisRound(page1), QList<qint32>{1});
+    QCOMPARE(callsTable(database, page1, Period::All).rows.size(), 1);
+    QVERIFY(database.absentToday(second).isEmpty());
+    QVERIFY(database.calledThisRound(second).isEmpty());
+    QVERIFY(callsTable(database, second, Period::All).rows.isEmpty());
+    QVERIFY(database.setAbsentToday(second, student, true));
+    QVERIFY(database.startRound(second));
+    QVERIFY(database.setAbsentToday(page1, student, false));
+    QVERIFY(database.absentToday(page1).isEmpty());
+    QCOMPARE(database.absentToday(second), QList<StudentId>{student});
+    QCOMPARE(database.calledThisRound(page1), QList<qint32>{1});
+    QVERIFY(!database.lastFault().isFault());
 }
 
 // Two pages of one name in one file: calls, counts, chances, marks and rounds of their own.
-void TestHistory::pagesSharingANameKeepTheirOwnRecord()
+void TestRecord::pagesSharingANameKeepTheirOwnRecord()
 {
     const PageKey second{page1.rosterFile, page1.page, 2};
-    HistoryDatabase history(databasePath(), clock.function());
+    RecordDatabase database(databasePath(), clock.function());
     Draw first = drawOf(page1, {{{1, "A"}, 10}});
     Draw other = drawOf(second, {{{2, "B"}, 10}});
-    QVERIFY(history.startRound(page1));
-    QVERIFY(history.recordCall(first, {1, "A"}));
-    QVERIFY(history.recordCall(other, {2, "B"}));
-    QVERIFY(history.setAbsentToday(second, {3, "C"}, true));
-    QCOMPARE(history.calledThisRound(page1), QList<qint32>{1});
-    QVERIFY(history.calledThisRound(second).isEmpty()); // no round began there
-    QCOMPARE(history.absentToday(second), (QList<StudentId>{{3, "C"}}));
-    QVERIFY(history.absentToday(page1).isEmpty());
-    QCOMPARE(callsTable(history, second, Period::All).rows.size(), 1);
-    QCOMPARE(countsTable(history, second, Period::All, {}).rows.constFirst().value(1),
+    QVERIFY(database.startRound(page1));
+    QVERIFY(database.recordCall(first, {1, "A"}));
+    QVERIFY(database.recordCall(other, {2, "B"}));
+    QVERIFY(database.setAbsentToday(second, {3, "C"}, true));
+    QCOMPARE(database.calledThisRound(page1), QList<qint32>{1});
+    QVERIFY(database.calledThisRound(second).isEmpty()); // no round began there
+    QCOMPARE(database.absentToday(second), (QList<StudentId>{{3, "C"}}));
+    QVERIFY(database.absentToday(page1).isEmpty());
+    QCOMPARE(callsTable(database, second, Period::All).rows.size(), 1);
+    QCOMPARE(countsTable(database, second, Period::All, {}).rows.constFirst().value(1),
              QVariant("B"));
-    const QList<StudentCalls> chances = history.callsAndExpected(page1, Period::All);
+    const QList<StudentCalls> chances = database.callsAndExpected(page1, Period::All);
     QCOMPARE(chances.size(), 1);
     QCOMPARE(chances.constFirst().student, (StudentId{1, "A"}));
     QCOMPARE(chances.constFirst().expected, 1.0);
@@ -587,7 +587,7 @@ void TestHistory::pagesSharingANameKeepTheirOwnRecord()
 // An edited list of page names ("B@1": the name B standing for the former page 1; "B": added)
 // moves a kept page's record where its place among its name's pages changed, and retires a
 // dropped page's and whatever stands at an added page's key.
-void TestHistory::editedListMovesAndRetiresPages_data()
+void TestRecord::editedListMovesAndRetiresPages_data()
 {
     QTest::addColumn<QStringList>("before");
     QTest::addColumn<QStringList>("after");
@@ -611,7 +611,7 @@ void TestHistory::editedListMovesAndRetiresPages_data()
                                                   << QStringList{"A#1>A#2"} << QStringList{"A#1"};
 }
 
-void TestHistory::editedListMovesAndRetiresPages()
+void TestRecord::editedListMovesAndRetiresPages()
 {
     QFETCH(QStringList, before);
     QFETCH(QStringList, after);
@@ -634,35 +634,36 @@ void TestHistory::editedListMovesAndRetiresPages()
 // Pages A, A, B with the first A dropped: the second A's record becomes the first's, the
 // dropped one's is kept where no page finds it, noted with the time; taken back, each is where
 // it was. A key without rows retires nothing.
-void TestHistory::retiredAndMovedPagesComeBack()
+void TestRecord::retiredAndMovedPagesComeBack()
 {
-    HistoryDatabase history(databasePath(), clock.function());
+    RecordDatabase database(databasePath(), clock.function());
     const QList<PageKey> keys{keyOf("A#1"), keyOf("A#2"), keyOf("B#1")};
     for (int i = 0; i < keys.size(); ++i) {
         Draw draw = drawOf(keys[i], {});
-        QVERIFY(history.recordCall(draw, {i + 1, "生徒"}));
-        QVERIFY(history.setAbsentToday(keys[i], {i + 1, "生徒"}, true));
-        QVERIFY(history.startRound(keys[i]));
+        QVERIFY(database.recordCall(draw, {i + 1, "生徒"}));
+        QVERIFY(database.setAbsentToday(keys[i], {i + 1, "生徒"}, true));
+        QVERIFY(database.startRound(keys[i]));
     }
     const auto absent = [&](const QString& key) {
-        const QList<StudentId> students = history.absentToday(keyOf(key));
+        const QList<StudentId> students = database.absentToday(keyOf(key));
         return students.isEmpty() ? 0 : students.constFirst().number;
     };
     const auto calls = [&](const QString& key) {
-        return callsTable(history, keyOf(key), Period::All).rows.size();
+        return callsTable(database, keyOf(key), Period::All).rows.size();
     };
     QList<PageMove> moves{{keyOf("A#2"), keyOf("A#1")}};
-    QVERIFY(history.retireAndMovePages({keyOf("A#1")}, moves));
+    QVERIFY(database.retireAndMovePages({keyOf("A#1")}, moves));
     QCOMPARE(moves.size(), 2);
     QCOMPARE(moves[1].from, keyOf("A#1"));
     QVERIFY(moves[1].to.occurrence < 1);
     QCOMPARE(absent("A#1"), 2);
-    QCOMPARE(history.calledThisRound(keyOf("A#1")), QList<qint32>{2});
+    QCOMPARE(database.calledThisRound(keyOf("A#1")), QList<qint32>{2});
     QCOMPARE(absent("A#2"), 0);
     QCOMPARE(calls("A#2"), 0);
-    QCOMPARE(history.calledThisRound(keyOf("A#2")), QList<qint32>());
+    QCOMPARE(database.calledThisRound(keyOf("A#2")), QList<qint32>());
     QCOMPARE(absent("B#1"), 3);
-    QCOMPARE(written(history.recordedPages(QStringLiteral("/f.dat"))), (QStringList{"A#1", "B#1"}));
+    QCOMPARE(written(database.recordedPages(QStringLiteral("/f.dat"))),
+             (QStringList{"A#1", "B#1"}));
     OwnConnection other(databasePath());
     QCOMPARE(other.rows(QStringLiteral("SELECT roster_file, page, occurrence, retired_utc"
                                        " FROM retired_pages")),
@@ -673,53 +674,53 @@ void TestHistory::retiredAndMovedPagesComeBack()
                  .toInt(),
              1);
 
-    QVERIFY(history.movePages(HistoryDatabase::movesBack(moves)));
+    QVERIFY(database.movePages(RecordDatabase::movesBack(moves)));
     QCOMPARE(absent("A#1"), 1);
     QCOMPARE(absent("A#2"), 2);
-    QCOMPARE(history.calledThisRound(keyOf("A#2")), QList<qint32>{2});
+    QCOMPARE(database.calledThisRound(keyOf("A#2")), QList<qint32>{2});
     QCOMPARE(calls("A#1"), 1);
 
     QList<PageMove> none;
-    QVERIFY(history.retireAndMovePages({keyOf("C#1")}, none));
+    QVERIFY(database.retireAndMovePages({keyOf("C#1")}, none));
     QVERIFY(none.isEmpty());
     QCOMPARE(other.value(QStringLiteral("SELECT count(*) FROM retired_pages")).toInt(), 1);
 }
 
 // Saved under another name, the document takes its record along, retired pages too; what the
 // record held of a file it replaced is retired.
-void TestHistory::savedElsewhereTheRecordGoesAlong()
+void TestRecord::savedElsewhereTheRecordGoesAlong()
 {
     const QString from = QStringLiteral("/学校/旧.dat");
     const QString to = QStringLiteral("/学校/新.dat");
-    HistoryDatabase history(databasePath(), clock.function());
+    RecordDatabase database(databasePath(), clock.function());
     // Nothing recorded yet: nothing to take along, and no file is made for it.
     QList<PageMove> nothing;
-    QVERIFY(history.retireAndMovePages({{from, "1組"}}, nothing));
-    QVERIFY(history.moveFile(from, to));
+    QVERIFY(database.retireAndMovePages({{from, "1組"}}, nothing));
+    QVERIFY(database.moveFile(from, to));
     QVERIFY(!QFileInfo::exists(databasePath()));
-    QVERIFY(history.setAbsentToday({from, "1組"}, {1, "移る生徒"}, true));
-    QVERIFY(history.setAbsentToday({from, "2組"}, {2, "退いた組"}, true));
+    QVERIFY(database.setAbsentToday({from, "1組"}, {1, "移る生徒"}, true));
+    QVERIFY(database.setAbsentToday({from, "2組"}, {2, "退いた組"}, true));
     QList<PageMove> moves;
-    QVERIFY(history.retireAndMovePages({{from, "2組"}}, moves));
+    QVERIFY(database.retireAndMovePages({{from, "2組"}}, moves));
     Draw replaced = drawOf({to, "1組"}, {});
-    QVERIFY(history.recordCall(replaced, {9, "上書きされた"}));
+    QVERIFY(database.recordCall(replaced, {9, "上書きされた"}));
 
-    QVERIFY(history.moveFile(from, to));
-    QCOMPARE(history.absentToday({to, "1組"}), (QList<StudentId>{{1, "移る生徒"}}));
-    QVERIFY(callsTable(history, {to, "1組"}, Period::All).rows.isEmpty());
-    QVERIFY(history.recordedPages(from).isEmpty());
-    QCOMPARE(written(history.recordedPages(to)), QStringList{"1組#1"});
-    QVERIFY(history.movePages(HistoryDatabase::movesBack(
-        {{{to, "2組"}, {to, "2組", moves.constFirst().to.occurrence}}})));
-    QCOMPARE(history.absentToday({to, "2組"}), (QList<StudentId>{{2, "退いた組"}}));
-    QVERIFY(history.moveFile(to, to));
-    QVERIFY(!history.lastFault().isFault());
+    QVERIFY(database.moveFile(from, to));
+    QCOMPARE(database.absentToday({to, "1組"}), (QList<StudentId>{{1, "移る生徒"}}));
+    QVERIFY(callsTable(database, {to, "1組"}, Period::All).rows.isEmpty());
+    QVERIFY(database.recordedPages(from).isEmpty());
+    QCOMPARE(written(database.recordedPages(to)), QStringList{"1組#1"});
+    QVERIFY(database.movePages(
+        RecordDatabase::movesBack({{{to, "2組"}, {to, "2組", moves.constFirst().to.occurrence}}})));
+    QCOMPARE(database.absentToday({to, "2組"}), (QList<StudentId>{{2, "退いた組"}}));
+    QVERIFY(database.moveFile(to, to));
+    QVERIFY(!database.lastFault().isFault());
 }
 
 // A file opened that the record does not know may take over the record of a file of its name
 // whose path is gone and whose pages it all has; certain only when that is the one such file
 // and its pages are exactly the opened file's.
-void TestHistory::formerPlaceOfAMovedFile_data()
+void TestRecord::formerPlaceOfAMovedFile_data()
 {
     QTest::addColumn<QStringList>("recorded"); // "place:page,page", a place gone, there, ...
     QTest::addColumn<QStringList>("found");    // places, last used first, "!" when certain
@@ -735,7 +736,7 @@ void TestHistory::formerPlaceOfAMovedFile_data()
                                 << QStringList{"gone too", "gone"};
 }
 
-void TestHistory::formerPlaceOfAMovedFile()
+void TestRecord::formerPlaceOfAMovedFile()
 {
     QFETCH(QStringList, recorded);
     QFETCH(QStringList, found);
@@ -762,7 +763,7 @@ void TestHistory::formerPlaceOfAMovedFile()
     QCOMPARE(places, found);
 }
 
-void TestHistory::unusableFiles_data()
+void TestRecord::unusableFiles_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("fault");
@@ -772,7 +773,7 @@ void TestHistory::unusableFiles_data()
 }
 
 // Nothing is touched, nothing waits, and the fault is reported once.
-void TestHistory::unusableFiles()
+void TestRecord::unusableFiles()
 {
     QFETCH(QString, kind);
     QFETCH(int, fault);
@@ -786,21 +787,21 @@ void TestHistory::unusableFiles()
         path = dir->filePath(QStringLiteral("settings/") + databaseFileName);
     }
     const QStringList before = filesIn(dir->path());
-    HistoryDatabase history(path, clock.function());
+    RecordDatabase database(path, clock.function());
     QElapsedTimer waited;
     waited.start();
     Draw draw = drawOf(page1, {});
-    QCOMPARE(history.recordCall(draw, {1, "A"}), 0);
-    QCOMPARE(int(history.lastFault().kind), fault);
-    QCOMPARE(history.lastFault().file, path);
+    QCOMPARE(database.recordCall(draw, {1, "A"}), 0);
+    QCOMPARE(int(database.lastFault().kind), fault);
+    QCOMPARE(database.lastFault().file, path);
     QVERIFY(waited.elapsed() < 1000);
-    QVERIFY(history.absentToday(page1).isEmpty());
-    QCOMPARE(history.recordCall(draw, {1, "A"}), 0);
-    QVERIFY(!history.lastFault().isFault()); // told already
+    QVERIFY(database.absentToday(page1).isEmpty());
+    QCOMPARE(database.recordCall(draw, {1, "A"}), 0);
+    QVERIFY(!database.lastFault().isFault()); // told already
     QCOMPARE(filesIn(dir->path()), before);
 }
 
-void TestHistory::brokenFileIsSetAsideAndStartedAfresh_data()
+void TestRecord::brokenFileIsSetAsideAndStartedAfresh_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("detail");
@@ -816,7 +817,7 @@ void TestHistory::brokenFileIsSetAsideAndStartedAfresh_data()
 
 // Never deleted: the broken file is kept under a new name beside it, and a new file is begun
 // only once the caller (who tells the teacher) asks for it.
-void TestHistory::brokenFileIsSetAsideAndStartedAfresh()
+void TestRecord::brokenFileIsSetAsideAndStartedAfresh()
 {
     QFETCH(QString, kind);
     QFETCH(QString, detail);
@@ -837,10 +838,10 @@ void TestHistory::brokenFileIsSetAsideAndStartedAfresh()
     const qint64 size = QFileInfo(databasePath()).size();
     const QByteArray start = firstBytes(databasePath(), 4096);
 
-    HistoryDatabase history(databasePath(), clock.function());
+    RecordDatabase database(databasePath(), clock.function());
     Draw draw = drawOf(page1, {{{1, "A"}, 10}});
-    QVERIFY(history.recordCall(draw, {1, "A"}) < 0); // kept in memory
-    const Fault fault = history.lastFault();
+    QVERIFY(database.recordCall(draw, {1, "A"}) < 0); // kept in memory
+    const Fault fault = database.lastFault();
     QCOMPARE(fault.kind, Fault::Kind::SetAside);
     QCOMPARE(fault.detail, detail);
     QCOMPARE(fault.keptAs,
@@ -850,14 +851,14 @@ void TestHistory::brokenFileIsSetAsideAndStartedAfresh()
     // Nothing new until the teacher has been told; the calls meanwhile wait with their times.
     QVERIFY(!QFileInfo::exists(databasePath()));
     clock.time = clock.time.addSecs(60);
-    QVERIFY(history.recordCall(draw, {2, "B"}) < 0);
+    QVERIFY(database.recordCall(draw, {2, "B"}) < 0);
     QVERIFY(!QFileInfo::exists(databasePath()));
-    QCOMPARE(history.unwrittenCount(), 2);
+    QCOMPARE(database.unwrittenCount(), 2);
 
-    QVERIFY(history.startAfresh());
-    QCOMPARE(history.unwrittenCount(), 0);
+    QVERIFY(database.startAfresh());
+    QCOMPARE(database.unwrittenCount(), 0);
     clock.time = clock.time.addSecs(60);
-    QVERIFY(history.recordCall(draw, {1, "A"}) > 0);
+    QVERIFY(database.recordCall(draw, {1, "A"}) > 0);
     OwnConnection fresh(databasePath());
     QCOMPARE(fresh.rows(QStringLiteral("SELECT substr(called_at, 12, 8), number, draw_id"
                                        " FROM calls ORDER BY id")),
@@ -868,51 +869,51 @@ void TestHistory::brokenFileIsSetAsideAndStartedAfresh()
              (QList<QVariantList>{{draw.id, "2024-05-01T10:15:30+09:00"}}));
 }
 
-void TestHistory::readOnlyFileIsReadNotWritten()
+void TestRecord::readOnlyFileIsReadNotWritten()
 {
     {
-        HistoryDatabase history(databasePath(), clock.function());
-        QVERIFY(history.setAbsentToday(page1, {3, QStringLiteral("青木")}, true));
+        RecordDatabase database(databasePath(), clock.function());
+        QVERIFY(database.setAbsentToday(page1, {3, QStringLiteral("青木")}, true));
     }
     QVERIFY(QFile::setPermissions(databasePath(), QFile::ReadOwner | QFile::ReadGroup));
     const QByteArray before = readFile(databasePath());
     WithoutOverridingPermissions asAUser;
-    HistoryDatabase history(databasePath(), clock.function());
-    QCOMPARE(history.absentToday(page1), (QList<StudentId>{{3, QStringLiteral("青木")}}));
-    QVERIFY(!history.lastFault().isFault());
-    QVERIFY(history.openOrCreate());
+    RecordDatabase database(databasePath(), clock.function());
+    QCOMPARE(database.absentToday(page1), (QList<StudentId>{{3, QStringLiteral("青木")}}));
+    QVERIFY(!database.lastFault().isFault());
+    QVERIFY(database.openOrCreate());
     Draw draw = drawOf(page1, {{{1, "A"}, 10}});
-    QCOMPARE(history.recordCall(draw, {1, "A"}), 0);
-    QCOMPARE(history.lastFault().kind, Fault::Kind::ReadOnly);
-    QVERIFY(!history.setAbsentToday(page1, {3, QStringLiteral("青木")}, false));
+    QCOMPARE(database.recordCall(draw, {1, "A"}), 0);
+    QCOMPARE(database.lastFault().kind, Fault::Kind::ReadOnly);
+    QVERIFY(!database.setAbsentToday(page1, {3, QStringLiteral("青木")}, false));
     QCOMPARE(readFile(databasePath()), before);
 }
 
-void TestHistory::lockedFileWaitsThenTellsAndRecovers()
+void TestRecord::lockedFileWaitsThenTellsAndRecovers()
 {
-    HistoryDatabase history(databasePath(), clock.function());
+    RecordDatabase database(databasePath(), clock.function());
     Draw draw = drawOf(page1, {{{1, "A"}, 10}});
-    QVERIFY(history.beginDraw(draw));
+    QVERIFY(database.beginDraw(draw));
     {
         OwnConnection holder(databasePath());
         QVERIFY(holder.exec(QStringLiteral("BEGIN IMMEDIATE")));
         QElapsedTimer waited;
         waited.start();
-        QVERIFY(history.recordCall(draw, {1, "A"}) < 0); // kept in memory
+        QVERIFY(database.recordCall(draw, {1, "A"}) < 0); // kept in memory
         QVERIFY(waited.elapsed() >= 900);
         QVERIFY(waited.elapsed() < 5000);
-        QCOMPARE(history.lastFault().kind, Fault::Kind::Locked);
+        QCOMPARE(database.lastFault().kind, Fault::Kind::Locked);
         // Reading goes on beside the writer.
-        QVERIFY(history.absentToday(page1).isEmpty());
-        QVERIFY(!history.lastFault().isFault());
+        QVERIFY(database.absentToday(page1).isEmpty());
+        QVERIFY(!database.lastFault().isFault());
         QVERIFY(holder.exec(QStringLiteral("ROLLBACK")));
     }
-    QVERIFY(history.recordCall(draw, {1, "A"}) > 0);
+    QVERIFY(database.recordCall(draw, {1, "A"}) > 0);
     OwnConnection other(databasePath());
     QCOMPARE(other.value(QStringLiteral("SELECT count(*) FROM calls")).toInt(), 2);
 }
 
-void TestHistory::callsWaitUntilTheRecordTakesThem_data()
+void TestRecord::callsWaitUntilTheRecordTakesThem_data()
 {
     QTest::addColumn<QString>("obstacle");
     QTest::addColumn<int>("fault");
@@ -923,69 +924,69 @@ void TestHistory::callsWaitUntilTheRecordTakesThem_data()
 // Kept in memory in order, each with the time it was made, and written at the next chance,
 // each once; one still waiting is taken back from memory; an absence is not recorded, and
 // that is what the fault says.
-void TestHistory::callsWaitUntilTheRecordTakesThem()
+void TestRecord::callsWaitUntilTheRecordTakesThem()
 {
     QFETCH(QString, obstacle);
     QFETCH(int, fault);
-    HistoryDatabase history(databasePath(), clock.function());
+    RecordDatabase database(databasePath(), clock.function());
     const StudentId a{1, QString(5000, u'名')}; // longer than a page: its call needs new pages
     const StudentId b{2, QStringLiteral("伊藤")};
     Draw draw = drawOf(page1, {{a, 10}, {b, 10}});
-    QVERIFY(history.beginDraw(draw));
+    QVERIFY(database.beginDraw(draw));
     Obstacle blocking(obstacle, databasePath());
     const auto callAt = [&](int minute, const StudentId& student) {
         clock.time.setTime(QTime(10, minute));
-        return history.recordCall(draw, student);
+        return database.recordCall(draw, student);
     };
 
     QVERIFY(callAt(20, a) < 0);
-    QCOMPARE(int(history.lastFault().kind), fault);
-    QCOMPARE(history.lastFault().effect, Fault::Effect::Kept);
-    QCOMPARE(history.lastFault().unwritten, 1);
+    QCOMPARE(int(database.lastFault().kind), fault);
+    QCOMPARE(database.lastFault().effect, Fault::Effect::Kept);
+    QCOMPARE(database.lastFault().unwritten, 1);
     const qint64 takenBack = callAt(21, b);
     QVERIFY(takenBack < 0);
     QVERIFY(callAt(22, a) < 0);
-    QVERIFY(history.removeCall(takenBack));
-    QCOMPARE(history.unwrittenCount(), 2);
-    QVERIFY(!history.setAbsentToday(page1, b, true));
-    QCOMPARE(int(history.lastFault().kind), fault);
-    QCOMPARE(history.lastFault().effect, Fault::Effect::NotRecorded);
-    QCOMPARE(history.lastFault().unwritten, 2);
+    QVERIFY(database.removeCall(takenBack));
+    QCOMPARE(database.unwrittenCount(), 2);
+    QVERIFY(!database.setAbsentToday(page1, b, true));
+    QCOMPARE(int(database.lastFault().kind), fault);
+    QCOMPARE(database.lastFault().effect, Fault::Effect::NotRecorded);
+    QCOMPARE(database.lastFault().unwritten, 2);
 
     blocking.end();
     QVERIFY(callAt(30, b) > 0);
-    QCOMPARE(history.unwrittenCount(), 0);
-    QVERIFY(history.writeUnwritten());
+    QCOMPARE(database.unwrittenCount(), 0);
+    QVERIFY(database.writeUnwritten());
     OwnConnection other(databasePath());
     QCOMPARE(
         other.rows(QStringLiteral("SELECT substr(called_at, 12, 5), number, draw_id"
                                   " FROM calls ORDER BY id")),
         (QList<QVariantList>{{"10:20", 1, draw.id}, {"10:22", 1, draw.id}, {"10:30", 2, draw.id}}));
     QCOMPARE(other.value(QStringLiteral("SELECT count(*) FROM draws")).toInt(), 1);
-    QVERIFY(history.absentToday(page1).isEmpty());
+    QVERIFY(database.absentToday(page1).isEmpty());
 }
 
 // A take back whose deletion cannot run waits too, and is done once the lock has gone.
-void TestHistory::takeBackWaitsForALock()
+void TestRecord::takeBackWaitsForALock()
 {
-    HistoryDatabase history(databasePath(), clock.function());
+    RecordDatabase database(databasePath(), clock.function());
     Draw draw = drawOf(page1, {{{1, "A"}, 10}});
-    const qint64 call = history.recordCall(draw, {1, "A"});
+    const qint64 call = database.recordCall(draw, {1, "A"});
     QVERIFY(call > 0);
     OwnConnection holder(databasePath());
     QVERIFY(holder.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-    QVERIFY(!history.removeCall(call));
-    QCOMPARE(history.lastFault().kind, Fault::Kind::Locked);
-    QCOMPARE(history.lastFault().effect, Fault::Effect::Kept);
-    QCOMPARE(history.unwrittenCount(), 1);
+    QVERIFY(!database.removeCall(call));
+    QCOMPARE(database.lastFault().kind, Fault::Kind::Locked);
+    QCOMPARE(database.lastFault().effect, Fault::Effect::Kept);
+    QCOMPARE(database.unwrittenCount(), 1);
     QVERIFY(holder.exec(QStringLiteral("ROLLBACK")));
-    QVERIFY(history.writeUnwritten());
+    QVERIFY(database.writeUnwritten());
     QCOMPARE(holder.value(QStringLiteral("SELECT count(*) FROM calls")).toInt(), 0);
 }
 
 // The upgrade that a lock held at opening stopped is made at the next need, and no statement
 // runs on the schema half way.
-void TestHistory::lockAtOpeningIsTriedAgain()
+void TestRecord::lockAtOpeningIsTriedAgain()
 {
     // A record of an earlier version, with 生徒A absent today.
     writeEarlierRecord(databasePath(), 2, clock.function()());
@@ -993,47 +994,47 @@ void TestHistory::lockAtOpeningIsTriedAgain()
     OwnConnection holder(databasePath());
     QVERIFY(holder.exec(QStringLiteral("BEGIN EXCLUSIVE")));
 
-    HistoryDatabase history(databasePath(), clock.function());
-    QVERIFY(history.absentToday(page1).isEmpty());
-    QCOMPARE(history.lastFault().kind, Fault::Kind::Locked);
-    QCOMPARE(history.lastFault().effect, Fault::Effect::NotRead);
+    RecordDatabase database(databasePath(), clock.function());
+    QVERIFY(database.absentToday(page1).isEmpty());
+    QCOMPARE(database.lastFault().kind, Fault::Kind::Locked);
+    QCOMPARE(database.lastFault().effect, Fault::Effect::NotRead);
     QVERIFY(holder.exec(QStringLiteral("ROLLBACK")));
 
-    QVERIFY2(history.startRound(page1), qPrintable(history.lastFault().detail));
-    QCOMPARE(history.absentToday(page1), QList<StudentId>{aoki});
+    QVERIFY2(database.startRound(page1), qPrintable(database.lastFault().detail));
+    QCOMPARE(database.absentToday(page1), QList<StudentId>{aoki});
     QCOMPARE(holder.value(QStringLiteral("PRAGMA user_version")).toInt(),
-             HistoryDatabase::schemaVersion());
+             RecordDatabase::schemaVersion());
 }
 
 // A statement that cannot be prepared says why, not that its values do not match.
-void TestHistory::failedPreparationSaysWhy()
+void TestRecord::failedPreparationSaysWhy()
 {
-    QVERIFY(HistoryDatabase(databasePath(), clock.function()).openOrCreate());
+    QVERIFY(RecordDatabase(databasePath(), clock.function()).openOrCreate());
     {
         OwnConnection other(databasePath());
         QVERIFY(other.exec(QStringLiteral("DROP TABLE rounds")));
     }
-    HistoryDatabase history(databasePath(), clock.function());
-    QVERIFY(!history.startRound(page1));
-    QCOMPARE(history.lastFault().kind, Fault::Kind::Failed);
-    QVERIFY2(history.lastFault().detail.contains(QStringLiteral("no such table: rounds")),
-             qPrintable(history.lastFault().detail));
+    RecordDatabase database(databasePath(), clock.function());
+    QVERIFY(!database.startRound(page1));
+    QCOMPARE(database.lastFault().kind, Fault::Kind::Failed);
+    QVERIFY2(database.lastFault().detail.contains(QStringLiteral("no such table: rounds")),
+             qPrintable(database.lastFault().detail));
 }
 
 // Another program records its calls while this one records its own.
-void TestHistory::twoProgramsBothRecord()
+void TestRecord::twoProgramsBothRecord()
 {
     {
-        HistoryDatabase history(databasePath(), clock.function());
-        QVERIFY(history.openOrCreate());
+        RecordDatabase database(databasePath(), clock.function());
+        QVERIFY(database.openOrCreate());
     }
     QProcess other;
-    other.start(QStringLiteral(HISTORY_WRITER), {databasePath(), QStringLiteral("2組"), "200"});
+    other.start(QStringLiteral(RECORD_WRITER), {databasePath(), QStringLiteral("2組"), "200"});
     QVERIFY(other.waitForStarted());
-    HistoryDatabase history(databasePath(), clock.function());
+    RecordDatabase database(databasePath(), clock.function());
     Draw draw = drawOf(page1, {{{1, "A"}, 10}});
     for (int i = 0; i < 200; ++i) {
-        QVERIFY2(history.recordCall(draw, {1, "A"}) > 0, qPrintable(history.lastFault().detail));
+        QVERIFY2(database.recordCall(draw, {1, "A"}) > 0, qPrintable(database.lastFault().detail));
         QThread::msleep(2); // as the other program does
     }
     QVERIFY(other.waitForFinished(60000));
@@ -1044,7 +1045,7 @@ void TestHistory::twoProgramsBothRecord()
              (QList<QVariantList>{{"1組", 200}, {"2組", 200}}));
 }
 
-void TestHistory::faultMessagesNameTheFile()
+void TestRecord::faultMessagesNameTheFile()
 {
     const QString file = QStringLiteral("/home/教員/.config/tobirako/tobirako-history.sqlite");
     const QList<Fault> faults{
@@ -1079,7 +1080,7 @@ void TestHistory::faultMessagesNameTheFile()
     QVERIFY(faultMessage({}).isEmpty());
 }
 
-void TestHistory::sharesAndAbsentRows()
+void TestRecord::sharesAndAbsentRows()
 {
     Page page;
     page.rows[1] = {"1", "青木", "2.3"};
@@ -1134,7 +1135,7 @@ void TestHistory::sharesAndAbsentRows()
     QVERIFY_THROWS_EXCEPTION(AppError, ticketShares(page.cells()));
 }
 
-void TestHistory::chancesOfASmallPage()
+void TestRecord::chancesOfASmallPage()
 {
     Page page;
     page.rows[1] = {"1", "青木", "1"};
@@ -1162,7 +1163,7 @@ void TestHistory::chancesOfASmallPage()
     QCOMPARE(studentChances(nobody.cells(), {}, {}).constFirst().percent, 0.0);
 }
 
-void TestHistory::csvBytes()
+void TestRecord::csvBytes()
 {
     const QByteArray bytes = CsvText::utf8WithBom({
         {"時刻", "番号", "氏名"},
@@ -1181,7 +1182,7 @@ void TestHistory::csvBytes()
                                "番号\r\n"));
 }
 
-void TestHistory::csvOfAModel()
+void TestRecord::csvOfAModel()
 {
     QStandardItemModel model(2, 2);
     model.setHorizontalHeaderLabels({"番号", "氏名"});
@@ -1196,5 +1197,5 @@ void TestHistory::csvOfAModel()
     QVERIFY(!CsvText::write(dir->filePath(QStringLiteral("no/such/folder.csv")), {}).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestHistory)
-#include "tst_history.moc"
+QTEST_GUILESS_MAIN(TestRecord)
+#include "tst_record.moc"

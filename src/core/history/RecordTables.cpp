@@ -1,4 +1,4 @@
-#include "core/history/HistoryTables.h"
+#include "core/history/RecordTables.h"
 
 #include "core/text/CsvText.h"
 
@@ -9,15 +9,15 @@
 #include <algorithm>
 #include <tuple>
 
-namespace History {
+namespace Record {
 
 namespace {
 
 // Every row of a query that the record executed, each as its values: none for an inactive one,
 // and none when a later row could not be read (a damaged page of the file), with the fault.
-Table tableOf(QStringList headers, HistoryDatabase& history, QSqlQuery query)
+Table tableOf(QStringList headers, RecordDatabase& database, QSqlQuery query)
 {
-    Table table{std::move(headers), {}, history.lastFault()};
+    Table table{std::move(headers), {}, database.lastFault()};
     if (!query.isActive())
         return table;
     const int columns = query.record().count();
@@ -32,7 +32,7 @@ Table tableOf(QStringList headers, HistoryDatabase& history, QSqlQuery query)
     if (error.isValid()) {
         table.rows.clear();
         table.fault = {Fault::Kind::Failed,
-                       history.file(),
+                       database.file(),
                        error.databaseText().isEmpty() ? error.text() : error.databaseText(),
                        {}};
     }
@@ -66,20 +66,20 @@ QString periodName(Period period)
     return QStringLiteral("全部");
 }
 
-Table callsTable(HistoryDatabase& history, const PageKey& page, Period period)
+Table callsTable(RecordDatabase& database, const PageKey& page, Period period)
 {
-    QSqlQuery calls = history.callsOf(page, period);
+    QSqlQuery calls = database.callsOf(page, period);
     return tableOf({QStringLiteral("時刻"), QStringLiteral("番号"), QStringLiteral("氏名")},
-                   history, std::move(calls));
+                   database, std::move(calls));
 }
 
-Table countsTable(HistoryDatabase& history, const PageKey& page, Period period,
+Table countsTable(RecordDatabase& database, const PageKey& page, Period period,
                   const QList<StudentId>& pageStudents)
 {
-    QSqlQuery counts = history.countsOf(page, period);
+    QSqlQuery counts = database.countsOf(page, period);
     Table table = tableOf({QStringLiteral("番号"), QStringLiteral("氏名"), QStringLiteral("回数"),
                            QStringLiteral("最後の呼び出し")},
-                          history, std::move(counts));
+                          database, std::move(counts));
     // Shown as nobody called when the record could not be read would mislead.
     if (table.fault.isFault())
         return table;
@@ -197,13 +197,13 @@ ChanceChart chanceChart(const GridCells& cells, const QList<StudentId>& absentTo
     return chart;
 }
 
-QString toldFault(HistoryDatabase& history, const Fault& fault)
+QString toldFault(RecordDatabase& database, const Fault& fault)
 {
     if (fault.kind == Fault::Kind::SetAside)
-        history.startAfresh();
-    if (!fault.isFault() && history.closingFault().isFault())
-        return faultMessage(history.closingFault());
+        database.startAfresh();
+    if (!fault.isFault() && database.closingFault().isFault())
+        return faultMessage(database.closingFault());
     return faultMessage(fault);
 }
 
-} // namespace History
+} // namespace Record

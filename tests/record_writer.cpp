@@ -1,8 +1,8 @@
 // Another running program that records calls: writes the given number of calls of one draw to
 // the database, a moment apart, and fails unless every one was recorded.
 //
-//   history_writer DATABASE PAGE COUNT
-#include "core/history/HistoryDatabase.h"
+//   record_writer DATABASE PAGE COUNT
+#include "core/history/RecordDatabase.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -15,14 +15,14 @@ int main(int argc, char** argv)
     const QStringList arguments = application.arguments();
     if (arguments.size() != 4)
         return 2;
-    History::HistoryDatabase history(arguments[1]);
-    History::Draw draw{{QStringLiteral("/class.dat"), arguments[2]},
-                       {{{1, QStringLiteral("生徒A")}, 10}}};
+    Record::RecordDatabase database(arguments[1]);
+    Record::Draw draw{{QStringLiteral("/class.dat"), arguments[2]},
+                      {{{1, QStringLiteral("生徒A")}, 10}}};
     const int count = arguments[3].toInt();
     for (int i = 0; i < count; ++i) {
-        if (history.recordCall(draw, {1, QStringLiteral("生徒A")}) == 0) {
+        if (database.recordCall(draw, {1, QStringLiteral("生徒A")}) == 0) {
             std::fprintf(stderr, "call %d not recorded: %s\n", i,
-                         qPrintable(history.lastFault().detail));
+                         qPrintable(database.lastFault().detail));
             return 1;
         }
         // Calls come seconds apart in a class; a writer that never lets go would leave the
