@@ -10,7 +10,7 @@
 #include "ratio.h"
 
 #include "core/nomination/TicketList.h"
-#include "core/settings/BoardFontObject.h"
+#include "core/settings/BoardFont.h"
 #include "core/system/Fonts.h"
 #include "ui/nomination/BoardWindow.h"
 
@@ -91,7 +91,7 @@ QString classCell(int col, int row)
 
 qint64 openBoard()
 {
-    BoardFontObject font = BoardFontObject::defaults();
+    BoardFont font = BoardFont::defaults();
     QColor color = Qt::white;
     if (!warmUp(font.font))
         return -1;
@@ -111,7 +111,7 @@ qint64 openBoard()
 
 qint64 openBareWindow()
 {
-    const BoardFontObject font = BoardFontObject::defaults();
+    const BoardFont font = BoardFont::defaults();
     if (!warmUp(font.font))
         return -1;
     QElapsedTimer clock;

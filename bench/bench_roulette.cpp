@@ -111,7 +111,7 @@ int main(int argc, char** argv)
     tickets.assign(501, 0);
     for (qsizetype i = 1; i < tickets.size(); ++i)
         tickets[i] = qint32(i % 40 + 1);
-    BoardFontObject font = BoardFontObject::defaults();
+    BoardFont font = BoardFont::defaults();
     QColor color = Qt::white;
     BoardWindow theBoard(tickets, {}, font, color);
     board = &theBoard;

@@ -191,7 +191,7 @@ private:
     QLabel* label() const { return board->findChild<QLabel*>(QStringLiteral("textLabel")); }
 
     TicketList tickets;
-    BoardFontObject boardFont;
+    BoardFont boardFont;
     QColor boardColor;
     QStringList textPage;
     QList<QPair<int, int>> textCellsRead;
@@ -210,7 +210,7 @@ void TestBoard::initTestCase()
 void TestBoard::init()
 {
     tickets = listOf({0, 11, 22, 33});
-    boardFont = BoardFontObject::defaults();
+    boardFont = BoardFont::defaults();
     boardColor = QColor(255, 251, 240);
     textPage.clear();
     for (int row = 0; row <= 50; ++row)

@@ -14,9 +14,9 @@
 namespace {
 
 // A font that differs from the defaults in every attribute the board keeps.
-BoardFontObject unusualFont()
+BoardFont unusualFont()
 {
-    BoardFontObject font;
+    BoardFont font;
     font.font = QFont(QFontDatabase::families().value(0), 37);
     font.font.setBold(true);
     font.font.setItalic(true);
@@ -153,7 +153,7 @@ void TestFontColor::colourListOffersTheNamedColours()
     QFETCH(int, index);
     QFETCH(QString, name);
     QFETCH(int, value);
-    BoardFontObject font = BoardFontObject::defaults();
+    BoardFont font = BoardFont::defaults();
     QColor color = Qt::white;
     BoardAppearanceDialog dialog(font, color);
     const ColorList* box = colorBoxOf(dialog);
@@ -180,7 +180,7 @@ void TestFontColor::opensOnTheBoardColour()
 {
     QFETCH(int, boardColor);
     QFETCH(QString, shown);
-    BoardFontObject font = unusualFont();
+    BoardFont font = unusualFont();
     QColor color = colorFromRgbInteger(boardColor);
     BoardAppearanceDialog dialog(font, color);
     QCOMPARE(colorBoxOf(dialog)->currentText(), shown);
@@ -204,13 +204,12 @@ void TestFontColor::onlyOkChangesTheBoard()
 {
     QFETCH(QString, closing);
     QFETCH(bool, changes);
-    const BoardFontObject chosenFont = unusualFont();
-    BoardAppearanceDialog::setFontChooser(
-        [&](QWidget*, const BoardFontObject&) { return chosenFont; });
+    const BoardFont chosenFont = unusualFont();
+    BoardAppearanceDialog::setFontChooser([&](QWidget*, const BoardFont&) { return chosenFont; });
 
-    BoardFontObject font = BoardFontObject::defaults();
+    BoardFont font = BoardFont::defaults();
     QColor color = Qt::white;
-    const BoardFontObject fontBefore = font;
+    const BoardFont fontBefore = font;
     BoardAppearanceDialog dialog(font, color);
     dialog.show();
     buttonOf(dialog, "fontButton")->click();
@@ -235,9 +234,9 @@ void TestFontColor::onlyOkChangesTheBoard()
 
 void TestFontColor::okWithoutChangesKeepsEverything()
 {
-    BoardFontObject font = unusualFont();
+    BoardFont font = unusualFont();
     QColor color = colorFromRgbInteger(0x123456);
-    const BoardFontObject fontBefore = font;
+    const BoardFont fontBefore = font;
     BoardAppearanceDialog dialog(font, color);
     dialog.show();
     QTest::keyClick(&dialog, Qt::Key_Return);
@@ -248,13 +247,13 @@ void TestFontColor::okWithoutChangesKeepsEverything()
 
 void TestFontColor::fontDialogStartsFromTheWorkingCopy()
 {
-    QList<BoardFontObject> offered;
-    std::optional<BoardFontObject> answer = unusualFont();
-    BoardAppearanceDialog::setFontChooser([&](QWidget*, const BoardFontObject& initial) {
+    QList<BoardFont> offered;
+    std::optional<BoardFont> answer = unusualFont();
+    BoardAppearanceDialog::setFontChooser([&](QWidget*, const BoardFont& initial) {
         offered.append(initial);
         return answer;
     });
-    BoardFontObject font = BoardFontObject::defaults();
+    BoardFont font = BoardFont::defaults();
     QColor color = Qt::white;
     BoardAppearanceDialog dialog(font, color);
     QPushButton* fontButton = buttonOf(dialog, "fontButton");
@@ -265,11 +264,11 @@ void TestFontColor::fontDialogStartsFromTheWorkingCopy()
     fontButton->click();
 
     QCOMPARE(offered.size(), 3);
-    QCOMPARE(offered[0], BoardFontObject::defaults());
+    QCOMPARE(offered[0], BoardFont::defaults());
     QCOMPARE(offered[1], unusualFont());
     QCOMPARE(offered[2], unusualFont());
     QCOMPARE(dialog.workFont(), unusualFont());
-    QCOMPARE(font, BoardFontObject::defaults());
+    QCOMPARE(font, BoardFont::defaults());
 }
 
 void TestFontColor::customColourComesFromTheColourDialog()
@@ -279,7 +278,7 @@ void TestFontColor::customColourComesFromTheColourDialog()
         offered = initial;
         return std::optional<QColor>(QColor(0x12, 0x34, 0x56));
     });
-    BoardFontObject font = BoardFontObject::defaults();
+    BoardFont font = BoardFont::defaults();
     QColor color = QColor(0, 0, 128);
     BoardAppearanceDialog dialog(font, color);
     chooseEntry(colorBoxOf(dialog), 0);
@@ -294,7 +293,7 @@ void TestFontColor::customColourComesFromTheColourDialog()
 void TestFontColor::cancelledColourDialogKeepsTheColourShown()
 {
     ColorList::setColorChooser([](QWidget*, const QColor&) { return std::optional<QColor>(); });
-    BoardFontObject font = BoardFontObject::defaults();
+    BoardFont font = BoardFont::defaults();
     QColor color = QColor(0, 0, 128);
     BoardAppearanceDialog dialog(font, color);
     ColorList* box = colorBoxOf(dialog);
@@ -307,10 +306,10 @@ void TestFontColor::cancelledColourDialogKeepsTheColourShown()
 
 void TestFontColor::fontDialogKeepsEffectsAndColour()
 {
-    BoardFontObject initial = unusualFont();
+    BoardFont initial = unusualFont();
     initial.font.setStrikeOut(true);
     BoardFontDialog dialog(initial);
-    const BoardFontObject shown = dialog.selectedFont();
+    const BoardFont shown = dialog.selectedFont();
     QCOMPARE(shown.font.family(), initial.font.family());
     QCOMPARE(shown.font.pointSize(), 37);
     QVERIFY(shown.font.underline());
@@ -358,14 +357,14 @@ void TestFontColor::styleSurvivesTheFontDialogUnchanged()
     QFETCH(QString, face);
     QFETCH(bool, bold);
     QFETCH(bool, italic);
-    BoardFontObject font;
+    BoardFont font;
     font.font = QFont(face, 37);
     font.font.setBold(bold);
     font.font.setItalic(italic);
     font.font.setUnderline(true);
     font.color = QColor(0, 0, 128);
     QColor color = Qt::white;
-    const BoardFontObject fontBefore = font;
+    const BoardFont fontBefore = font;
     BoardAppearanceDialog dialog(font, color);
     dialog.show();
 
@@ -404,7 +403,7 @@ void TestFontColor::everyFaceOffersBoldAndItalic()
     QFETCH(QString, style);
     QFETCH(bool, bold);
     QFETCH(bool, italic);
-    BoardFontObject initial;
+    BoardFont initial;
     initial.font = QFont(face, 24);
     initial.font.setBold(!bold);
     initial.font.setItalic(!italic);
@@ -443,7 +442,7 @@ void TestFontColor::sizeFieldTakesLargeSizes()
 {
     QFETCH(QString, typed);
     QFETCH(int, size);
-    BoardFontDialog dialog(BoardFontObject::defaults());
+    BoardFontDialog dialog(BoardFont::defaults());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     auto* sizeField = partOf<QLineEdit>(dialog, QStringLiteral("sizeField"));
@@ -517,7 +516,7 @@ void TestFontColor::returnConfirmsTheFontDialog_data()
 void TestFontColor::returnConfirmsTheFontDialog()
 {
     QFETCH(QString, control);
-    BoardFontObject initial = unusualFont();
+    BoardFont initial = unusualFont();
     initial.font.setStrikeOut(true);
     BoardFontDialog dialog(initial);
     dialog.show();
@@ -528,7 +527,7 @@ void TestFontColor::returnConfirmsTheFontDialog()
     QWidget* receiver = QApplication::focusWidget();
     QVERIFY(receiver && dialog.isAncestorOf(receiver));
     // A list that takes the focus without a current entry makes its first one current.
-    const BoardFontObject shown = dialog.selectedFont();
+    const BoardFont shown = dialog.selectedFont();
 
     QTest::keyClick(receiver, Qt::Key_Return);
 
@@ -550,7 +549,7 @@ void TestFontColor::commandReportsHowTheDialogClosed()
 {
     QFETCH(QString, button);
     QFETCH(bool, accepted);
-    BoardFontObject font = BoardFontObject::defaults();
+    BoardFont font = BoardFont::defaults();
     QColor color = Qt::white;
     QString caption;
     QTimer::singleShot(0, [&] {

@@ -274,7 +274,7 @@ void TestMainWindow::dialogButtonsHaveAccessKeys()
 {
     QFETCH(QString, dialog);
     Window program({QStringLiteral("1組")});
-    BoardFontObject font;
+    BoardFont font;
     QColor colour(Qt::white);
     std::unique_ptr<QDialog> owned;
     QDialog* shown = nullptr;

@@ -347,9 +347,9 @@ void writeChosenString(ProfileFile& file, const QString& section, const QString&
         file.writeString(section, key, value);
 }
 
-void readBoardFont(const ProfileFile& file, BoardFontObject& boardFont)
+void readBoardFont(const ProfileFile& file, BoardFont& boardFont)
 {
-    const BoardFontObject defaultBoardFont = BoardFontObject::defaults();
+    const BoardFont defaultBoardFont = BoardFont::defaults();
     const QFont& defaultFont = defaultBoardFont.font;
     boardFont.color = file.readColor(fontSection, colorKey, defaultBoardFont.color);
     boardFont.font.setFamily(file.readString(fontSection, nameKey, defaultFont.family()));
@@ -363,7 +363,7 @@ void readBoardFont(const ProfileFile& file, BoardFontObject& boardFont)
     boardFont.font.setStrikeOut(file.readBool(fontSection, strikeKey, false));
 }
 
-void writeBoardFont(ProfileFile& file, const BoardFontObject& boardFont)
+void writeBoardFont(ProfileFile& file, const BoardFont& boardFont)
 {
     file.writeColor(fontSection, colorKey, boardFont.color);
     file.writeString(fontSection, nameKey, boardFont.font.family());

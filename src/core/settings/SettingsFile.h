@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/settings/BoardFontObject.h"
+#include "core/settings/BoardFont.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -80,7 +80,7 @@ struct Settings
     qint32 shownPage = -1; // -1: the text page
     QColor boardColor = Qt::white;
     bool continuousNumbering = false;
-    BoardFontObject boardFont = BoardFontObject::defaults();
+    BoardFont boardFont = BoardFont::defaults();
     QString boardScreen; // the name of the screen the board covers; empty: the primary one
     bool roundsWithoutRepeats = false; // nobody is called twice until everyone has been
 

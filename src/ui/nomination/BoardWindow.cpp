@@ -35,7 +35,7 @@ BoardWindow::Pause& currentPause()
 
 } // namespace
 
-BoardWindow::BoardWindow(const TicketList& tickets, CellReader cells, BoardFontObject& boardFont,
+BoardWindow::BoardWindow(const TicketList& tickets, CellReader cells, BoardFont& boardFont,
                          QColor& boardColor, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), tickets(tickets),
       textCells(std::move(cells)), boardFont(boardFont), boardColor(boardColor),

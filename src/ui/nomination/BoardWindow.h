@@ -2,7 +2,7 @@
 
 #include "core/nomination/RoundDraw.h"
 #include "core/nomination/TicketList.h"
-#include "core/settings/BoardFontObject.h"
+#include "core/settings/BoardFont.h"
 
 #include <QDialog>
 #include <QList>
@@ -33,8 +33,8 @@ public:
     // Seeds the random-number generator and applies boardFont and boardColor. The board keeps
     // references to all four: the ticket list must outlive it, and F3 may change the font and
     // the colour.
-    BoardWindow(const Nomination::TicketList& tickets, CellReader textCells,
-                BoardFontObject& boardFont, QColor& boardColor, QWidget* parent = nullptr);
+    BoardWindow(const Nomination::TicketList& tickets, CellReader textCells, BoardFont& boardFont,
+                QColor& boardColor, QWidget* parent = nullptr);
 
     // Handed over by the start command before the board is shown.
     BoardMode mode = BoardMode::Numbers;
@@ -111,7 +111,7 @@ private:
 
     const Nomination::TicketList& tickets;
     const CellReader textCells;
-    BoardFontObject& boardFont;
+    BoardFont& boardFont;
     QColor& boardColor;
 
     qint32 position = 1;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/nomination/TicketList.h"
-#include "core/settings/BoardFontObject.h"
+#include "core/settings/BoardFont.h"
 
 #include <QColor>
 #include <QObject>
@@ -15,7 +15,7 @@ class QWidget;
 // How the board looks; the settings file keeps it between runs, F3 changes it.
 struct BoardLook
 {
-    BoardFontObject boardFont = BoardFontObject::defaults();
+    BoardFont boardFont = BoardFont::defaults();
     QColor boardColor = Qt::white;
     QString screenName; // the screen the board covers; empty or gone: the primary one
 };

@@ -48,7 +48,7 @@ std::optional<QColor> askColorDialog(QWidget* parent, const QColor& initial)
     return chosen;
 }
 
-std::optional<BoardFontObject> askFontDialog(QWidget* parent, const BoardFontObject& initial)
+std::optional<BoardFont> askFontDialog(QWidget* parent, const BoardFont& initial)
 {
     BoardFontDialog dialog(initial, parent);
     if (dialog.exec() != QDialog::Accepted)
@@ -216,7 +216,7 @@ void ColorList::setCustomColor(const QColor& color)
 
 // BoardFontDialog
 
-BoardFontDialog::BoardFontDialog(const BoardFontObject& initial, QWidget* parent)
+BoardFontDialog::BoardFontDialog(const BoardFont& initial, QWidget* parent)
     : QDialog(parent), initialFont(initial.font), shownInitialFont(installedFace(initial.font)),
       fontPart(new EmbeddedFontDialog(this)),
       colorPart(new ColorList(customEntryName, textColors(), this))
@@ -290,7 +290,7 @@ void BoardFontDialog::accept()
     QDialog::accept();
 }
 
-BoardFontObject BoardFontDialog::selectedFont() const
+BoardFont BoardFontDialog::selectedFont() const
 {
     const QFont shown = fontPart->currentFont();
     // Everything the dialog does not show stays as it came.
@@ -449,7 +449,7 @@ void BoardFontDialog::showSample()
 
 // BoardAppearanceDialog
 
-BoardAppearanceDialog::BoardAppearanceDialog(BoardFontObject& boardFont, QColor& boardColor,
+BoardAppearanceDialog::BoardAppearanceDialog(BoardFont& boardFont, QColor& boardColor,
                                              QWidget* parent)
     : QDialog(parent), boardFont(boardFont), boardColor(boardColor), chosenFont(boardFont),
       chosenColor(boardColor),
@@ -544,7 +544,7 @@ void BoardAppearanceDialog::acceptAppearance()
     accept();
 }
 
-bool runBoardAppearanceDialog(QWidget* parent, BoardFontObject& boardFont, QColor& boardColor)
+bool runBoardAppearanceDialog(QWidget* parent, BoardFont& boardFont, QColor& boardColor)
 {
     BoardAppearanceDialog dialog(boardFont, boardColor, parent);
     return dialog.exec() == QDialog::Accepted;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/settings/BoardFontObject.h"
+#include "core/settings/BoardFont.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -58,9 +58,9 @@ class BoardFontDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit BoardFontDialog(const BoardFontObject& initial, QWidget* parent = nullptr);
+    explicit BoardFontDialog(const BoardFont& initial, QWidget* parent = nullptr);
 
-    BoardFontObject selectedFont() const;
+    BoardFont selectedFont() const;
 
     // Refuses a size field without a size, saying so.
     void accept() override;
@@ -116,15 +116,13 @@ class BoardAppearanceDialog : public QDialog
     Q_OBJECT
 
 public:
-    BoardAppearanceDialog(BoardFontObject& boardFont, QColor& boardColor,
-                          QWidget* parent = nullptr);
+    BoardAppearanceDialog(BoardFont& boardFont, QColor& boardColor, QWidget* parent = nullptr);
 
-    const BoardFontObject& workFont() const { return chosenFont; }
+    const BoardFont& workFont() const { return chosenFont; }
     const QColor& workColor() const { return chosenColor; }
 
     // The font dialog behind fontButton; tests answer in its place. Empty when cancelled.
-    using FontChooser =
-        std::function<std::optional<BoardFontObject>(QWidget* parent, const BoardFontObject&)>;
+    using FontChooser = std::function<std::optional<BoardFont>(QWidget* parent, const BoardFont&)>;
     static void setFontChooser(FontChooser chooser);
 
     static const std::vector<ColorList::Entry>& backgroundColors();
@@ -134,9 +132,9 @@ private:
     void backgroundChosen(const QColor& color);
     void acceptAppearance();
 
-    BoardFontObject& boardFont;
+    BoardFont& boardFont;
     QColor& boardColor;
-    BoardFontObject chosenFont;
+    BoardFont chosenFont;
     QColor chosenColor;
 
     QPushButton* fontButton;
@@ -148,4 +146,4 @@ private:
 
 // The command behind "文字・背景(&C)" and the board's F3: runs the dialog over parent. True
 // when it was closed with OK.
-bool runBoardAppearanceDialog(QWidget* parent, BoardFontObject& boardFont, QColor& boardColor);
+bool runBoardAppearanceDialog(QWidget* parent, BoardFont& boardFont, QColor& boardColor);

@@ -5,20 +5,24 @@
 
 // The board's font: face, point size and styles in `font`, the text colour beside it. The board
 // shows the drawn number in it; the settings file keeps it between runs.
-struct BoardFontObject
+struct BoardFont
 {
     QFont font;
     QColor color = Qt::black;
 
-    static BoardFontObject defaults()
+    // The face a board has until the teacher chooses another, and what the settings file falls
+    // back to when it names none.
+    static inline const QString defaultFace = QStringLiteral("ＭＳ Ｐゴシック");
+
+    static BoardFont defaults()
     {
-        BoardFontObject result;
-        result.font = QFont(QStringLiteral("ＭＳ Ｐゴシック"));
+        BoardFont result;
+        result.font = QFont(defaultFace);
         result.font.setPointSize(24);
         return result;
     }
 
-    friend bool operator==(const BoardFontObject&, const BoardFontObject&) = default;
+    friend bool operator==(const BoardFont&, const BoardFont&) = default;
 };
 
 // Colours in the settings file are 24-bit integers with red in the low byte.
