@@ -63,11 +63,12 @@ void rouletteRecorded(benchmark::State& state)
         state.SkipWithError("the draw was not recorded");
         return;
     }
-    board->setDrawnHandler([&](qint32 number) {
-        database.recordCall(draw, Record::studentDrawn(draw.shares, number));
-    });
+    const QMetaObject::Connection recording =
+        QObject::connect(board, &BoardWindow::numberDrawn, [&](qint32 number) {
+            database.recordCall(draw, Record::studentDrawn(draw.shares, number));
+        });
     recordedMilliseconds = timedDraws(state);
-    board->setDrawnHandler(nullptr);
+    QObject::disconnect(recording);
 }
 
 // The same pauses without painting or beeping: what the wait itself costs.

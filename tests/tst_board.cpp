@@ -184,8 +184,10 @@ private slots:
     void pauseLetsTimersRun();
 
 private:
+    // A board over the text page; text is what it holds as it opens, from row textRow.
     std::unique_ptr<BoardWindow>
-    makeBoard(BoardWindow::BoardMode mode = BoardWindow::BoardMode::Numbers);
+    makeBoard(BoardWindow::BoardMode mode = BoardWindow::BoardMode::Numbers,
+              const QString& text = {}, qint32 textRow = 1);
     QImage startHintAsDrawn();
     QImage numberAsDrawn();
     QLabel* label() const { return board->findChild<QLabel*>(QStringLiteral("textLabel")); }
@@ -221,7 +223,7 @@ void TestBoard::init()
     feedback = std::make_unique<UserFeedback>();
     BoardWindow::setPause([this](int ms) {
         const int beeps = int(UserFeedback::events().count(QStringLiteral("beep")));
-        pauses.append({ms, label()->text(), board->shownText, beeps, paintCounter.paints});
+        pauses.append({ms, label()->text(), board->shownText(), beeps, paintCounter.paints});
         paintCounter.paints = 0;
         if (pauses.size() == 1 && duringFirstPause)
             duringFirstPause();
@@ -235,14 +237,18 @@ void TestBoard::cleanup()
     feedback.reset();
 }
 
-std::unique_ptr<BoardWindow> TestBoard::makeBoard(BoardWindow::BoardMode mode)
+std::unique_ptr<BoardWindow> TestBoard::makeBoard(BoardWindow::BoardMode mode, const QString& text,
+                                                  qint32 textRow)
 {
-    auto cells = [this](int col, int row) {
+    BoardWindow::Content content;
+    content.mode = mode;
+    content.text = text;
+    content.textCells = [this](int col, int row) {
         textCellsRead.append({col, row});
         return textPage.value(row);
     };
-    auto created = std::make_unique<BoardWindow>(tickets, cells, boardFont, boardColor);
-    created->mode = mode;
+    content.textRow = textRow;
+    auto created = std::make_unique<BoardWindow>(tickets, content, boardFont, boardColor);
     created->setScreenMetrics(QSize(1920, 1080), 96);
     created->findChild<QLabel*>(QStringLiteral("textLabel"))->installEventFilter(&paintCounter);
     return created;
@@ -386,21 +392,21 @@ void TestBoard::startHintInTicketMode()
 {
     board = makeBoard();
     board->show();
-    QCOMPARE(board->shownText, "終了は、[F5]です。");
+    QCOMPARE(board->shownText(), "終了は、[F5]です。");
     QCOMPARE(label()->text(), "スタートは、[F10]\n\n終了は、[F5]です。");
     // Fitted to its one-line form: the screen's height at first, lowered until it fits.
     const int points = label()->font().pointSize();
     QVERIFY(points < 810);
-    QVERIFY(widthAt(board->shownText, boardFont.font, pixelsFor(points, 96)) < 1920);
-    QVERIFY(widthAt(board->shownText, boardFont.font, pixelsFor(points + 1, 96)) >= 1920);
+    QVERIFY(widthAt(board->shownText(), boardFont.font, pixelsFor(points, 96)) < 1920);
+    QVERIFY(widthAt(board->shownText(), boardFont.font, pixelsFor(points + 1, 96)) >= 1920);
 }
 
 void TestBoard::textModeShowsItsTextAtTheFontsOwnSize()
 {
-    board = makeBoard(BoardWindow::BoardMode::Text);
-    board->shownText = QStringLiteral("今日の課題は、教科書の三十二ページを読むことです。");
+    board = makeBoard(BoardWindow::BoardMode::Text,
+                      QStringLiteral("今日の課題は、教科書の三十二ページを読むことです。"));
     board->show();
-    QCOMPARE(label()->text(), board->shownText);
+    QCOMPARE(label()->text(), board->shownText());
     QCOMPARE(label()->font(), boardFont.font);
     QCOMPARE(label()->font().pointSize(), 24);
 }
@@ -426,7 +432,7 @@ void TestBoard::drawsWalkTheListAndWrap()
     board->show();
     for (const QString& expected : shown) {
         QTest::keyClick(board.get(), Qt::Key_F10);
-        QCOMPARE(board->shownText, expected);
+        QCOMPARE(board->shownText(), expected);
         QCOMPARE(label()->text(), expected);
     }
 }
@@ -460,7 +466,7 @@ void TestBoard::rouletteShowsRandomTicketsThenTheDraw()
     QCOMPARE(delays, rouletteDelays);
     QCOMPARE(sum, 3033);
     QCOMPARE(UserFeedback::events().count(QStringLiteral("beep")), 31);
-    QCOMPARE(board->shownText, "22");
+    QCOMPARE(board->shownText(), "22");
     QCOMPARE(label()->text(), "22");
     QCOMPARE(board->ticketPos(), 2);
 }
@@ -563,8 +569,8 @@ void TestBoard::takeBackOnlyTheNumberShown()
     board = makeBoard();
     QList<qint32> drawn;
     int takenBack = 0;
-    board->setDrawnHandler([&](qint32 number) { drawn << number; });
-    board->setTakeBackCommand([&] { ++takenBack; });
+    connect(board.get(), &BoardWindow::numberDrawn, this, [&](qint32 number) { drawn << number; });
+    connect(board.get(), &BoardWindow::takeBackAsked, this, [&] { ++takenBack; });
     board->show();
     auto* menu = board->findChild<QMenu*>(QStringLiteral("contextMenu"));
     auto* item = board->findChild<QAction*>(QStringLiteral("takeBackAction"));
@@ -590,8 +596,8 @@ void TestBoard::takeBackOnlyTheNumberShown()
     QCOMPARE(takenBack, 2);
 
     board = makeBoard(BoardWindow::BoardMode::Text);
-    board->setDrawnHandler([&](qint32 number) { drawn << number; });
-    board->setTakeBackCommand([&] { ++takenBack; });
+    connect(board.get(), &BoardWindow::numberDrawn, this, [&](qint32 number) { drawn << number; });
+    connect(board.get(), &BoardWindow::takeBackAsked, this, [&] { ++takenBack; });
     board->show();
     QTest::keyClick(board.get(), Qt::Key_F10);
     const QString text = label()->text();
@@ -604,17 +610,15 @@ void TestBoard::takeBackOnlyTheNumberShown()
 
 void TestBoard::textModeCountsPastTheLastRow()
 {
-    board = makeBoard(BoardWindow::BoardMode::Text);
-    board->textRow = 48;
-    board->shownText = textPage[48];
+    board = makeBoard(BoardWindow::BoardMode::Text, textPage[48], 48);
     board->show();
     const QStringList expected{"行49", "行50", "", "", ""};
     for (const QString& text : expected) {
         QTest::keyClick(board.get(), Qt::Key_F10);
         QCOMPARE(label()->text(), text);
     }
-    QCOMPARE(board->textRow, 53);
-    QCOMPARE(board->shownText, "行48");
+    QCOMPARE(board->textRow(), 53);
+    QCOMPARE(board->shownText(), "行48");
     for (const auto& [col, row] : textCellsRead) {
         QCOMPARE(col, 1);
         QVERIFY(row <= 50);
@@ -655,13 +659,13 @@ void TestBoard::fontAndColourDialogBlanksTheBoard()
     const QColor expectedColor = changes ? QColor(0, 0, 128) : QColor(255, 251, 240);
     QCOMPARE(boardColor, expectedColor);
     QCOMPARE(board->palette().color(QPalette::Window), expectedColor);
-    QCOMPARE(board->shownText, "");
+    QCOMPARE(board->shownText(), "");
     QCOMPARE(label()->text(), "");
     QCOMPARE(label()->font(), boardFont.font);
     QCOMPARE(board->ticketPos(), 2);
 
     QTest::keyClick(board.get(), Qt::Key_F10);
-    QCOMPARE(board->shownText, "33");
+    QCOMPARE(board->shownText(), "33");
     QCOMPARE(label()->font().pointSize(), fittedPoints);
 }
 
@@ -701,9 +705,8 @@ void TestBoard::fitFont()
     QFETCH(QString, text);
     QFETCH(QSize, screen);
     QFETCH(qreal, dpi);
-    board = makeBoard();
+    board = makeBoard(BoardWindow::BoardMode::Numbers, text);
     board->setScreenMetrics(screen, dpi);
-    board->shownText = text;
     board->fitFont();
     const int points = label()->font().pointSize();
 
@@ -782,7 +785,7 @@ void TestBoard::keysDuringTheRouletteComeAfterwardsInOrder()
         QTest::keyClick(board.get(), Qt::Key_Space, Qt::ShiftModifier);
         QTest::keyClick(board.get(), Qt::Key_Escape);
         QTest::keyClick(board.get(), Qt::Key_F10); // after Esc: the board is gone by then
-        shownWhileHeld.append(board->shownText);
+        shownWhileHeld.append(board->shownText());
         QVERIFY(board->isVisible());
     };
 

@@ -414,7 +414,7 @@ void TestClassHour::dayTurnsOverEverywhereAtOnce()
         QCOMPARE(dayTimerInterval(window.main), int(ClassRecord::longestDayWait));
         for (int draw = 0; draw < 61 && !drawn.contains(QStringLiteral("2")); ++draw) {
             board.drawNext();
-            drawn.append(board.shownText);
+            drawn.append(board.shownText());
         }
     };
     window.main.command(QStringLiteral("startDraw"))->trigger();
@@ -491,7 +491,7 @@ void TestClassHour::callsAreRecordedAndTheLastTakenBack()
         for (int minute = 15; minute <= 17; ++minute) {
             clock.time.setTime(QTime(10, minute, 30));
             board.drawNext();
-            expected.append(callAt(minute, board.shownText));
+            expected.append(callAt(minute, board.shownText()));
         }
         QCOMPARE(callsIn(databasePath()), expected);
 
@@ -504,14 +504,14 @@ void TestClassHour::callsAreRecordedAndTheLastTakenBack()
 
         clock.time.setTime(QTime(10, 20, 30));
         board.drawNext();
-        expected.append(callAt(20, board.shownText));
+        expected.append(callAt(20, board.shownText()));
         board.findChild<QAction*>(QStringLiteral("takeBackAction"))->trigger();
         expected.removeLast();
         QCOMPARE(callsIn(databasePath()), expected);
         QCOMPARE(boardLabel(board)->text(), startHint);
 
         board.drawNext();
-        expected.append(callAt(20, board.shownText));
+        expected.append(callAt(20, board.shownText()));
         board.close();
     };
     window.main.command(QStringLiteral("startDraw"))->trigger();
@@ -611,7 +611,7 @@ void TestClassHour::unusableRecordIsToldOnceAndTheDrawGoesOn()
     window.dialogs.boardRun = [&](BoardWindow& board) {
         board.drawNext();
         board.drawNext();
-        drawn << board.shownText;
+        drawn << board.shownText();
     };
     for (int start = 0; start < 2; ++start)
         window.main.command(QStringLiteral("startDraw"))->trigger();
@@ -648,7 +648,7 @@ void TestClassHour::callsWaitForALockAndTheTeacherIsToldEachBoard()
     window.dialogs.boardRun = [&](BoardWindow& board) {
         clock.time = clock.time.addSecs(60);
         board.drawNext();
-        const int number = board.shownText.toInt();
+        const int number = board.shownText().toInt();
         expected.append({clock.time.toString(Qt::ISODate), window.main.shownPageKey().rosterFile,
                          QStringLiteral("1組"), number, nameOf(number)});
     };
@@ -696,7 +696,7 @@ void TestClassHour::callsOfABoardThatMeetsACorruptPageGoToTheNewRecord()
         for (int i = 0; i < 2; ++i) {
             clock.time = clock.time.addSecs(60);
             board.drawNext();
-            shown.append(board.shownText);
+            shown.append(board.shownText());
         }
     };
     window.main.command(QStringLiteral("startDraw"))->trigger();
@@ -765,8 +765,8 @@ void TestClassHour::roundsCallEveryonePresentOnce()
             setRandomSeed(seed);
             for (int i = 0; i < draws; ++i) {
                 board.drawNext();
-                shown.append(board.shownText.toInt());
-                announced.append(board.shownText);
+                shown.append(board.shownText().toInt());
+                announced.append(board.shownText());
             }
         };
         window.main.command(QStringLiteral("startDraw"))->trigger();
@@ -807,7 +807,7 @@ void TestClassHour::roundsCallEveryonePresentOnce()
         QTest::keyClick(&board, Qt::Key_Backspace);
         for (int i = 0; i < 3; ++i) {
             board.drawNext();
-            afterTakeBack.append(board.shownText.toInt());
+            afterTakeBack.append(board.shownText().toInt());
         }
     };
     announced.clear();

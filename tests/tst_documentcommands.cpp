@@ -819,7 +819,7 @@ void TestDocumentCommands::recordedPageWithoutATabShowsTheTextPage()
     QCOMPARE(program.tabs().currentIndex(), 0);
     bool textBoard = false;
     program.dialogs.boardRun = [&textBoard](BoardWindow& board) {
-        textBoard = board.mode == BoardWindow::BoardMode::Text;
+        textBoard = board.mode() == BoardWindow::BoardMode::Text;
     };
     program.main.startDraw(); // the text board, not a range error
     QVERIFY(textBoard);

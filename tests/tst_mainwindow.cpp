@@ -777,7 +777,7 @@ void TestMainWindow::drawFromTheRosterGrid()
     int boards = 0;
     window.dialogs.boardRun = [&](BoardWindow& board) {
         ++boards;
-        QCOMPARE(board.mode, BoardWindow::BoardMode::Numbers);
+        QCOMPARE(board.mode(), BoardWindow::BoardMode::Numbers);
         for (qint32 i = 1; i < window.main.nomination().tickets().size(); ++i)
             drawn << window.main.nomination().tickets()[i];
     };
@@ -803,9 +803,9 @@ void TestMainWindow::drawOnTheTextPage()
     window.grid().setRow(2);
     QString shown;
     window.dialogs.boardRun = [&](BoardWindow& board) {
-        QCOMPARE(board.mode, BoardWindow::BoardMode::Text);
-        QCOMPARE(board.textRow, 2);
-        shown = board.shownText;
+        QCOMPARE(board.mode(), BoardWindow::BoardMode::Text);
+        QCOMPARE(board.textRow(), 2);
+        shown = board.shownText();
     };
     window.main.command("startDraw")->trigger();
     QCOMPARE(shown, QStringLiteral("きょうの問題"));

@@ -135,7 +135,7 @@ void ClassRecord::finish()
         lost = {Fault::Kind::Failed, recordDatabase.file(), {}, {}};
     lost.effect = Fault::Effect::LostAtClosing;
     lost.unwritten = recordDatabase.unwrittenCount();
-    dialogs.message(Record::faultMessage(lost), MessageBoxes::Placement::ScreenCentre);
+    emit faultToTell(lost);
 }
 
 void ClassRecord::applyMarks()
@@ -222,6 +222,38 @@ Nomination::GridCells ClassRecord::drawCells() const
     return Record::withoutTotalsOf(gridCells(), rows);
 }
 
+void ClassRecord::beginDraw(Record::Draw& draw)
+{
+    const bool written = recordDatabase.beginDraw(draw);
+    const Fault& fault = recordDatabase.lastFault();
+    const bool tellNow = fault.isLasting() || fault.kind == Fault::Kind::SetAside;
+    if (!written && tellNow)
+        tellLastFault();
+    holding = true;
+    if (!written && !tellNow)
+        tellLastFault();
+}
+
+qint64 ClassRecord::recordCall(Record::Draw& draw, const Record::StudentId& student)
+{
+    return reported(recordDatabase.recordCall(draw, student));
+}
+
+bool ClassRecord::removeCall(qint64 call)
+{
+    return reported(recordDatabase.removeCall(call));
+}
+
+QList<qint32> ClassRecord::calledThisRound(const PageKey& page)
+{
+    return reported(recordDatabase.calledThisRound(page));
+}
+
+bool ClassRecord::startRound(const PageKey& page)
+{
+    return reported(recordDatabase.startRound(page));
+}
+
 void ClassRecord::tellLastFault()
 {
     const Fault& fault = recordDatabase.lastFault();
@@ -244,17 +276,12 @@ void ClassRecord::tell(const Fault& fault)
     }
     Fault now = fault;
     now.unwritten = recordDatabase.unwrittenCount(); // as it stands when the teacher reads it
-    dialogs.message(Record::faultMessage(now), MessageBoxes::Placement::ScreenCentre);
+    emit faultToTell(now);
     if (fault.kind == Fault::Kind::SetAside && !recordDatabase.startAfresh())
         tellLastFault();
 }
 
-void ClassRecord::holdMessages()
-{
-    holding = true;
-}
-
-void ClassRecord::releaseMessages()
+void ClassRecord::endDraw()
 {
     holding = false;
     // A board's calls may meet the same passing fault many times: the last one is told, as it

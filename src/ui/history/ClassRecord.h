@@ -16,9 +16,9 @@ class QTimer;
 
 // The main window's part that keeps the record of the class hour: the students absent today on
 // the page shown (greyed in the grid, left out of the draw), the calls the board makes, and
-// what the teacher is told when the record cannot be used. A lasting fault is told once in a
-// run, a passing one each time it holds calls back or loses a change; while the board is up,
-// messages wait until it has closed.
+// what the teacher is told when the record cannot be used, by faultToTell(). A lasting fault is
+// told once in a run, a passing one each time it holds calls back or loses a change; while the
+// board is up, messages wait until it has closed.
 class ClassRecord : public QObject
 {
     Q_OBJECT
@@ -76,23 +76,40 @@ public:
     // The roster grid as the draw reads it: absent rows without tickets.
     Nomination::GridCells drawCells() const;
 
-    // Tells the database's last fault; a file set aside is started afresh after the teacher
-    // has read why.
-    void tellLastFault();
-    // While held, faults wait and are told on release.
-    void holdMessages();
-    void releaseMessages();
+    // A board's draw, recorded before the board opens, so that a record that cannot be used, or
+    // a file set aside, is told now rather than over the class's board. From then on until
+    // endDraw() the record's messages wait: a passing fault of the draw itself, too, as the
+    // board's calls wait in memory with it, and the teacher hears of both once it has closed.
+    void beginDraw(Record::Draw& draw);
+    void endDraw();
+    // The board's calls and rounds, answered as the database answers.
+    qint64 recordCall(Record::Draw& draw, const Record::StudentId& student);
+    bool removeCall(qint64 call);
+    QList<qint32> calledThisRound(const Record::PageKey& page);
+    bool startRound(const Record::PageKey& page);
 
 signals:
     // The number of absent rows on the page shown changed.
     void absentCountChanged(int count);
     // Other rows are absent than before: marked, unmarked, or a new day begun.
     void absentRowsChanged();
+    // What the record met that the teacher is to read now, over the middle of the screen, as
+    // it stands at that moment. Once the message has been read, a file set aside is started
+    // afresh.
+    void faultToTell(const Record::Fault& fault);
 
 private:
     Nomination::GridCells gridCells() const;
     void applyMarks();
     void wakeAtNextDay();
+    // Tells the database's last fault, if it met one.
+    void tellLastFault();
+    // An operation's answer, once what the operation met has been told.
+    template <typename Answer> Answer reported(Answer answer)
+    {
+        tellLastFault();
+        return answer;
+    }
     void tell(const Record::Fault& fault);
     QString formerPlaceQuestion(const Record::RecordedFile& former) const;
 

@@ -35,10 +35,12 @@ BoardWindow::Pause& currentPause()
 
 } // namespace
 
-BoardWindow::BoardWindow(const TicketList& tickets, CellReader cells, BoardFont& boardFont,
+BoardWindow::BoardWindow(const TicketList& tickets, Content content, BoardFont& boardFont,
                          QColor& boardColor, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), tickets(tickets),
-      textCells(std::move(cells)), boardFont(boardFont), boardColor(boardColor),
+      boardMode(content.mode), textCells(std::move(content.textCells)),
+      textColumn(content.textColumn), roundDraw(std::move(content.roundDraw)), boardFont(boardFont),
+      boardColor(boardColor), showing(std::move(content.text)), currentTextRow(content.textRow),
       textLabel(new BoardLabel(this)), contextMenu(new QMenu(this))
 {
     // start
@@ -130,21 +132,6 @@ void BoardWindow::setFontColorCommand(std::function<void()> command)
     fontColorCommand = std::move(command);
 }
 
-void BoardWindow::setDrawnHandler(std::function<void(qint32 number)> handler)
-{
-    drawnHandler = std::move(handler);
-}
-
-void BoardWindow::setTakeBackCommand(std::function<void()> command)
-{
-    takeBackCommand = std::move(command);
-}
-
-void BoardWindow::setRoundDraw(std::function<Nomination::RoundPick()> draw)
-{
-    roundDraw = std::move(draw);
-}
-
 void BoardWindow::setPause(Pause pause)
 {
     currentPause() = std::move(pause);
@@ -187,11 +174,11 @@ void BoardWindow::mouseDoubleClickEvent(QMouseEvent* event)
 
 void BoardWindow::showStartHint()
 {
-    if (mode == BoardMode::Text) {
-        textLabel->setText(shownText);
+    if (boardMode == BoardMode::Text) {
+        textLabel->setText(showing);
         return;
     }
-    shownText = QStringLiteral("終了は、[F5]です。");
+    showing = QStringLiteral("終了は、[F5]です。");
     fitFont();
     // Sized by its one-line form, shown as three lines with an empty middle one.
     textLabel->setText(QStringLiteral("スタートは、[F10]\n\n終了は、[F5]です。"));
@@ -258,9 +245,9 @@ void BoardWindow::perform(Command command)
 
 void BoardWindow::drawNext()
 {
-    if (mode == BoardMode::Text) {
-        ++textRow;
-        textLabel->setText(textCell(textColumn, textRow));
+    if (boardMode == BoardMode::Text) {
+        ++currentTextRow;
+        textLabel->setText(textCell(textColumn, currentTextRow));
         return;
     }
     // A board in ticket mode is opened with at least one ticket; without any it stays still.
@@ -280,18 +267,17 @@ void BoardWindow::drawNext()
             position = 1;
         number = tickets[position];
     }
-    shownText = QString::number(number);
+    showing = QString::number(number);
     spin();
     callShown = true;
-    if (drawnHandler)
-        drawnHandler(number);
+    emit numberDrawn(number);
 }
 
 // Everyone present has been called: the class sees that the round begins again.
 void BoardWindow::announceNewRound()
 {
     const QScopedValueRollback holdInput(spinning, true);
-    shownText = newRoundText;
+    showing = newRoundText;
     fitFont();
     textLabel->setText(newRoundText);
     textLabel->repaint();
@@ -303,11 +289,10 @@ void BoardWindow::announceNewRound()
 
 void BoardWindow::takeBack()
 {
-    if (mode != BoardMode::Numbers || !callShown)
+    if (boardMode != BoardMode::Numbers || !callShown)
         return;
     callShown = false;
-    if (takeBackCommand)
-        takeBackCommand();
+    emit takeBackAsked();
     showStartHint();
 }
 
@@ -318,7 +303,7 @@ void BoardWindow::chooseAppearance()
     else
         runBoardAppearanceDialog(this, boardFont, boardColor);
     applyBoardAppearance();
-    shownText.clear();
+    showing.clear();
     textLabel->clear();
 }
 
@@ -348,7 +333,7 @@ void BoardWindow::spin()
         pauseHoldingInput(int(qMax<qint64>(0, (remainingNs + 500000) / 1000000)));
     }
     Beep::play();
-    textLabel->setText(shownText);
+    textLabel->setText(showing);
 }
 
 void BoardWindow::fitFont()
@@ -367,7 +352,7 @@ void BoardWindow::fitFont()
         return QFontMetrics(probe).horizontalAdvance(text);
     };
     QFont fitted = textLabel->font();
-    fitted.setPointSize(fittedPointSize(shownText, QSize(usableWidth, usableHeight), dpi, widthAt));
+    fitted.setPointSize(fittedPointSize(showing, QSize(usableWidth, usableHeight), dpi, widthAt));
     textLabel->setFont(fitted);
 }
 

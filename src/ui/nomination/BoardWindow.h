@@ -30,20 +30,36 @@ public:
     // A cell of the text page (column, row); the board asks for rows 1..50 only.
     using CellReader = std::function<QString(int col, int row)>;
 
+    // What a board shows, handed over as it is made.
+    struct Content
+    {
+        BoardMode mode = BoardMode::Numbers;
+        // The text the board holds as it opens: in text mode the one it shows first; a board of
+        // numbers shows its start hint instead.
+        QString text;
+        // Text mode: the text page, the column read and the row the first text is from.
+        CellReader textCells;
+        qint32 textColumn = 1;
+        qint32 textRow = 1;
+        // Rounds without repeats: where the next number comes from instead of the ticket list's
+        // walk. A pick that begins a new round is announced on the board for a moment first.
+        std::function<Nomination::RoundPick()> roundDraw;
+    };
+
     // Seeds the random-number generator and applies boardFont and boardColor. The board keeps
-    // references to all four: the ticket list must outlive it, and F3 may change the font and
+    // references to all three: the ticket list must outlive it, and F3 may change the font and
     // the colour.
-    BoardWindow(const Nomination::TicketList& tickets, CellReader textCells, BoardFont& boardFont,
+    BoardWindow(const Nomination::TicketList& tickets, Content content, BoardFont& boardFont,
                 QColor& boardColor, QWidget* parent = nullptr);
 
-    // Handed over by the start command before the board is shown.
-    BoardMode mode = BoardMode::Numbers;
-    QString shownText;
-    qint32 textColumn = 1;
-    qint32 textRow = 1;
-
+    BoardMode mode() const { return boardMode; }
     // The position in the ticket list of the ticket shown last.
     qint32 ticketPos() const { return position; }
+    // The text the board settles on: the number once the roulette has stopped, or what its font
+    // was fitted to last; in text mode the text it opened with.
+    const QString& shownText() const { return showing; }
+    // Text mode: the row of the text page the board has come to.
+    qint32 textRow() const { return currentTextRow; }
     // While the roulette runs (or a new round is announced) the ticket list is being read.
     bool isSpinning() const { return spinning; }
 
@@ -71,13 +87,6 @@ public:
     // command. Unless set, the font and colour dialog over the board.
     void setFontColorCommand(std::function<void()> command);
 
-    // Handed each number drawn, once the roulette has put it on the board; and what taking
-    // it back runs, before the start hint returns.
-    void setDrawnHandler(std::function<void(qint32 number)> handler);
-    void setTakeBackCommand(std::function<void()> command);
-    // Rounds without repeats: where the next number comes from instead of the ticket list's
-    // walk. A pick that begins a new round is announced on the board for a moment first.
-    void setRoundDraw(std::function<Nomination::RoundPick()> draw);
     static inline const QString newRoundText = QStringLiteral("全員が呼ばれました。新しい回です");
     static constexpr int newRoundPause = 1500;
 
@@ -87,6 +96,12 @@ public:
     using Pause = std::function<void(int ms)>;
     static void setPause(Pause pause);
     static void pauseHoldingInput(int ms);
+
+signals:
+    // A number the roulette has put on the board.
+    void numberDrawn(qint32 number);
+    // The number on the board is taken back; the start hint returns once this has been handled.
+    void takeBackAsked();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -110,11 +125,16 @@ private:
     qint32 lastTicket() const;
 
     const Nomination::TicketList& tickets;
+    const BoardMode boardMode;
     const CellReader textCells;
+    const qint32 textColumn;
+    const std::function<Nomination::RoundPick()> roundDraw;
     BoardFont& boardFont;
     QColor& boardColor;
 
     qint32 position = 1;
+    QString showing;
+    qint32 currentTextRow;
     bool spinning = false;
     // Commands that arrived during the roulette, handled after it in order.
     QList<Command> heldCommands;
@@ -122,9 +142,6 @@ private:
     std::optional<QSize> screenSize;
     qreal screenDpi = 0;
     std::function<void()> fontColorCommand;
-    std::function<void(qint32)> drawnHandler;
-    std::function<Nomination::RoundPick()> roundDraw;
-    std::function<void()> takeBackCommand;
     // A number drawn on this board that has not been taken back.
     bool callShown = false;
 

@@ -25,27 +25,42 @@ void NominationCommand::start()
     // The draw reads the roster grid: what was typed in the plain grid goes there first.
     pages.copyBackReleasedTitle();
     const StringGrid& grid = pages.grid();
-    const auto cells = [&grid](int col, int row) {
+    BoardWindow::Content content;
+    content.textCells = [&grid](int col, int row) {
         return grid.cell(col, row);
     };
-    BoardWindow board(ticketList, cells, look.boardFont, look.boardColor, window);
-    board.coverScreen(boardScreen(look.screenName));
-    board.setFontColorCommand([this] { chooseFontAndColour(); });
-    board.textColumn = TextColumn;
-    board.textRow = grid.row();
-    board.shownText.clear();
+    content.textColumn = TextColumn;
+    content.textRow = grid.row();
 
     if (!pages.showsRosterPage()) {
-        board.shownText = grid.cell(TextColumn, board.textRow);
-        board.mode = BoardWindow::BoardMode::Text;
+        content.mode = BoardWindow::BoardMode::Text;
+        content.text = grid.cell(TextColumn, content.textRow);
+        BoardWindow board(ticketList, std::move(content), look.boardFont, look.boardColor, window);
+        prepare(board);
         dialogs.runBoard(board);
         return;
     }
-    board.mode = BoardWindow::BoardMode::Numbers;
+    content.mode = BoardWindow::BoardMode::Numbers;
+    Record::Draw draw;
+    // Who was called this round comes from the record; without one, the round lasts the board.
+    QSet<qint32> calledThisRound;
+    QList<Nomination::NumberTickets> ticketsOfEach;
+    if (rounds) {
+        content.roundDraw = [&] {
+            const Nomination::RoundPick pick =
+                Nomination::drawInRound(ticketsOfEach, calledThisRound);
+            if (pick.newRound)
+                record.startRound(draw.page);
+            return pick;
+        };
+    }
+    // Made before the tickets are dealt: it seeds the generator that shuffles them.
+    BoardWindow board(ticketList, std::move(content), look.boardFont, look.boardColor, window);
+    prepare(board);
+
     // Absent students' totals read as empty; with nobody absent these are the grid's cells.
     record.followToday();
     const Nomination::GridCells drawCells = record.drawCells();
-    Record::Draw draw;
     try {
         if (Nomination::buildTickets(drawCells, ticketList) ==
             Nomination::BuildOutcome::NothingToDraw) {
@@ -59,22 +74,9 @@ void NominationCommand::start()
         return;
     }
 
-    // Recorded before the board opens, so that a record that cannot be used, or a file set
-    // aside, is told now rather than over the class's board. A passing fault waits: the
-    // board's calls wait in memory with it, and the teacher hears of both once it has closed.
-    Record::RecordDatabase& database = record.database();
-    const bool drawWritten = database.beginDraw(draw);
-    const Record::Fault& fault = database.lastFault();
-    const bool tellNow = fault.isLasting() || fault.kind == Record::Fault::Kind::SetAside;
-    if (!drawWritten && tellNow)
-        record.tellLastFault();
-    record.holdMessages();
-    if (!drawWritten && !tellNow)
-        record.tellLastFault();
-    // Who was called this round comes from the record; without one, the round lasts the board.
-    QSet<qint32> calledThisRound;
-    QList<Nomination::NumberTickets> ticketsOfEach =
-        rounds ? Nomination::ticketsPerNumber(ticketList) : QList<Nomination::NumberTickets>();
+    record.beginDraw(draw);
+    if (rounds)
+        ticketsOfEach = Nomination::ticketsPerNumber(ticketList);
 
     // The day may turn while the board is up: the students absent the day before take part
     // from its next draw on. Only then are the tickets dealt again, never while the roulette
@@ -105,37 +107,35 @@ void NominationCommand::start()
 
     qint64 lastCall = 0; // as the record answered: negative while it waits in memory
     qint32 lastNumber = 0;
-    board.setDrawnHandler([&](qint32 number) {
+    connect(&board, &BoardWindow::numberDrawn, &whileTheBoardIsUp, [&](qint32 number) {
         lastNumber = number;
-        lastCall = database.recordCall(draw, Record::studentDrawn(draw.shares, number));
-        record.tellLastFault();
+        lastCall = record.recordCall(draw, Record::studentDrawn(draw.shares, number));
         if (dealAgain)
             dealForToday();
     });
     if (rounds) {
-        const QList<qint32> called = database.calledThisRound(draw.page);
-        record.tellLastFault();
+        const QList<qint32> called = record.calledThisRound(draw.page);
         calledThisRound = QSet<qint32>(called.cbegin(), called.cend());
         // A round with nobody called yet begins now: calls made before the option was chosen
         // do not count.
-        if (called.isEmpty() && !database.startRound(draw.page))
-            record.tellLastFault();
-        board.setRoundDraw([&] {
-            const Nomination::RoundPick pick =
-                Nomination::drawInRound(ticketsOfEach, calledThisRound);
-            if (pick.newRound && !database.startRound(draw.page))
-                record.tellLastFault();
-            return pick;
-        });
+        if (called.isEmpty())
+            record.startRound(draw.page);
     }
-    board.setTakeBackCommand([&] {
-        if (lastCall != 0 && !database.removeCall(lastCall))
-            record.tellLastFault();
+    connect(&board, &BoardWindow::takeBackAsked, &whileTheBoardIsUp, [&] {
+        if (lastCall != 0)
+            record.removeCall(lastCall);
         lastCall = 0;
         calledThisRound.remove(lastNumber); // called no more: back in the round
     });
     dialogs.runBoard(board);
-    record.releaseMessages();
+    record.endDraw();
+}
+
+// Where the board goes and what F3 on it runs.
+void NominationCommand::prepare(BoardWindow& board)
+{
+    board.coverScreen(boardScreen(look.screenName));
+    board.setFontColorCommand([this] { chooseFontAndColour(); });
 }
 
 QScreen* NominationCommand::boardScreen(const QString& name)

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QObject>
 
+class BoardWindow;
 class ClassRecord;
 class Dialogs;
 class PageView;
@@ -48,6 +49,8 @@ public:
     const Nomination::TicketList& tickets() const { return ticketList; }
 
 private:
+    void prepare(BoardWindow& board);
+
     PageView& pages;
     BoardLook& look;
     ClassRecord& record;

@@ -87,6 +87,9 @@ MainWindow::MainWindow(std::unique_ptr<Dialogs> givenDialogs, Places places, QWi
         connect(pages, &PageView::pageKindShown, rosterPageOnly, &QAction::setEnabled);
     connect(pages, &PageView::titleReleasedChanged, titleAction, &QAction::setChecked);
     record = new ClassRecord(this->places.recordFile(), doc, *pages, *dialogs, this);
+    connect(record, &ClassRecord::faultToTell, this, [this](const Record::Fault& fault) {
+        dialogs->message(Record::faultMessage(fault), MessageBoxes::Placement::ScreenCentre);
+    });
     pages->rebuildTabs();
     nominationCommand = new NominationCommand(*pages, look, *record, *dialogs, this);
     connect(roundsAction, &QAction::toggled, nominationCommand,
