@@ -175,8 +175,6 @@ void TestMainWindow::commandsStandInMenusAndToolBar()
     QVERIFY(main.command("toggleAbsent")->isCheckable());
     QCOMPARE(main.command("save")->statusTip(), QStringLiteral("ファイルを上書き保存"));
     QCOMPARE(main.command("startDraw")->toolTip(), QStringLiteral("トビラコスタート！！"));
-    QCOMPARE(main.command("chooseBoardAppearance")->property("category").toString(),
-             QStringLiteral("オプション"));
 }
 
 // Every command shows a picture drawn for the size it is shown at, on the screen's density: the

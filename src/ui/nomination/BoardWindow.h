@@ -56,7 +56,6 @@ public:
     // Takes back the last number drawn on this board and shows the start hint again; with
     // nothing to take back, or in text mode, nothing happens.
     void takeBack();
-    bool hasCallToTakeBack() const { return callShown; }
     void chooseAppearance();
     void fitFont();
     void spin();
@@ -65,7 +64,6 @@ public:
     void setScreenMetrics(QSize size, qreal logicalDpi);
     // The screen the board covers whole (a projector, say); the primary one until told.
     void coverScreen(QScreen* screen);
-    QScreen* coveredScreen() const { return boardScreen; }
 
     // What F3 and the menu item "フォント・背景色変更" run: the main window's font and colour
     // command. Unless set, the font and colour dialog over the board.
