@@ -36,8 +36,8 @@ public:
     }
 };
 
-#include "ui/shell/Dialogs.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/widgets/Dialogs.h"
 #include "ui/widgets/TabStrip.h"
 #include "ui/workbook/PageView.h"
 

@@ -2,7 +2,7 @@
 
 #include "BuildInfo.h"
 #include "core/shell/DesktopLinks.h"
-#include "core/shell/Paths.h"
+#include "core/system/Paths.h"
 #include "ui/shell/AboutBox.h"
 #include "ui/shell/HelpWindow.h"
 

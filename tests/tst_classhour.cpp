@@ -4,7 +4,7 @@
 #include "core/history/RecordDatabase.h"
 #include "core/history/RecordTables.h"
 #include "core/nomination/TicketList.h"
-#include "core/shell/Paths.h"
+#include "core/system/Paths.h"
 #include "ui/history/ClassRecord.h"
 #include "ui/nomination/BoardWindow.h"
 #include "ui/shell/MainWindow.h"

@@ -5,8 +5,8 @@
 #include "ui/history/ClassRecord.h"
 #include "ui/nomination/BoardWindow.h"
 #include "ui/settings/BoardAppearanceDialog.h"
-#include "ui/shell/Dialogs.h"
 #include "ui/widgets/Beep.h"
+#include "ui/widgets/Dialogs.h"
 #include "ui/widgets/StringGrid.h"
 #include "ui/workbook/PageView.h"
 

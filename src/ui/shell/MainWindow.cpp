@@ -3,10 +3,11 @@
 #include "core/history/RecordDatabase.h"
 #include "core/history/RecordMove.h"
 #include "core/settings/SettingsFile.h"
-#include "core/shell/Paths.h"
 #include "core/system/Fonts.h"
+#include "core/system/Paths.h"
 #include "ui/editing/EditHistory.h"
 #include "ui/history/ClassRecord.h"
+#include "ui/shell/DesktopDialogs.h"
 #include "ui/widgets/Icons.h"
 #include "ui/widgets/StringGrid.h"
 #include "ui/workbook/PageView.h"
@@ -46,13 +47,13 @@ MainWindow::Places MainWindow::Places::standard()
 QString MainWindow::Places::recordFile() const
 {
     const QString folder = recordFolder.isEmpty() ? Record::standardRecordFolder() : recordFolder;
-    return AddPathDelimiter(folder) + Record::databaseFileName;
+    return withTrailingSlash(folder) + Record::databaseFileName;
 }
 
 void MainWindow::Places::moveRecordFromSettingsFolder()
 {
     const QString oldFolder = folderPart(settingsFile);
-    const QString oldFile = AddPathDelimiter(oldFolder) + Record::databaseFileName;
+    const QString oldFile = withTrailingSlash(oldFolder) + Record::databaseFileName;
     if (QFileInfo(oldFile) == QFileInfo(recordFile()))
         return;
     using Outcome = Record::RecordMove::Outcome;

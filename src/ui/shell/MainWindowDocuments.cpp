@@ -2,10 +2,10 @@
 // and close around them; the frame's own behaviour.
 #include "ui/shell/MainWindow.h"
 
+#include "core/settings/RosterPrefetch.h"
 #include "core/settings/SettingsFile.h"
-#include "core/shell/Paths.h"
-#include "core/shell/RosterPrefetch.h"
 #include "core/shell/WindowPlacement.h"
+#include "core/system/Paths.h"
 #include "ui/editing/EditHistory.h"
 #include "ui/history/ClassRecord.h"
 #include "ui/widgets/Beep.h"

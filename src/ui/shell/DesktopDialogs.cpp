@@ -1,4 +1,4 @@
-#include "ui/shell/Dialogs.h"
+#include "ui/shell/DesktopDialogs.h"
 
 #include "ui/editing/NumberingDialog.h"
 #include "ui/nomination/BoardWindow.h"
