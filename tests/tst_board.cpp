@@ -195,6 +195,7 @@ private:
     QColor boardColor;
     QStringList textPage;
     QList<QPair<int, int>> textCellsRead;
+    ScriptedDialogs dialogs;
     std::unique_ptr<BoardWindow> board;
     std::unique_ptr<UserFeedback> feedback;
     PaintCounter paintCounter;
@@ -219,19 +220,18 @@ void TestBoard::init()
     pauses.clear();
     duringFirstPause = nullptr;
     feedback = std::make_unique<UserFeedback>();
-    BoardWindow::setPause([this](int ms) {
+    dialogs.pause = [this](int ms) {
         const int beeps = int(UserFeedback::events().count(QStringLiteral("beep")));
         pauses.append({ms, label()->text(), board->shownText, beeps, paintCounter.paints});
         paintCounter.paints = 0;
         if (pauses.size() == 1 && duringFirstPause)
             duringFirstPause();
-    });
+    };
 }
 
 void TestBoard::cleanup()
 {
     board.reset();
-    BoardWindow::setPause(nullptr);
     feedback.reset();
 }
 
@@ -241,7 +241,7 @@ std::unique_ptr<BoardWindow> TestBoard::makeBoard(BoardWindow::BoardMode mode)
         textCellsRead.append({col, row});
         return textPage.value(row);
     };
-    auto created = std::make_unique<BoardWindow>(tickets, cells, boardFont, boardColor);
+    auto created = std::make_unique<BoardWindow>(dialogs, tickets, cells, boardFont, boardColor);
     created->mode = mode;
     created->setScreenMetrics(QSize(1920, 1080), 96);
     created->findChild<QLabel*>(QStringLiteral("textLabel"))->installEventFilter(&paintCounter);
@@ -807,7 +807,7 @@ void TestBoard::pauseLetsTimersRun()
 {
     bool fired = false;
     QTimer::singleShot(0, [&] { fired = true; });
-    BoardWindow::pauseHoldingInput(30);
+    DesktopDialogs::holdInputUntil(QDeadlineTimer(30, Qt::PreciseTimer));
     QVERIFY(fired);
 }
 

@@ -16,6 +16,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class Dialogs;
 
 // The board the class sees: one colour over the whole screen and one large text in the
 // middle. In ticket mode each draw shows the next ticket after a short roulette; in text mode
@@ -31,9 +32,9 @@ public:
     using CellReader = std::function<QString(int col, int row)>;
 
     // Seeds the random-number generator and applies boardFont and boardColor. The board keeps
-    // references to all four: the ticket list must outlive it, and F3 may change the font and
-    // the colour.
-    BoardWindow(const Nomination::TicketList& tickets, CellReader textCells,
+    // references to all five: the dialogs and the ticket list must outlive it, and F3 may change
+    // the font and the colour. The roulette beeps and pauses through the dialogs.
+    BoardWindow(Dialogs& dialogs, const Nomination::TicketList& tickets, CellReader textCells,
                 BoardFontObject& boardFont, QColor& boardColor, QWidget* parent = nullptr);
 
     // Handed over by the start command before the board is shown.
@@ -79,13 +80,6 @@ public:
     static inline const QString newRoundText = QStringLiteral("全員が呼ばれました。新しい回です");
     static constexpr int newRoundPause = 1500;
 
-    // The pause between roulette steps. The real one lets painting and timers run but holds
-    // the user's input, which is then handled after the roulette, in order. Tests set their
-    // own, so that nothing waits.
-    using Pause = std::function<void(int ms)>;
-    static void setPause(Pause pause);
-    static void pauseHoldingInput(int ms);
-
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -107,6 +101,7 @@ private:
     QString textCell(int col, int row) const;
     qint32 lastTicket() const;
 
+    Dialogs& dialogs;
     const Nomination::TicketList& tickets;
     const CellReader textCells;
     BoardFontObject& boardFont;

@@ -5,7 +5,6 @@
 #include "ui/history/ClassRecord.h"
 #include "ui/nomination/BoardWindow.h"
 #include "ui/settings/BoardAppearanceDialog.h"
-#include "ui/widgets/Beep.h"
 #include "ui/widgets/Dialogs.h"
 #include "ui/widgets/StringGrid.h"
 #include "ui/workbook/PageView.h"
@@ -28,7 +27,7 @@ void NominationCommand::start()
     const auto cells = [&grid](int col, int row) {
         return grid.cell(col, row);
     };
-    BoardWindow board(ticketList, cells, look.boardFont, look.boardColor, window);
+    BoardWindow board(dialogs, ticketList, cells, look.boardFont, look.boardColor, window);
     board.coverScreen(boardScreen(look.screenName));
     board.setFontColorCommand([this] { chooseFontAndColour(); });
     board.textColumn = TextColumn;
@@ -49,7 +48,7 @@ void NominationCommand::start()
     try {
         if (Nomination::buildTickets(drawCells, ticketList) ==
             Nomination::BuildOutcome::NothingToDraw) {
-            Beep::play();
+            dialogs.beep();
             dialogs.message(Nomination::nothingToDrawMessage);
             return;
         }
@@ -150,5 +149,5 @@ QScreen* NominationCommand::boardScreen(const QString& name)
 void NominationCommand::chooseFontAndColour()
 {
     QWidget* modal = QApplication::activeModalWidget();
-    runBoardAppearanceDialog(modal ? modal : window, look.boardFont, look.boardColor);
+    runBoardAppearanceDialog(dialogs, modal ? modal : window, look.boardFont, look.boardColor);
 }

@@ -28,6 +28,16 @@ public:
     void runAboutBox(AboutBox& box) override;
     void message(const QString& text, MessageBoxes::Placement placement) override;
     void error(const QString& message) override;
+    void beep() override;
+    bool openOnDesktop(const QUrl& url) override;
+    std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
+    std::optional<BoardFontObject> chooseFont(QWidget* parent,
+                                              const BoardFontObject& initial) override;
+    void pauseHoldingInput(int ms, const QDeadlineTimer& ends) override;
+
+    // Waits until ends, letting painting and timers run but holding the teacher's input, which
+    // is handled after the wait, in order.
+    static void holdInputUntil(const QDeadlineTimer& ends);
 
 private:
     QWidget* window;

@@ -1,24 +1,31 @@
 #pragma once
 
 #include "core/editing/NumberingRules.h"
+#include "core/settings/BoardFontObject.h"
 #include "core/workbook/ClassListFile.h"
 #include "core/workbook/Workbook.h"
 #include "ui/widgets/MessageBoxes.h"
 
+#include <QColor>
+#include <QDeadlineTimer>
 #include <QPoint>
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QPrinter;
+class QUrl;
 class QWidget;
 class AboutBox;
 class BoardWindow;
 
-// The modal dialogs and boxes that the main window and its parts open. The desktop's are the
-// real ones; tests hand the window a scripted double, so that nothing waits for a click.
+// The modal dialogs and boxes that the main window and its parts open, and everything else that
+// reaches out of the program or waits on the teacher: the beep, the desktop's web browser and
+// mail client, and the board's pauses. The desktop's are the real ones; tests hand the window a
+// scripted double, so that nothing waits for a click, sounds or leaves the program.
 class Dialogs
 {
 public:
@@ -73,4 +80,20 @@ public:
     message(const QString& text,
             MessageBoxes::Placement placement = MessageBoxes::Placement::OverParent) = 0;
     virtual void error(const QString& message) = 0;
+
+    // The desktop's message sound.
+    virtual void beep() = 0;
+    // Hands a web page or a new mail message to the desktop: true when the desktop took it.
+    virtual bool openOnDesktop(const QUrl& url) = 0;
+
+    // The colour dialog and the board's font dialog over parent, opening on initial: the choice,
+    // or nothing when cancelled.
+    virtual std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) = 0;
+    virtual std::optional<BoardFontObject> chooseFont(QWidget* parent,
+                                                      const BoardFontObject& initial) = 0;
+
+    // The board's pause of ms milliseconds, over at `ends` at the latest (a roulette step ends
+    // when the steps so far add up, whatever painting took): painting and timers run, the
+    // teacher's input waits.
+    virtual void pauseHoldingInput(int ms, const QDeadlineTimer& ends) = 0;
 };
