@@ -13,6 +13,7 @@
 #include "core/settings/BoardFont.h"
 #include "core/system/Fonts.h"
 #include "ui/nomination/BoardWindow.h"
+#include "ui/shell/DesktopDialogs.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -100,7 +101,8 @@ qint64 openBoard()
     TicketList tickets;
     if (buildTickets(classCell, tickets) != BuildOutcome::Built)
         return -1;
-    BoardWindow board(tickets, {}, font, color);
+    DesktopDialogs dialogs(nullptr);
+    BoardWindow board(dialogs, tickets, {}, font, color);
     FirstPaint paint;
     board.findChild<QLabel*>(QStringLiteral("textLabel"))->installEventFilter(&paint);
     board.show();

@@ -5,7 +5,7 @@
 // baseline's decode and encode apart, to show that it costs what the two cost together.
 #include "ratio.h"
 
-#include "datafileinternals.h"
+#include "core/workbook/DataFile_p.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -9,6 +9,7 @@
 #include "core/history/RecordDatabase.h"
 #include "core/system/Fonts.h"
 #include "ui/nomination/BoardWindow.h"
+#include "ui/shell/DesktopDialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -79,7 +80,7 @@ void pausesAlone(benchmark::State& state)
     for (auto _ : state) {
         clock.start();
         for (const int delay : BoardWindow::spinDelays)
-            BoardWindow::pauseHoldingInput(delay);
+            DesktopDialogs::holdInputUntil(QDeadlineTimer(delay, Qt::PreciseTimer));
         spent += clock.nsecsElapsed();
     }
     pausesMilliseconds = averageMilliseconds(spent, state.iterations());
@@ -114,7 +115,8 @@ int main(int argc, char** argv)
         tickets[i] = qint32(i % 40 + 1);
     BoardFont font = BoardFont::defaults();
     QColor color = Qt::white;
-    BoardWindow theBoard(tickets, {}, font, color);
+    DesktopDialogs dialogs(nullptr);
+    BoardWindow theBoard(dialogs, tickets, {}, font, color);
     board = &theBoard;
     theBoard.show();
     if (!waitUntilExposed(theBoard)) {

@@ -12,8 +12,8 @@
 // program's own code adds.
 #include "ratio.h"
 
+#include "core/settings/RosterPrefetch.h"
 #include "core/settings/SettingsFile.h"
-#include "core/shell/RosterPrefetch.h"
 #include "core/system/Fonts.h"
 #include "core/workbook/DataFile.h"
 #include "ui/shell/Application.h"

@@ -6,7 +6,7 @@
 #include "FuzzCheck.h"
 
 #include "core/text/ShiftJis.h"
-#include "datafileinternals.h"
+#include "core/workbook/DataFile_p.h"
 
 #include <cstddef>
 #include <cstdint>

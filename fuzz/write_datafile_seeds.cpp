@@ -2,15 +2,22 @@
 // DataFile::encode, so that the fuzzer starts from files the program itself writes.
 // Usage: write_datafile_seeds <folder>
 
-#include "testfiles.h"
-
-#include "datafileinternals.h"
+#include "core/workbook/DataFile_p.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <cstdio>
 
 namespace {
+
+Workbook workbookWithPages(const QStringList& names)
+{
+    Workbook workbook;
+    workbook.tabNames = names;
+    workbook.resetTables();
+    return workbook;
+}
 
 Workbook onePageClass()
 {
@@ -49,7 +56,8 @@ bool writeSeed(const QDir& folder, const QString& name, const Workbook& workbook
     QByteArray bytes;
     if (!DataFile::encode(workbook, bytes).ok)
         return false;
-    return writeFile(folder.filePath(name), bytes);
+    QFile file(folder.filePath(name));
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace

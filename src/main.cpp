@@ -1,5 +1,5 @@
+#include "core/settings/RosterPrefetch.h"
 #include "core/shell/CommandLine.h"
-#include "core/shell/RosterPrefetch.h"
 #include "core/system/Memory.h"
 #include "ui/shell/Application.h"
 #include "ui/shell/MainWindow.h"

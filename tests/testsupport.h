@@ -1,7 +1,6 @@
 #pragma once
 
 #include "testfiles.h"
-#include "ui/widgets/Beep.h"
 #include "ui/widgets/MessageBoxes.h"
 
 #include <QStringList>
@@ -19,13 +18,8 @@ public:
             events().append((error ? QStringLiteral("error: ") : QStringLiteral("message: ")) +
                             shown.text);
         });
-        Beep::setHook([] { events().append(QStringLiteral("beep")); });
     }
-    ~UserFeedback()
-    {
-        MessageBoxes::setHook(nullptr);
-        Beep::setHook(nullptr);
-    }
+    ~UserFeedback() { MessageBoxes::setHook(nullptr); }
     UserFeedback(const UserFeedback&) = delete;
     UserFeedback& operator=(const UserFeedback&) = delete;
 
@@ -36,18 +30,21 @@ public:
     }
 };
 
-#include "ui/shell/Dialogs.h"
+#include "ui/shell/DesktopDialogs.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/widgets/Dialogs.h"
 #include "ui/widgets/TabStrip.h"
 #include "ui/workbook/PageView.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <functional>
 
 // The main window's dialogs, answered by the test: each one does what its function says, and
-// by default is cancelled. Messages are recorded with UserFeedback's, with where they stood.
+// by default is cancelled. Messages and beeps are recorded with UserFeedback's; what would be
+// handed to the desktop is recorded here, and the desktop is said to take it.
 class ScriptedDialogs : public Dialogs
 {
 public:
@@ -114,6 +111,17 @@ public:
     std::function<void(AboutBox& box)> aboutBoxRun = [](AboutBox&) {
     };
     QPoint numberingAt;
+    std::function<std::optional<QColor>(QWidget* parent, const QColor& initial)> colorChoice =
+        [](QWidget*, const QColor&) {
+            return std::optional<QColor>();
+        };
+    std::function<std::optional<BoardFont>(QWidget* parent, const BoardFont& initial)>
+        fontChoice = [](QWidget*, const BoardFont&) {
+            return std::optional<BoardFont>();
+        };
+    QList<QUrl> handedToDesktop;
+    // The board's pauses, each with its length; unless set, the board waits as on the desktop.
+    std::function<void(int ms)> pause;
 
     QString saveFileName(const QString& folder, const QString& proposedName) override
     {
@@ -189,6 +197,28 @@ public:
     void error(const QString& message) override
     {
         UserFeedback::events().append(QStringLiteral("error: ") + AppError(message).standardText());
+    }
+    void beep() override { UserFeedback::events().append(QStringLiteral("beep")); }
+    bool openOnDesktop(const QUrl& url) override
+    {
+        handedToDesktop.append(url);
+        return true;
+    }
+    std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override
+    {
+        return colorChoice(parent, initial);
+    }
+    std::optional<BoardFont> chooseFont(QWidget* parent,
+                                              const BoardFont& initial) override
+    {
+        return fontChoice(parent, initial);
+    }
+    void pauseHoldingInput(int ms, const QDeadlineTimer& ends) override
+    {
+        if (pause)
+            pause(ms);
+        else
+            DesktopDialogs::holdInputUntil(ends);
     }
 };
 

@@ -2,7 +2,7 @@
 
 #include "BuildInfo.h"
 #include "core/shell/DesktopLinks.h"
-#include "core/shell/Paths.h"
+#include "core/system/Paths.h"
 #include "ui/shell/AboutBox.h"
 #include "ui/shell/HelpWindow.h"
 
@@ -22,26 +22,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-// What the About box handed to the desktop, instead of a browser or a mail client.
-QList<QUrl>& handedToDesktop()
-{
-    static QList<QUrl> urls;
-    return urls;
-}
-
-struct DesktopRecorder
-{
-    DesktopRecorder()
-    {
-        handedToDesktop().clear();
-        DesktopUrls::setHook([](const QUrl& url) {
-            handedToDesktop().append(url);
-            return true;
-        });
-    }
-    ~DesktopRecorder() { DesktopUrls::setHook(nullptr); }
-};
 
 MainWindow::Places placesWithHelp(const QString& helpFile)
 {
@@ -138,7 +118,8 @@ void TestAboutBox::versionCommandShowsTheBox()
 
 void TestAboutBox::boxAsLaidOut()
 {
-    AboutBox box;
+    ScriptedDialogs dialogs;
+    AboutBox box(dialogs);
     QCOMPARE(box.windowTitle(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
     QCOMPARE(box.size(), QSize(273, 182));
     QCOMPARE(box.minimumSize(), box.maximumSize()); // not resizable
@@ -180,7 +161,8 @@ void TestAboutBox::copyButtons()
     QFETCH(int, tag);
     QFETCH(bool, copiesUrl);
     QFETCH(bool, copiesMail);
-    AboutBox box;
+    ScriptedDialogs dialogs;
+    AboutBox box(dialogs);
     box.show();
     QApplication::clipboard()->setText(QStringLiteral("前からあった文字"));
     QPushButton* button = tag == 1 ? box.urlButton() : tag == 2 ? box.mailButton() : nullptr;
@@ -200,28 +182,29 @@ void TestAboutBox::copyButtons()
 // A click on an address: the web page as it stands, the mail message UTF-8 and percent-encoded.
 void TestAboutBox::addressesGoToTheDesktop()
 {
-    DesktopRecorder desktop;
-    AboutBox box;
+    ScriptedDialogs desktop; // what the box hands to the desktop, instead of a browser or mailer
+    AboutBox box(desktop);
     box.show();
     QTest::mouseClick(box.urlLabel(), Qt::LeftButton);
     QTest::mouseClick(box.mailLabel(), Qt::LeftButton);
-    QCOMPARE(handedToDesktop().size(), 2);
-    QCOMPARE(handedToDesktop().at(0), QUrl(box.urlLabel()->text()));
+    QCOMPARE(desktop.handedToDesktop.size(), 2);
+    QCOMPARE(desktop.handedToDesktop.at(0), QUrl(box.urlLabel()->text()));
     const QByteArray subject = QStringLiteral("『トビラコ』について").toUtf8().toPercentEncoding();
-    QCOMPARE(handedToDesktop().at(1).toEncoded(), "mailto:" + box.mailLabel()->text().toUtf8() +
-                                                      "?cc=%20&subject=" + subject + "&body=%20&");
+    QCOMPARE(desktop.handedToDesktop.at(1).toEncoded(),
+             "mailto:" + box.mailLabel()->text().toUtf8() + "?cc=%20&subject=" + subject +
+                 "&body=%20&");
 }
 
 void TestAboutBox::addressesAreReadFromTheLabels()
 {
-    DesktopRecorder desktop;
-    AboutBox box;
+    ScriptedDialogs desktop;
+    AboutBox box(desktop);
     box.urlLabel()->setText(QStringLiteral("https://example.net/sensei"));
     box.mailLabel()->setText(QStringLiteral("sensei@example.net"));
     box.openWebPage();
     box.writeMail();
-    QCOMPARE(handedToDesktop().at(0), QUrl(QStringLiteral("https://example.net/sensei")));
-    QVERIFY(handedToDesktop().at(1).toString().startsWith(
+    QCOMPARE(desktop.handedToDesktop.at(0), QUrl(QStringLiteral("https://example.net/sensei")));
+    QVERIFY(desktop.handedToDesktop.at(1).toString().startsWith(
         QStringLiteral("mailto:sensei@example.net?cc=")));
     box.copyAddress(box.mailButton());
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("sensei@example.net"));

@@ -197,6 +197,7 @@ private:
     QColor boardColor;
     QStringList textPage;
     QList<QPair<int, int>> textCellsRead;
+    ScriptedDialogs dialogs;
     std::unique_ptr<BoardWindow> board;
     std::unique_ptr<UserFeedback> feedback;
     PaintCounter paintCounter;
@@ -221,19 +222,18 @@ void TestBoard::init()
     pauses.clear();
     duringFirstPause = nullptr;
     feedback = std::make_unique<UserFeedback>();
-    BoardWindow::setPause([this](int ms) {
+    dialogs.pause = [this](int ms) {
         const int beeps = int(UserFeedback::events().count(QStringLiteral("beep")));
         pauses.append({ms, label()->text(), board->shownText(), beeps, paintCounter.paints});
         paintCounter.paints = 0;
         if (pauses.size() == 1 && duringFirstPause)
             duringFirstPause();
-    });
+    };
 }
 
 void TestBoard::cleanup()
 {
     board.reset();
-    BoardWindow::setPause(nullptr);
     feedback.reset();
 }
 
@@ -248,7 +248,7 @@ std::unique_ptr<BoardWindow> TestBoard::makeBoard(BoardWindow::BoardMode mode, c
         return textPage.value(row);
     };
     content.textRow = textRow;
-    auto created = std::make_unique<BoardWindow>(tickets, content, boardFont, boardColor);
+    auto created = std::make_unique<BoardWindow>(dialogs, tickets, content, boardFont, boardColor);
     created->setScreenMetrics(QSize(1920, 1080), 96);
     created->findChild<QLabel*>(QStringLiteral("textLabel"))->installEventFilter(&paintCounter);
     return created;
@@ -810,7 +810,7 @@ void TestBoard::pauseLetsTimersRun()
 {
     bool fired = false;
     QTimer::singleShot(0, [&] { fired = true; });
-    BoardWindow::pauseHoldingInput(30);
+    DesktopDialogs::holdInputUntil(QDeadlineTimer(30, Qt::PreciseTimer));
     QVERIFY(fired);
 }
 

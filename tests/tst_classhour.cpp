@@ -4,7 +4,7 @@
 #include "core/history/RecordDatabase.h"
 #include "core/history/RecordTables.h"
 #include "core/nomination/TicketList.h"
-#include "core/shell/Paths.h"
+#include "core/system/Paths.h"
 #include "ui/history/ClassRecord.h"
 #include "ui/nomination/BoardWindow.h"
 #include "ui/shell/MainWindow.h"
@@ -38,6 +38,9 @@ struct ClassHour : ScriptedMain
               const QStringList& pages = {QStringLiteral("1組")})
         : ScriptedMain(placesWith(folder))
     {
+        // The roulette does not wait.
+        dialogs.pause = [](int) {
+        };
         main.recordDatabase().setClock(clock.function());
         book() = workbookWithPages(pages);
         main.pageView().rebuildTabs();
@@ -239,12 +242,10 @@ void TestClassHour::init()
     folder = std::make_unique<QTemporaryDir>();
     clock.time = TestClock::at(QDate(2024, 5, 1), QTime(10, 15, 30));
     feedback = std::make_unique<UserFeedback>();
-    BoardWindow::setPause([](int) {});
 }
 
 void TestClassHour::cleanup()
 {
-    BoardWindow::setPause(nullptr);
     feedback.reset();
 }
 
@@ -437,12 +438,12 @@ void TestClassHour::dayTurnsOverAfterTheRoulette()
         QVERIFY(otherProgram.setAbsentToday(window.main.shownPageKey(), {1, nameOf(1)}, true));
     }
     int pauses = 0;
-    BoardWindow::setPause([&](int) {
+    window.dialogs.pause = [&](int) {
         if (++pauses == 1) {
             clock.time = midnight;
             wakeDayTimer(window.main);
         }
-    });
+    };
     window.dialogs.boardRun = [&](BoardWindow& board) {
         const TicketList& tickets = window.main.nomination().tickets();
         QCOMPARE(tickets.size(), 61);
@@ -755,11 +756,12 @@ void TestClassHour::absencesAreReadOnceALockAtStartUpHasGone()
 void TestClassHour::roundsCallEveryonePresentOnce()
 {
     QStringList announced;
-    BoardWindow::setPause([&](int ms) {
+    const auto announceNewRound = [&](int ms) {
         if (ms == BoardWindow::newRoundPause)
             announced.append(QStringLiteral("new round"));
-    });
+    };
     const auto drawOn = [&](ClassHour& window, int draws, quint32 seed) {
+        window.dialogs.pause = announceNewRound;
         QList<qint32> shown;
         window.dialogs.boardRun = [&](BoardWindow& board) {
             setRandomSeed(seed);

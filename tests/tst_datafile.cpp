@@ -4,7 +4,7 @@
 #include "core/system/Memory.h"
 #include "core/text/NumberFormat.h"
 #include "core/text/ShiftJis.h"
-#include "datafileinternals.h"
+#include "core/workbook/DataFile_p.h"
 
 #include <QDir>
 #include <QFile>

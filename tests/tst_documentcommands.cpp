@@ -1,7 +1,7 @@
 #include "testsupport.h"
 
+#include "core/settings/RosterPrefetch.h"
 #include "core/settings/SettingsFile.h"
-#include "core/shell/RosterPrefetch.h"
 #include "core/system/Memory.h"
 #include "core/text/ShiftJis.h"
 #include "ui/nomination/BoardWindow.h"

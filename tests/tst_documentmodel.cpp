@@ -1,8 +1,8 @@
 #include "testfiles.h"
 
+#include "core/settings/RosterPrefetch.h"
 #include "core/settings/SettingsFile.h"
-#include "core/shell/Paths.h"
-#include "core/shell/RosterPrefetch.h"
+#include "core/system/Paths.h"
 #include "core/workbook/Document.h"
 
 #include <QDir>

@@ -109,6 +109,9 @@ private slots:
     void returnConfirmsTheFontDialog();
     void commandReportsHowTheDialogClosed_data();
     void commandReportsHowTheDialogClosed();
+
+private:
+    ScriptedDialogs dialogs;
 };
 
 void TestFontColor::initTestCase()
@@ -116,10 +119,11 @@ void TestFontColor::initTestCase()
     Fonts::installSubstitutions();
 }
 
+// A test's choices capture its own locals: the next test starts from the cancelling defaults.
 void TestFontColor::cleanup()
 {
-    BoardAppearanceDialog::setFontChooser(nullptr);
-    ColorList::setColorChooser(nullptr);
+    dialogs.fontChoice = ScriptedDialogs().fontChoice;
+    dialogs.colorChoice = ScriptedDialogs().colorChoice;
 }
 
 void TestFontColor::colourListOffersTheNamedColours_data()
@@ -155,7 +159,7 @@ void TestFontColor::colourListOffersTheNamedColours()
     QFETCH(int, value);
     BoardFont font = BoardFont::defaults();
     QColor color = Qt::white;
-    BoardAppearanceDialog dialog(font, color);
+    BoardAppearanceDialog dialog(dialogs, font, color);
     const ColorList* box = colorBoxOf(dialog);
     QCOMPARE(box->count(), 21);
     QCOMPARE(box->itemText(0), "カスタム...");
@@ -182,7 +186,7 @@ void TestFontColor::opensOnTheBoardColour()
     QFETCH(QString, shown);
     BoardFont font = unusualFont();
     QColor color = colorFromRgbInteger(boardColor);
-    BoardAppearanceDialog dialog(font, color);
+    BoardAppearanceDialog dialog(dialogs, font, color);
     QCOMPARE(colorBoxOf(dialog)->currentText(), shown);
     QCOMPARE(rgbIntegerFromColor(colorBoxOf(dialog)->color()), boardColor);
     QCOMPARE(dialog.workFont(), font);
@@ -205,12 +209,14 @@ void TestFontColor::onlyOkChangesTheBoard()
     QFETCH(QString, closing);
     QFETCH(bool, changes);
     const BoardFont chosenFont = unusualFont();
-    BoardAppearanceDialog::setFontChooser([&](QWidget*, const BoardFont&) { return chosenFont; });
+    dialogs.fontChoice = [&](QWidget*, const BoardFont&) {
+        return chosenFont;
+    };
 
     BoardFont font = BoardFont::defaults();
     QColor color = Qt::white;
     const BoardFont fontBefore = font;
-    BoardAppearanceDialog dialog(font, color);
+    BoardAppearanceDialog dialog(dialogs, font, color);
     dialog.show();
     buttonOf(dialog, "fontButton")->click();
     chooseEntry(colorBoxOf(dialog), indexOfName(colorBoxOf(dialog), "clRed"));
@@ -237,7 +243,7 @@ void TestFontColor::okWithoutChangesKeepsEverything()
     BoardFont font = unusualFont();
     QColor color = colorFromRgbInteger(0x123456);
     const BoardFont fontBefore = font;
-    BoardAppearanceDialog dialog(font, color);
+    BoardAppearanceDialog dialog(dialogs, font, color);
     dialog.show();
     QTest::keyClick(&dialog, Qt::Key_Return);
     QCOMPARE(dialog.result(), QDialog::Accepted);
@@ -249,13 +255,13 @@ void TestFontColor::fontDialogStartsFromTheWorkingCopy()
 {
     QList<BoardFont> offered;
     std::optional<BoardFont> answer = unusualFont();
-    BoardAppearanceDialog::setFontChooser([&](QWidget*, const BoardFont& initial) {
+    dialogs.fontChoice = [&](QWidget*, const BoardFont& initial) {
         offered.append(initial);
         return answer;
-    });
+    };
     BoardFont font = BoardFont::defaults();
     QColor color = Qt::white;
-    BoardAppearanceDialog dialog(font, color);
+    BoardAppearanceDialog dialog(dialogs, font, color);
     QPushButton* fontButton = buttonOf(dialog, "fontButton");
 
     fontButton->click();
@@ -274,13 +280,13 @@ void TestFontColor::fontDialogStartsFromTheWorkingCopy()
 void TestFontColor::customColourComesFromTheColourDialog()
 {
     QColor offered;
-    ColorList::setColorChooser([&](QWidget*, const QColor& initial) {
+    dialogs.colorChoice = [&](QWidget*, const QColor& initial) {
         offered = initial;
         return std::optional<QColor>(QColor(0x12, 0x34, 0x56));
-    });
+    };
     BoardFont font = BoardFont::defaults();
     QColor color = QColor(0, 0, 128);
-    BoardAppearanceDialog dialog(font, color);
+    BoardAppearanceDialog dialog(dialogs, font, color);
     chooseEntry(colorBoxOf(dialog), 0);
 
     QCOMPARE(offered, QColor(0, 0, 128)); // starts from the colour shown
@@ -292,10 +298,12 @@ void TestFontColor::customColourComesFromTheColourDialog()
 
 void TestFontColor::cancelledColourDialogKeepsTheColourShown()
 {
-    ColorList::setColorChooser([](QWidget*, const QColor&) { return std::optional<QColor>(); });
+    dialogs.colorChoice = [](QWidget*, const QColor&) {
+        return std::optional<QColor>();
+    };
     BoardFont font = BoardFont::defaults();
     QColor color = QColor(0, 0, 128);
-    BoardAppearanceDialog dialog(font, color);
+    BoardAppearanceDialog dialog(dialogs, font, color);
     ColorList* box = colorBoxOf(dialog);
     chooseEntry(box, indexOfName(box, "clYellow"));
     chooseEntry(box, 0);
@@ -308,7 +316,7 @@ void TestFontColor::fontDialogKeepsEffectsAndColour()
 {
     BoardFont initial = unusualFont();
     initial.font.setStrikeOut(true);
-    BoardFontDialog dialog(initial);
+    BoardFontDialog dialog(dialogs, initial);
     const BoardFont shown = dialog.selectedFont();
     QCOMPARE(shown.font.family(), initial.font.family());
     QCOMPARE(shown.font.pointSize(), 37);
@@ -323,7 +331,7 @@ void TestFontColor::fontDialogKeepsEffectsAndColour()
 
 void TestFontColor::escapeInTheFontPartCancelsTheFontDialog()
 {
-    BoardFontDialog dialog(unusualFont());
+    BoardFontDialog dialog(dialogs, unusualFont());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QListView* familyList = dialog.findChild<QListView*>();
@@ -365,7 +373,8 @@ void TestFontColor::styleSurvivesTheFontDialogUnchanged()
     font.color = QColor(0, 0, 128);
     QColor color = Qt::white;
     const BoardFont fontBefore = font;
-    BoardAppearanceDialog dialog(font, color);
+    DesktopDialogs desktop(nullptr); // the real font dialog
+    BoardAppearanceDialog dialog(desktop, font, color);
     dialog.show();
 
     confirmFontDialogWhenOpen();
@@ -407,7 +416,7 @@ void TestFontColor::everyFaceOffersBoldAndItalic()
     initial.font = QFont(face, 24);
     initial.font.setBold(!bold);
     initial.font.setItalic(!italic);
-    BoardFontDialog dialog(initial);
+    BoardFontDialog dialog(dialogs, initial);
     dialog.show();
 
     selectStyle(dialog, style);
@@ -442,7 +451,7 @@ void TestFontColor::sizeFieldTakesLargeSizes()
 {
     QFETCH(QString, typed);
     QFETCH(int, size);
-    BoardFontDialog dialog(BoardFont::defaults());
+    BoardFontDialog dialog(dialogs, BoardFont::defaults());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     auto* sizeField = partOf<QLineEdit>(dialog, QStringLiteral("sizeField"));
@@ -476,7 +485,7 @@ void TestFontColor::sizeWithoutAValueIsRefused()
     QFETCH(QString, typed);
     QFETCH(bool, withReturn);
     UserFeedback feedback;
-    BoardFontDialog dialog(unusualFont());
+    BoardFontDialog dialog(dialogs, unusualFont());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     auto* sizeField = partOf<QLineEdit>(dialog, QStringLiteral("sizeField"));
@@ -518,7 +527,7 @@ void TestFontColor::returnConfirmsTheFontDialog()
     QFETCH(QString, control);
     BoardFont initial = unusualFont();
     initial.font.setStrikeOut(true);
-    BoardFontDialog dialog(initial);
+    BoardFontDialog dialog(dialogs, initial);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     auto* focused = partOf<QWidget>(dialog, control);
@@ -559,7 +568,7 @@ void TestFontColor::commandReportsHowTheDialogClosed()
         chooseEntry(colorBoxOf(*dialog), indexOfName(colorBoxOf(*dialog), "clBlue"));
         dialog->findChild<QPushButton*>(button)->click();
     });
-    QCOMPARE(runBoardAppearanceDialog(nullptr, font, color), accepted);
+    QCOMPARE(runBoardAppearanceDialog(dialogs, nullptr, font, color), accepted);
     QCOMPARE(caption, "表示フォントと背景色の変更");
     QCOMPARE(color, accepted ? QColor(Qt::blue) : QColor(Qt::white));
 }

@@ -175,8 +175,6 @@ void TestMainWindow::commandsStandInMenusAndToolBar()
     QVERIFY(main.command("toggleAbsent")->isCheckable());
     QCOMPARE(main.command("save")->statusTip(), QStringLiteral("ファイルを上書き保存"));
     QCOMPARE(main.command("startDraw")->toolTip(), QStringLiteral("トビラコスタート！！"));
-    QCOMPARE(main.command("chooseBoardAppearance")->property("category").toString(),
-             QStringLiteral("オプション"));
 }
 
 // Every command shows a picture drawn for the size it is shown at, on the screen's density: the
@@ -283,11 +281,11 @@ void TestMainWindow::dialogButtonsHaveAccessKeys()
     else if (dialog == QLatin1String("numbering"))
         owned = std::make_unique<NumberingDialog>(false, QPoint());
     else if (dialog == QLatin1String("board appearance"))
-        owned = std::make_unique<BoardAppearanceDialog>(font, colour);
+        owned = std::make_unique<BoardAppearanceDialog>(program.dialogs, font, colour);
     else if (dialog == QLatin1String("board font"))
-        owned = std::make_unique<BoardFontDialog>(font);
+        owned = std::make_unique<BoardFontDialog>(program.dialogs, font);
     else if (dialog == QLatin1String("about"))
-        owned = std::make_unique<AboutBox>();
+        owned = std::make_unique<AboutBox>(program.dialogs);
     else if (dialog == QLatin1String("class list"))
         owned = std::make_unique<ClassListPreview>(
             ClassListFile::read("番号,氏名\n1,山田\n", Workbook::defaultHeaders()),

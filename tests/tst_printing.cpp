@@ -2,6 +2,7 @@
 
 #include "core/system/Fonts.h"
 #include "recordingdevice.h"
+#include "ui/shell/DesktopDialogs.h"
 #include "ui/widgets/StringGrid.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "testfiles.h"
 
 #include "core/settings/SettingsFile.h"
-#include "core/shell/Paths.h"
+#include "core/system/Paths.h"
 #include "core/text/ShiftJis.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "core/shell/DesktopLinks.h"
 #include "core/shell/HelpFile.h"
-#include "core/shell/Paths.h"
+#include "core/system/Paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,8 +18,8 @@ class TestShell : public QObject
     Q_OBJECT
 
 private slots:
-    void addPathDelimiter_data();
-    void addPathDelimiter();
+    void pathWithTrailingSlash_data();
+    void pathWithTrailingSlash();
     void pathParts_data();
     void pathParts();
     void withExtension_data();
@@ -36,7 +36,7 @@ private slots:
     void helpFileIsReadOnlyAsText();
 };
 
-void TestShell::addPathDelimiter_data()
+void TestShell::pathWithTrailingSlash_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("expected");
@@ -54,11 +54,11 @@ void TestShell::addPathDelimiter_data()
                                 << "/home/時間表/";
 }
 
-void TestShell::addPathDelimiter()
+void TestShell::pathWithTrailingSlash()
 {
     QFETCH(QString, path);
     QFETCH(QString, expected);
-    QCOMPARE(AddPathDelimiter(path), expected);
+    QCOMPARE(withTrailingSlash(path), expected);
 }
 
 void TestShell::pathParts_data()

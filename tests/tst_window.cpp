@@ -2,6 +2,7 @@
 
 #include "core/settings/SettingsFile.h"
 #include "core/shell/WindowPlacement.h"
+#include "ui/shell/DesktopDialogs.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/widgets/MessageBoxes.h"
 #include "ui/widgets/StringGrid.h"

@@ -1,7 +1,7 @@
 #include "core/settings/SettingsFile.h"
 
-#include "core/shell/Paths.h"
 #include "core/system/AtomicFile.h"
+#include "core/system/Paths.h"
 #include "core/text/Conversions.h"
 #include "core/text/ShiftJis.h"
 #include "core/workbook/Document.h"
@@ -476,7 +476,7 @@ QString fileNameNotRecordedMessage(const QString& path)
 
 QString untitledFileName(const QString& folder)
 {
-    return AddPathDelimiter(folder) + Document::untitledName;
+    return withTrailingSlash(folder) + Document::untitledName;
 }
 
 Settings readSettings(const QString& path, const QString& defaultFolder)
@@ -501,7 +501,7 @@ Settings readSettings(const QString& path, const QString& defaultFolder)
 
     if (settings.rosterFile.isEmpty())
         settings.rosterFile = untitledFileName(defaultFolder);
-    settings.rosterFolder = AddPathDelimiter(folderPart(settings.rosterFile));
+    settings.rosterFolder = withTrailingSlash(folderPart(settings.rosterFile));
     return settings;
 }
 
@@ -545,7 +545,7 @@ bool isFolderWritable(const QString& folder)
 {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return false;
-    QTemporaryFile probe(AddPathDelimiter(folder) + QStringLiteral(".tobirako-probe-XXXXXX"));
+    QTemporaryFile probe(withTrailingSlash(folder) + QStringLiteral(".tobirako-probe-XXXXXX"));
     return probe.open(); // removed again when the probe goes
 }
 
@@ -585,7 +585,7 @@ QString settingsPathFor(const QString& executablePath, bool besideExecutable,
     const QString besideIt = withExtension(executablePath, QStringLiteral(".ini"));
     if (besideExecutable)
         return besideIt;
-    return AddPathDelimiter(configFolder) + fileNamePart(besideIt);
+    return withTrailingSlash(configFolder) + fileNamePart(besideIt);
 }
 
 QString settingsFileToRead(const QString& written, bool writtenExists, const QString& beside,
@@ -599,7 +599,7 @@ QString untitledFolderFor(const QString& executablePath, bool besideExecutable,
 {
     if (besideExecutable)
         return folderPart(executablePath);
-    return AddPathDelimiter(documentsFolder);
+    return withTrailingSlash(documentsFolder);
 }
 
 QString helpFileFor(const QString& executablePath, bool installed)
@@ -607,7 +607,7 @@ QString helpFileFor(const QString& executablePath, bool installed)
     const QString besideIt = withExtension(executablePath, QStringLiteral(".hlp"));
     if (!installed)
         return besideIt;
-    return AddPathDelimiter(installedDataFolderFor(executablePath)) + fileNamePart(besideIt);
+    return withTrailingSlash(installedDataFolderFor(executablePath)) + fileNamePart(besideIt);
 }
 
 } // namespace SettingsLocation

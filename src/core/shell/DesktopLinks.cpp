@@ -1,21 +1,11 @@
 #include "core/shell/DesktopLinks.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
 namespace {
-
-DesktopUrls::Hook desktopHook = nullptr;
-
-bool openOnDesktop(const QUrl& url)
-{
-    if (desktopHook)
-        return desktopHook(url);
-    return QDesktopServices::openUrl(url);
-}
 
 // The desktop's default program for web pages: the desktop entry that xdg-mime names for
 // text/html, and its Exec line. Empty when there is none or it cannot be asked.
@@ -113,7 +103,7 @@ QString desktopEntryExec(const QString& desktopFileText)
     return {};
 }
 
-void openUrl(const QString& url)
+void openUrl(const QString& url, const DesktopOpener& openOnDesktop)
 {
     if (openOnDesktop(QUrl(url, QUrl::TolerantMode)))
         return;
@@ -123,12 +113,7 @@ void openUrl(const QString& url)
     startWithoutShell(fallbackCommandLine(handler, url));
 }
 
-void sendMail(const QString& head)
+void sendMail(const QString& head, const DesktopOpener& openOnDesktop)
 {
     openOnDesktop(mailUrl(head));
-}
-
-void DesktopUrls::setHook(Hook hook)
-{
-    desktopHook = hook;
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QUrl;
 
 // The About box hands its web page and mail message to the desktop.
@@ -26,15 +28,11 @@ QString execAsCommandLine(const QString& exec);
 // The Exec value of a desktop entry file's [Desktop Entry] group, empty when there is none.
 QString desktopEntryExec(const QString& desktopFileText);
 
+// Hands a URL to the desktop's handler for it, answering whether the desktop took it.
+using DesktopOpener = std::function<bool(const QUrl& url)>;
+
 // Opens the web page with the desktop's URL handler; failing that, with the desktop's default
 // program for web pages, started without a shell. Nothing is reported either way.
-void openUrl(const QString& url);
+void openUrl(const QString& url, const DesktopOpener& openOnDesktop);
 // Opens a new mail message (mailText) in the desktop's mail client. Nothing is reported.
-void sendMail(const QString& head);
-
-// Tests see what would be handed to the desktop instead; the hook answers whether the desktop
-// took it. An empty hook restores the desktop.
-namespace DesktopUrls {
-using Hook = bool (*)(const QUrl& url);
-void setHook(Hook hook);
-} // namespace DesktopUrls
+void sendMail(const QString& head, const DesktopOpener& openOnDesktop);

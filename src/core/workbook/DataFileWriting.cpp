@@ -1,4 +1,5 @@
 #include "core/workbook/DataFile.h"
+#include "core/workbook/DataFile_p.h"
 
 #include "core/system/AtomicFile.h"
 #include "core/text/NumberFormat.h"

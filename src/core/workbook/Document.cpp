@@ -1,7 +1,7 @@
 #include "core/workbook/Document.h"
 
-#include "core/shell/Paths.h"
 #include "core/system/AppError.h"
+#include "core/system/Paths.h"
 
 #include <QFileInfo>
 #include <QUuid>
@@ -32,7 +32,7 @@ void Document::rename(const QString& path)
 void Document::takeName(const QString& path, const FileStamp& pathStamp)
 {
     rosterFile = path;
-    rosterFolder = AddPathDelimiter(folderPart(path));
+    rosterFolder = withTrailingSlash(folderPart(path));
     needsDialog = false;
     stamp = pathStamp;
 }

@@ -3,7 +3,7 @@
 #include "core/history/PageKeys.h"
 #include "core/workbook/Document.h"
 #include "core/workbook/RosterLayout.h"
-#include "ui/shell/Dialogs.h"
+#include "ui/widgets/Dialogs.h"
 #include "ui/widgets/StringGrid.h"
 #include "ui/workbook/PageView.h"
 

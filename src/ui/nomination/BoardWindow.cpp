@@ -6,11 +6,11 @@
 #include "core/system/AppError.h"
 #include "core/workbook/RosterLayout.h"
 #include "ui/settings/BoardAppearanceDialog.h"
-#include "ui/widgets/Beep.h"
+#include "ui/widgets/Dialogs.h"
 #include "ui/widgets/Icons.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
@@ -19,7 +19,6 @@
 #include <QMenu>
 #include <QScopedValueRollback>
 #include <QScreen>
-#include <QTimer>
 
 using namespace Nomination;
 
@@ -27,17 +26,11 @@ namespace {
 
 constexpr int LastTextRow = TextRows;
 
-BoardWindow::Pause& currentPause()
-{
-    static BoardWindow::Pause pause;
-    return pause;
-}
-
 } // namespace
 
-BoardWindow::BoardWindow(const TicketList& tickets, Content content, BoardFont& boardFont,
-                         QColor& boardColor, QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), tickets(tickets),
+BoardWindow::BoardWindow(Dialogs& dialogs, const TicketList& tickets, Content content,
+                         BoardFont& boardFont, QColor& boardColor, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), dialogs(dialogs), tickets(tickets),
       boardMode(content.mode), textCells(std::move(content.textCells)),
       textColumn(content.textColumn), roundDraw(std::move(content.roundDraw)), boardFont(boardFont),
       boardColor(boardColor), showing(std::move(content.text)), currentTextRow(content.textRow),
@@ -130,22 +123,6 @@ void BoardWindow::setScreenMetrics(QSize size, qreal logicalDpi)
 void BoardWindow::setFontColorCommand(std::function<void()> command)
 {
     fontColorCommand = std::move(command);
-}
-
-void BoardWindow::setPause(Pause pause)
-{
-    currentPause() = std::move(pause);
-}
-
-void BoardWindow::pauseHoldingInput(int ms)
-{
-    QEventLoop loop;
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.setSingleShot(true);
-    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timer.start(ms);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void BoardWindow::showEvent(QShowEvent* event)
@@ -281,10 +258,7 @@ void BoardWindow::announceNewRound()
     fitFont();
     textLabel->setText(newRoundText);
     textLabel->repaint();
-    if (const Pause& pause = currentPause())
-        pause(newRoundPause);
-    else
-        pauseHoldingInput(newRoundPause);
+    dialogs.pauseHoldingInput(newRoundPause, QDeadlineTimer(newRoundPause, Qt::PreciseTimer));
 }
 
 void BoardWindow::takeBack()
@@ -301,7 +275,7 @@ void BoardWindow::chooseAppearance()
     if (fontColorCommand)
         fontColorCommand();
     else
-        runBoardAppearanceDialog(this, boardFont, boardColor);
+        runBoardAppearanceDialog(dialogs, this, boardFont, boardColor);
     applyBoardAppearance();
     showing.clear();
     textLabel->clear();
@@ -312,7 +286,6 @@ void BoardWindow::spin()
     fitFont();
     const QScopedValueRollback holdInput(spinning, true);
     const qint32 total = lastTicket();
-    const Pause& pause = currentPause();
     QElapsedTimer clock;
     clock.start();
     qint64 stepsEndNs = 0;
@@ -321,18 +294,15 @@ void BoardWindow::spin()
         textLabel->setText(QString::number(tickets[r]));
         // Painted now: nothing paints while the roulette pauses.
         textLabel->repaint();
-        Beep::play();
-        if (pause) {
-            pause(delay);
-            continue;
-        }
+        dialogs.beep();
         // Each step ends when the pauses so far add up: putting a full screen on the display
         // takes a few milliseconds, which would otherwise stretch the roulette by some 3 %.
         stepsEndNs += qint64(delay) * 1000000;
         const qint64 remainingNs = stepsEndNs - clock.nsecsElapsed();
-        pauseHoldingInput(int(qMax<qint64>(0, (remainingNs + 500000) / 1000000)));
+        const qint64 remainingMs = qMax<qint64>(0, (remainingNs + 500000) / 1000000);
+        dialogs.pauseHoldingInput(delay, QDeadlineTimer(remainingMs, Qt::PreciseTimer));
     }
-    Beep::play();
+    dialogs.beep();
     textLabel->setText(showing);
 }
 

@@ -16,6 +16,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class Dialogs;
 
 // The board the class sees: one colour over the whole screen and one large text in the
 // middle. In ticket mode each draw shows the next ticket after a short roulette; in text mode
@@ -47,10 +48,10 @@ public:
     };
 
     // Seeds the random-number generator and applies boardFont and boardColor. The board keeps
-    // references to all three: the ticket list must outlive it, and F3 may change the font and
-    // the colour.
-    BoardWindow(const Nomination::TicketList& tickets, Content content, BoardFont& boardFont,
-                QColor& boardColor, QWidget* parent = nullptr);
+    // references to all four: the dialogs and the ticket list must outlive it, and F3 may change
+    // the font and the colour. The roulette beeps and pauses through the dialogs.
+    BoardWindow(Dialogs& dialogs, const Nomination::TicketList& tickets, Content content,
+                BoardFont& boardFont, QColor& boardColor, QWidget* parent = nullptr);
 
     BoardMode mode() const { return boardMode; }
     // The position in the ticket list of the ticket shown last.
@@ -72,7 +73,6 @@ public:
     // Takes back the last number drawn on this board and shows the start hint again; with
     // nothing to take back, or in text mode, nothing happens.
     void takeBack();
-    bool hasCallToTakeBack() const { return callShown; }
     void chooseAppearance();
     void fitFont();
     void spin();
@@ -81,7 +81,6 @@ public:
     void setScreenMetrics(QSize size, qreal logicalDpi);
     // The screen the board covers whole (a projector, say); the primary one until told.
     void coverScreen(QScreen* screen);
-    QScreen* coveredScreen() const { return boardScreen; }
 
     // What F3 and the menu item "フォント・背景色変更" run: the main window's font and colour
     // command. Unless set, the font and colour dialog over the board.
@@ -89,13 +88,6 @@ public:
 
     static inline const QString newRoundText = QStringLiteral("全員が呼ばれました。新しい回です");
     static constexpr int newRoundPause = 1500;
-
-    // The pause between roulette steps. The real one lets painting and timers run but holds
-    // the user's input, which is then handled after the roulette, in order. Tests set their
-    // own, so that nothing waits.
-    using Pause = std::function<void(int ms)>;
-    static void setPause(Pause pause);
-    static void pauseHoldingInput(int ms);
 
 signals:
     // A number the roulette has put on the board.
@@ -124,6 +116,7 @@ private:
     QString textCell(int col, int row) const;
     qint32 lastTicket() const;
 
+    Dialogs& dialogs;
     const Nomination::TicketList& tickets;
     const BoardMode boardMode;
     const CellReader textCells;

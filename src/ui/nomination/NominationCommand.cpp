@@ -5,8 +5,7 @@
 #include "ui/history/ClassRecord.h"
 #include "ui/nomination/BoardWindow.h"
 #include "ui/settings/BoardAppearanceDialog.h"
-#include "ui/shell/Dialogs.h"
-#include "ui/widgets/Beep.h"
+#include "ui/widgets/Dialogs.h"
 #include "ui/widgets/StringGrid.h"
 #include "ui/workbook/PageView.h"
 
@@ -35,7 +34,8 @@ void NominationCommand::start()
     if (!pages.showsRosterPage()) {
         content.mode = BoardWindow::BoardMode::Text;
         content.text = grid.cell(TextColumn, content.textRow);
-        BoardWindow board(ticketList, std::move(content), look.boardFont, look.boardColor, window);
+        BoardWindow board(dialogs, ticketList, std::move(content), look.boardFont, look.boardColor,
+                          window);
         prepare(board);
         dialogs.runBoard(board);
         return;
@@ -55,7 +55,8 @@ void NominationCommand::start()
         };
     }
     // Made before the tickets are dealt: it seeds the generator that shuffles them.
-    BoardWindow board(ticketList, std::move(content), look.boardFont, look.boardColor, window);
+    BoardWindow board(dialogs, ticketList, std::move(content), look.boardFont, look.boardColor,
+                      window);
     prepare(board);
 
     // Absent students' totals read as empty; with nobody absent these are the grid's cells.
@@ -64,7 +65,7 @@ void NominationCommand::start()
     try {
         if (Nomination::buildTickets(drawCells, ticketList) ==
             Nomination::BuildOutcome::NothingToDraw) {
-            Beep::play();
+            dialogs.beep();
             dialogs.message(Nomination::nothingToDrawMessage);
             return;
         }
@@ -150,5 +151,5 @@ QScreen* NominationCommand::boardScreen(const QString& name)
 void NominationCommand::chooseFontAndColour()
 {
     QWidget* modal = QApplication::activeModalWidget();
-    runBoardAppearanceDialog(modal ? modal : window, look.boardFont, look.boardColor);
+    runBoardAppearanceDialog(dialogs, modal ? modal : window, look.boardFont, look.boardColor);
 }

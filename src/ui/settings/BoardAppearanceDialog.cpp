@@ -1,10 +1,10 @@
 #include "ui/settings/BoardAppearanceDialog.h"
 
+#include "ui/widgets/Dialogs.h"
 #include "ui/widgets/Icons.h"
 #include "ui/widgets/MessageBoxes.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -27,34 +27,6 @@
 namespace {
 
 const QString customEntryName = QStringLiteral("カスタム...");
-
-ColorList::ColorChooser& colorChooser()
-{
-    static ColorList::ColorChooser chooser;
-    return chooser;
-}
-
-BoardAppearanceDialog::FontChooser& fontChooser()
-{
-    static BoardAppearanceDialog::FontChooser chooser;
-    return chooser;
-}
-
-std::optional<QColor> askColorDialog(QWidget* parent, const QColor& initial)
-{
-    const QColor chosen = QColorDialog::getColor(initial, parent, QStringLiteral("色の設定"));
-    if (!chosen.isValid())
-        return std::nullopt;
-    return chosen;
-}
-
-std::optional<BoardFont> askFontDialog(QWidget* parent, const BoardFont& initial)
-{
-    BoardFontDialog dialog(initial, parent);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.selectedFont();
-}
 
 // Colours are told apart by their red, green and blue alone, as the settings file keeps them.
 bool sameColor(const QColor& a, const QColor& b)
@@ -153,8 +125,9 @@ private:
 
 // ColorList
 
-ColorList::ColorList(const QString& customName, std::vector<Entry> entries, QWidget* parent)
-    : QComboBox(parent)
+ColorList::ColorList(Dialogs& dialogs, const QString& customName, std::vector<Entry> entries,
+                     QWidget* parent)
+    : QComboBox(parent), dialogs(dialogs)
 {
     setIconSize(QSize(24, 14));
     addItem(customName);
@@ -183,11 +156,6 @@ QColor ColorList::color() const
     return currentIndex() == 0 ? customColor : currentData().value<QColor>();
 }
 
-void ColorList::setColorChooser(ColorChooser chooser)
-{
-    colorChooser() = std::move(chooser);
-}
-
 void ColorList::entryActivated(int index)
 {
     if (index != 0) {
@@ -196,8 +164,7 @@ void ColorList::entryActivated(int index)
         return;
     }
     const QColor initial = lastIndex == 0 ? customColor : itemData(lastIndex).value<QColor>();
-    const auto& chooser = colorChooser();
-    const auto chosen = chooser ? chooser(window(), initial) : askColorDialog(window(), initial);
+    const auto chosen = dialogs.chooseColor(window(), initial);
     if (!chosen) {
         // Cancelled: the colour shown before stays chosen.
         setCurrentIndex(lastIndex);
@@ -216,10 +183,10 @@ void ColorList::setCustomColor(const QColor& color)
 
 // BoardFontDialog
 
-BoardFontDialog::BoardFontDialog(const BoardFont& initial, QWidget* parent)
+BoardFontDialog::BoardFontDialog(Dialogs& dialogs, const BoardFont& initial, QWidget* parent)
     : QDialog(parent), initialFont(initial.font), shownInitialFont(installedFace(initial.font)),
       fontPart(new EmbeddedFontDialog(this)),
-      colorPart(new ColorList(customEntryName, textColors(), this))
+      colorPart(new ColorList(dialogs, customEntryName, textColors(), this))
 {
     setWindowTitle(QStringLiteral("フォント"));
     findFontParts();
@@ -449,13 +416,13 @@ void BoardFontDialog::showSample()
 
 // BoardAppearanceDialog
 
-BoardAppearanceDialog::BoardAppearanceDialog(BoardFont& boardFont, QColor& boardColor,
-                                             QWidget* parent)
-    : QDialog(parent), boardFont(boardFont), boardColor(boardColor), chosenFont(boardFont),
-      chosenColor(boardColor),
+BoardAppearanceDialog::BoardAppearanceDialog(Dialogs& dialogs, BoardFont& boardFont,
+                                             QColor& boardColor, QWidget* parent)
+    : QDialog(parent), dialogs(dialogs), boardFont(boardFont), boardColor(boardColor),
+      chosenFont(boardFont), chosenColor(boardColor),
       fontButton(new QPushButton(QStringLiteral("表示フォントの指定(&F)"), this)),
       backgroundLabel(new QLabel(QStringLiteral("背景色の指定"), this)),
-      backgroundList(new ColorList(customEntryName, backgroundColors(), this)),
+      backgroundList(new ColorList(dialogs, customEntryName, backgroundColors(), this)),
       okButton(new QPushButton(QStringLiteral("OK"), this)),
       cancelButton(new QPushButton(QStringLiteral("キャンセル"), this))
 {
@@ -495,11 +462,6 @@ BoardAppearanceDialog::BoardAppearanceDialog(BoardFont& boardFont, QColor& board
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void BoardAppearanceDialog::setFontChooser(FontChooser chooser)
-{
-    fontChooser() = std::move(chooser);
-}
-
 const std::vector<ColorList::Entry>& BoardAppearanceDialog::backgroundColors()
 {
     static const std::vector<ColorList::Entry> colors = [] {
@@ -526,8 +488,7 @@ const std::vector<ColorList::Entry>& BoardAppearanceDialog::backgroundColors()
 
 void BoardAppearanceDialog::chooseFont()
 {
-    const auto& chooser = fontChooser();
-    const auto chosen = chooser ? chooser(this, chosenFont) : askFontDialog(this, chosenFont);
+    const auto chosen = dialogs.chooseFont(this, chosenFont);
     if (chosen)
         chosenFont = *chosen;
 }
@@ -544,8 +505,9 @@ void BoardAppearanceDialog::acceptAppearance()
     accept();
 }
 
-bool runBoardAppearanceDialog(QWidget* parent, BoardFont& boardFont, QColor& boardColor)
+bool runBoardAppearanceDialog(Dialogs& dialogs, QWidget* parent, BoardFont& boardFont,
+                              QColor& boardColor)
 {
-    BoardAppearanceDialog dialog(boardFont, boardColor, parent);
+    BoardAppearanceDialog dialog(dialogs, boardFont, boardColor, parent);
     return dialog.exec() == QDialog::Accepted;
 }

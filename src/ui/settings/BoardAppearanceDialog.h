@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+class Dialogs;
 class QFontDialog;
 class QLabel;
 class QLineEdit;
@@ -28,15 +29,12 @@ public:
         QColor color;
     };
 
-    ColorList(const QString& customName, std::vector<Entry> entries, QWidget* parent = nullptr);
+    // The custom entry asks the dialogs' colour chooser.
+    ColorList(Dialogs& dialogs, const QString& customName, std::vector<Entry> entries,
+              QWidget* parent = nullptr);
 
     void setColor(const QColor& color);
     QColor color() const;
-
-    // The colour dialog behind the custom entry; tests answer in its place.
-    using ColorChooser =
-        std::function<std::optional<QColor>(QWidget* parent, const QColor& initial)>;
-    static void setColorChooser(ColorChooser chooser);
 
 signals:
     // The user chose a colour (a named one, or a custom one confirmed in the colour dialog).
@@ -46,6 +44,7 @@ private:
     void entryActivated(int index);
     void setCustomColor(const QColor& color);
 
+    Dialogs& dialogs;
     QColor customColor;
     int lastIndex = 0;
 };
@@ -58,7 +57,7 @@ class BoardFontDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit BoardFontDialog(const BoardFont& initial, QWidget* parent = nullptr);
+    BoardFontDialog(Dialogs& dialogs, const BoardFont& initial, QWidget* parent = nullptr);
 
     BoardFont selectedFont() const;
 
@@ -116,14 +115,13 @@ class BoardAppearanceDialog : public QDialog
     Q_OBJECT
 
 public:
-    BoardAppearanceDialog(BoardFont& boardFont, QColor& boardColor, QWidget* parent = nullptr);
+    // fontButton asks the dialogs' font chooser, the background's custom entry their colour
+    // chooser.
+    BoardAppearanceDialog(Dialogs& dialogs, BoardFont& boardFont, QColor& boardColor,
+                          QWidget* parent = nullptr);
 
     const BoardFont& workFont() const { return chosenFont; }
     const QColor& workColor() const { return chosenColor; }
-
-    // The font dialog behind fontButton; tests answer in its place. Empty when cancelled.
-    using FontChooser = std::function<std::optional<BoardFont>(QWidget* parent, const BoardFont&)>;
-    static void setFontChooser(FontChooser chooser);
 
     static const std::vector<ColorList::Entry>& backgroundColors();
 
@@ -132,6 +130,7 @@ private:
     void backgroundChosen(const QColor& color);
     void acceptAppearance();
 
+    Dialogs& dialogs;
     BoardFont& boardFont;
     QColor& boardColor;
     BoardFont chosenFont;
@@ -146,4 +145,5 @@ private:
 
 // The command behind "文字・背景(&C)" and the board's F3: runs the dialog over parent. True
 // when it was closed with OK.
-bool runBoardAppearanceDialog(QWidget* parent, BoardFont& boardFont, QColor& boardColor);
+bool runBoardAppearanceDialog(Dialogs& dialogs, QWidget* parent, BoardFont& boardFont,
+                              QColor& boardColor);

@@ -2,7 +2,8 @@
 
 #include "BuildInfo.h"
 #include "core/shell/DesktopLinks.h"
-#include "core/shell/Paths.h"
+#include "core/system/Paths.h"
+#include "ui/widgets/Dialogs.h"
 #include "ui/widgets/Icons.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QUrl>
 #include <qdrawutil.h>
 
 #include <functional>
@@ -85,9 +87,10 @@ void setTextColour(QWidget* widget, const QColor& colour)
 
 } // namespace
 
-AboutBox::AboutBox(QWidget* parent)
+AboutBox::AboutBox(Dialogs& dialogs, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint)
+                          Qt::WindowCloseButtonHint),
+      dialogs(dialogs)
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
@@ -203,12 +206,13 @@ QPushButton* AboutBox::addCopyButton(QWidget* panel, const QString& caption, int
 
 void AboutBox::openWebPage()
 {
-    openUrl(urlField->text());
+    openUrl(urlField->text(), [this](const QUrl& url) { return dialogs.openOnDesktop(url); });
 }
 
 void AboutBox::writeMail()
 {
-    sendMail(QStringLiteral("mailto:") + mailField->text() + u'?');
+    sendMail(QStringLiteral("mailto:") + mailField->text() + u'?',
+             [this](const QUrl& url) { return dialogs.openOnDesktop(url); });
 }
 
 void AboutBox::copyAddress(QObject* sender)

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class Dialogs;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -14,7 +15,8 @@ class AboutBox : public QDialog
     Q_OBJECT
 
 public:
-    explicit AboutBox(QWidget* parent = nullptr);
+    // The addresses are handed to the desktop through dialogs.
+    explicit AboutBox(Dialogs& dialogs, QWidget* parent = nullptr);
 
     // Opens the web page, or a new mail message to the address.
     void openWebPage();
@@ -40,6 +42,7 @@ private:
     QPushButton* addCopyButton(QWidget* panel, const QString& caption, int tag, const QString& hint,
                                QRect place);
 
+    Dialogs& dialogs;
     QLabel* productLabel = nullptr;
     QLabel* commentLabel = nullptr;
     QLabel* versionField = nullptr;

@@ -3,10 +3,11 @@
 #include "core/history/RecordDatabase.h"
 #include "core/history/RecordMove.h"
 #include "core/settings/SettingsFile.h"
-#include "core/shell/Paths.h"
 #include "core/system/Fonts.h"
+#include "core/system/Paths.h"
 #include "ui/editing/EditHistory.h"
 #include "ui/history/ClassRecord.h"
+#include "ui/shell/DesktopDialogs.h"
 #include "ui/widgets/Icons.h"
 #include "ui/widgets/StringGrid.h"
 #include "ui/workbook/PageView.h"
@@ -33,7 +34,6 @@ struct ActionEntry
     const char16_t* caption;
     const char16_t* hint;
     QKeySequence shortcut;
-    const char16_t* category;
     const char* icon;
 };
 
@@ -47,13 +47,13 @@ MainWindow::Places MainWindow::Places::standard()
 QString MainWindow::Places::recordFile() const
 {
     const QString folder = recordFolder.isEmpty() ? Record::standardRecordFolder() : recordFolder;
-    return AddPathDelimiter(folder) + Record::databaseFileName;
+    return withTrailingSlash(folder) + Record::databaseFileName;
 }
 
 void MainWindow::Places::moveRecordFromSettingsFolder()
 {
     const QString oldFolder = folderPart(settingsFile);
-    const QString oldFile = AddPathDelimiter(oldFolder) + Record::databaseFileName;
+    const QString oldFile = withTrailingSlash(oldFolder) + Record::databaseFileName;
     if (QFileInfo(oldFile) == QFileInfo(recordFile()))
         return;
     using Outcome = Record::RecordMove::Outcome;
@@ -109,46 +109,45 @@ void MainWindow::createActions()
 {
     const ActionEntry entries[] = {
         {&MainWindow::newAction, "newDocument", u"新規作成(&N)", u"新規作製",
-         QKeySequence(Qt::CTRL | Qt::Key_N), u"ファイル", "new-document"},
+         QKeySequence(Qt::CTRL | Qt::Key_N), "new-document"},
         {&MainWindow::openAction, "openDocument", u"開く(&O)...", u"ファイルを開く",
-         QKeySequence(Qt::CTRL | Qt::Key_O), u"ファイル", "open-document"},
+         QKeySequence(Qt::CTRL | Qt::Key_O), "open-document"},
         {&MainWindow::saveAction, "save", u"上書き保存(&S)...", u"ファイルを上書き保存",
-         QKeySequence(Qt::CTRL | Qt::Key_S), u"ファイル", "save"},
+         QKeySequence(Qt::CTRL | Qt::Key_S), "save"},
         {&MainWindow::saveAsAction, "saveAs", u"名前をつけて保存(&A)...",
-         u"ファイルに名前をつけて保存", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), u"ファイル",
-         "save-as"},
+         u"ファイルに名前をつけて保存", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), "save-as"},
         {&MainWindow::printAction, "print", u"印刷(&P)", u"データを印刷する",
-         QKeySequence(Qt::CTRL | Qt::Key_P), u"ファイル", "print"},
+         QKeySequence(Qt::CTRL | Qt::Key_P), "print"},
         {&MainWindow::previewAction, "printPreview", u"印刷プレビュー(&V)",
-         u"印刷の仕上がりを画面で見る", QKeySequence(), u"ファイル", "print-preview"},
+         u"印刷の仕上がりを画面で見る", QKeySequence(), "print-preview"},
         {&MainWindow::pageSetupAction, "pageSetup", u"ページ設定(&U)...", u"プリンタの設定",
-         QKeySequence(), u"ファイル", "page-setup"},
+         QKeySequence(), "page-setup"},
         {&MainWindow::exitAction, "exit", u"終了(&X)", u"終了", QKeySequence(Qt::CTRL | Qt::Key_Q),
-         u"ファイル", "exit"},
+         "exit"},
         {&MainWindow::cutAction, "cut", u"切り取り(&T)", u"切り取り",
-         QKeySequence(Qt::CTRL | Qt::Key_X), u"編集", "cut"},
+         QKeySequence(Qt::CTRL | Qt::Key_X), "cut"},
         {&MainWindow::copyAction, "copy", u"コピー(&C)", u"コピー",
-         QKeySequence(Qt::CTRL | Qt::Key_C), u"編集", "copy"},
+         QKeySequence(Qt::CTRL | Qt::Key_C), "copy"},
         {&MainWindow::pasteAction, "paste", u"貼り付け(&P)", u"貼り付け",
-         QKeySequence(Qt::CTRL | Qt::Key_V), u"編集", "paste"},
+         QKeySequence(Qt::CTRL | Qt::Key_V), "paste"},
         {&MainWindow::deleteAction, "delete", u"削除(&D)", u"削除", QKeySequence(Qt::Key_Delete),
-         u"編集", "delete"},
+         "delete"},
         {&MainWindow::drawAction, "startDraw", u"トビラコ", u"トビラコスタート！！",
-         QKeySequence(Qt::Key_F10), u"表", "start-draw"},
+         QKeySequence(Qt::Key_F10), "start-draw"},
         {&MainWindow::titleAction, "toggleTitleFixing", u"表題の固定・解除(&H)",
-         u"表題の固定・解除", QKeySequence(), u"表", "title-fixing"},
+         u"表題の固定・解除", QKeySequence(), "title-fixing"},
         {&MainWindow::numberingAction, "fillNumbers", u"自動番号入力(&N)", u"出席番号の自動入力",
-         QKeySequence(), u"表", "fill-numbers"},
+         QKeySequence(), "fill-numbers"},
         {&MainWindow::absentAction, "toggleAbsent", u"欠席(&A)",
-         u"選んだ行の生徒を今日の欠席にする", QKeySequence(Qt::CTRL | Qt::Key_D), u"表", "absent"},
+         u"選んだ行の生徒を今日の欠席にする", QKeySequence(Qt::CTRL | Qt::Key_D), "absent"},
         {&MainWindow::tabNamesAction, "editTabNames", u"初期設定(&I)", u"タブ名の設定を行う",
-         QKeySequence(), u"オプション", "edit-tab-names"},
+         QKeySequence(), "edit-tab-names"},
         {&MainWindow::appearanceAction, "chooseBoardAppearance", u"文字・背景(&C)",
-         u"フォントと背景の変更", QKeySequence(Qt::Key_F3), u"オプション", "board-appearance"},
+         u"フォントと背景の変更", QKeySequence(Qt::Key_F3), "board-appearance"},
         {&MainWindow::helpAction, "showHelp", u"目次(&H)", u"ヘルプ", QKeySequence(Qt::Key_F1),
-         u"ヘルプ", "help"},
+         "help"},
         {&MainWindow::aboutAction, "showAbout", u"バージョン情報(&A)", u"ヘルプ", QKeySequence(),
-         u"ヘルプ", "about"},
+         "about"},
     };
     for (const ActionEntry& entry : entries) {
         auto* action = new QAction(Icons::command(QString::fromLatin1(entry.icon)),
@@ -158,7 +157,6 @@ void MainWindow::createActions()
         action->setStatusTip(hint);
         action->setToolTip(hint);
         action->setShortcut(entry.shortcut);
-        action->setProperty("category", QString::fromUtf16(entry.category));
         this->*entry.member = action;
         addAction(action); // shortcuts work whichever control has the focus
     }

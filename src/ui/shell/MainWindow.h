@@ -4,7 +4,7 @@
 #include "core/shell/WindowPlacement.h"
 #include "core/workbook/Document.h"
 #include "ui/nomination/NominationCommand.h"
-#include "ui/shell/Dialogs.h"
+#include "ui/widgets/Dialogs.h"
 
 #include <QMainWindow>
 #include <QMargins>

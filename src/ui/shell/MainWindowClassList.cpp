@@ -2,8 +2,8 @@
 // spreadsheet.
 #include "ui/shell/MainWindow.h"
 
-#include "core/shell/Paths.h"
 #include "core/system/AtomicFile.h"
+#include "core/system/Paths.h"
 #include "core/workbook/ClassListFile.h"
 #include "ui/editing/EditHistory.h"
 #include "ui/widgets/Icons.h"

@@ -2,13 +2,12 @@
 // and close around them; the frame's own behaviour.
 #include "ui/shell/MainWindow.h"
 
+#include "core/settings/RosterPrefetch.h"
 #include "core/settings/SettingsFile.h"
-#include "core/shell/Paths.h"
-#include "core/shell/RosterPrefetch.h"
 #include "core/shell/WindowPlacement.h"
+#include "core/system/Paths.h"
 #include "ui/editing/EditHistory.h"
 #include "ui/history/ClassRecord.h"
-#include "ui/widgets/Beep.h"
 #include "ui/workbook/PageView.h"
 
 #include <QCloseEvent>
@@ -38,12 +37,12 @@ bool MainWindow::tellRead(const DataFile::ReadResult& result, const QString& fil
                          MessageBoxes::Placement::ScreenCentre);
         return false;
     case DataFile::ReadResult::Outcome::Failed:
-        Beep::play();
+        dialogs->beep();
         dialogs->message(DataFile::failureMessage(fileName, result.stage),
                          MessageBoxes::Placement::ScreenCentre);
         return false;
     case DataFile::ReadResult::Outcome::TooLarge:
-        Beep::play();
+        dialogs->beep();
         dialogs->message(DataFile::tooLargeMessage(fileName),
                          MessageBoxes::Placement::ScreenCentre);
         return false;

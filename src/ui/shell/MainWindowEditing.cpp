@@ -23,7 +23,6 @@ void MainWindow::createUndoActions()
     redoAction->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     for (QAction* action : {undoAction, redoAction}) {
-        action->setProperty("category", QStringLiteral("編集"));
         action->setEnabled(false);
         addAction(action); // shortcuts work whichever control has the focus
     }

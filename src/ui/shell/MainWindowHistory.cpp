@@ -64,7 +64,6 @@ void MainWindow::createHistoryActions()
         QStringLiteral("表示中のページの生徒ごとの確率と、呼ばれた回数のグラフ"));
     for (QAction* action : {historyAction, chanceChartAction}) {
         action->setToolTip(action->statusTip());
-        action->setProperty("category", QStringLiteral("表"));
         addAction(action);
     }
     connect(historyAction, &QAction::triggered, this, &MainWindow::showHistory);

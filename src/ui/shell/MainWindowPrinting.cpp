@@ -173,6 +173,6 @@ void MainWindow::showHelp()
 
 void MainWindow::showAbout()
 {
-    AboutBox box(this);
+    AboutBox box(*dialogs, this);
     dialogs->runAboutBox(box);
 }

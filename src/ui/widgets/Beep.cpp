@@ -13,8 +13,6 @@ namespace Beep {
 
 namespace {
 
-Hook currentHook = nullptr;
-
 // alsa-lib writes a dozen lines to the terminal for every sound it cannot open where there is
 // no sound device; the program prints nothing.
 void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
@@ -118,16 +116,7 @@ private:
 
 void play()
 {
-    if (currentHook) {
-        currentHook();
-        return;
-    }
     BellPlayer::instance().request();
-}
-
-void setHook(Hook hook)
-{
-    currentHook = hook;
 }
 
 } // namespace Beep

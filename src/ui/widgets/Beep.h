@@ -6,8 +6,4 @@ namespace Beep {
 
 void play();
 
-// Tests count beeps instead of hearing them.
-using Hook = void (*)();
-void setHook(Hook hook);
-
 } // namespace Beep

@@ -120,7 +120,6 @@ public:
     bool alwaysShowEditor() const { return alwaysShowEditorOn; }
     void setAlwaysShowEditor(bool on); // on opens the editor at once while editing is enabled
     // Whether the current cell is also drawn in the selection colour while the grid has the focus.
-    bool drawFocusSelected() const { return drawFocusSelectedOn; }
     void setDrawFocusSelected(bool on);
     // Tab and Shift+Tab move to the next and previous cell with setTabKeyNavigation(true),
     // wrapping to the first non-fixed cell of the next row.

@@ -5,7 +5,7 @@
 #include "core/system/AppError.h"
 #include "core/text/Conversions.h"
 #include "core/text/NumberFormat.h"
-#include "ui/shell/Dialogs.h"
+#include "ui/widgets/Dialogs.h"
 #include "ui/widgets/StringGrid.h"
 #include "ui/widgets/TabStrip.h"
 

@@ -1,24 +1,31 @@
 #pragma once
 
 #include "core/editing/NumberingRules.h"
+#include "core/settings/BoardFont.h"
 #include "core/workbook/ClassListFile.h"
 #include "core/workbook/Workbook.h"
 #include "ui/widgets/MessageBoxes.h"
 
+#include <QColor>
+#include <QDeadlineTimer>
 #include <QPoint>
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QPrinter;
+class QUrl;
 class QWidget;
 class AboutBox;
 class BoardWindow;
 
-// The modal dialogs and boxes that the main window and its parts open. The desktop's are the
-// real ones; tests hand the window a scripted double, so that nothing waits for a click.
+// The modal dialogs and boxes that the main window and its parts open, and everything else that
+// reaches out of the program or waits on the teacher: the beep, the desktop's web browser and
+// mail client, and the board's pauses. The desktop's are the real ones; tests hand the window a
+// scripted double, so that nothing waits for a click, sounds or leaves the program.
 class Dialogs
 {
 public:
@@ -73,35 +80,20 @@ public:
     message(const QString& text,
             MessageBoxes::Placement placement = MessageBoxes::Placement::OverParent) = 0;
     virtual void error(const QString& message) = 0;
-};
 
-// The real dialogs, over the given window.
-class DesktopDialogs : public Dialogs
-{
-public:
-    explicit DesktopDialogs(QWidget* window) : window(window) {}
+    // The desktop's message sound.
+    virtual void beep() = 0;
+    // Hands a web page or a new mail message to the desktop: true when the desktop took it.
+    virtual bool openOnDesktop(const QUrl& url) = 0;
 
-    QString saveFileName(const QString& folder, const QString& proposedName) override;
-    QString openFileName(const QString& folder) override;
-    QString openClassListName(const QString& folder) override;
-    QString saveClassListName(const QString& folder, const QString& proposedName) override;
-    bool confirmClassList(const ClassListFile::Import& import, const PageHeaders& headings,
-                          const QString& fileName) override;
-    Answer askOverwrite(const QString& fileName) override;
-    Answer askSaveUntitled(const QString& fileName) override;
-    ChangedFileAnswer askChangedOnDisk(const QString& fileName) override;
-    bool confirm(const QString& question) override;
-    bool editTabNames(QList<NamedPage>& pages, const PageListCheck& check) override;
-    void runBoard(BoardWindow& board) override;
-    bool askNumberRuns(const QPoint& topLeft, bool& continuous,
-                       NumberingRules::NumberRuns& runs) override;
-    void setUpPrinter(QPrinter& printer) override;
-    void runPrintPreview(QPrinter& printer,
-                         const std::function<void(QPrinter& target)>& paint) override;
-    void runAboutBox(AboutBox& box) override;
-    void message(const QString& text, MessageBoxes::Placement placement) override;
-    void error(const QString& message) override;
+    // The colour dialog and the board's font dialog over parent, opening on initial: the choice,
+    // or nothing when cancelled.
+    virtual std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) = 0;
+    virtual std::optional<BoardFont> chooseFont(QWidget* parent,
+                                                      const BoardFont& initial) = 0;
 
-private:
-    QWidget* window;
+    // The board's pause of ms milliseconds, over at `ends` at the latest (a roulette step ends
+    // when the steps so far add up, whatever painting took): painting and timers run, the
+    // teacher's input waits.
+    virtual void pauseHoldingInput(int ms, const QDeadlineTimer& ends) = 0;
 };

@@ -2,9 +2,9 @@
 
 #include "core/workbook/DataFile.h"
 
-// Pieces of the data file's reader and writer that the program does not call from outside, for
-// the tests, the fuzzers and the benchmarks: they hold the reader's quick route to its general
-// rule, and the written bytes without a file.
+// Pieces of the data file's reader and writer that the program does not call from outside the
+// reader and writer themselves. The tests, the fuzzers and the benchmarks include them too: they
+// hold the reader's quick route to its general rule, and the written bytes without a file.
 namespace DataFile {
 
 // Splits a line as comma text, with double quotes around fields that hold blanks or commas.

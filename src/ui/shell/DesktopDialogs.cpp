@@ -1,17 +1,24 @@
-#include "ui/shell/Dialogs.h"
+#include "ui/shell/DesktopDialogs.h"
 
 #include "ui/editing/NumberingDialog.h"
 #include "ui/nomination/BoardWindow.h"
+#include "ui/settings/BoardAppearanceDialog.h"
 #include "ui/settings/TabNamesDialog.h"
 #include "ui/shell/AboutBox.h"
 #include "ui/shell/DataFileDialog.h"
+#include "ui/widgets/Beep.h"
 #include "ui/workbook/ClassListPreview.h"
 
+#include <QColorDialog>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
+#include <QUrl>
 
 namespace {
 
@@ -187,4 +194,47 @@ void DesktopDialogs::message(const QString& text, MessageBoxes::Placement placem
 void DesktopDialogs::error(const QString& message)
 {
     MessageBoxes::showError(window, message);
+}
+
+void DesktopDialogs::beep()
+{
+    Beep::play();
+}
+
+bool DesktopDialogs::openOnDesktop(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+std::optional<QColor> DesktopDialogs::chooseColor(QWidget* parent, const QColor& initial)
+{
+    const QColor chosen = QColorDialog::getColor(initial, parent, QStringLiteral("色の設定"));
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen;
+}
+
+std::optional<BoardFont> DesktopDialogs::chooseFont(QWidget* parent,
+                                                          const BoardFont& initial)
+{
+    BoardFontDialog dialog(*this, initial, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.selectedFont();
+}
+
+void DesktopDialogs::pauseHoldingInput(int, const QDeadlineTimer& ends)
+{
+    holdInputUntil(ends);
+}
+
+void DesktopDialogs::holdInputUntil(const QDeadlineTimer& ends)
+{
+    QEventLoop loop;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(int(ends.remainingTime()));
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }

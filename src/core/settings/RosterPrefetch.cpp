@@ -1,4 +1,4 @@
-#include "core/shell/RosterPrefetch.h"
+#include "core/settings/RosterPrefetch.h"
 
 #include "core/settings/SettingsFile.h"
 

@@ -6,7 +6,7 @@
 // separator, and every routine looks at characters, never at encoded bytes.
 
 // The path with "/" appended unless it already ends in one; an empty path gives "/".
-QString AddPathDelimiter(const QString& path);
+QString withTrailingSlash(const QString& path);
 
 // The file name: everything after the last "/" (the whole path when there is none).
 QString fileNamePart(const QString& path);

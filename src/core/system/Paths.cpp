@@ -1,10 +1,10 @@
-#include "core/shell/Paths.h"
+#include "core/system/Paths.h"
 
 namespace {
 constexpr QChar pathDelimiter = u'/';
 }
 
-QString AddPathDelimiter(const QString& path)
+QString withTrailingSlash(const QString& path)
 {
     if (path.endsWith(pathDelimiter))
         return path;

@@ -1,0 +1,55 @@
+# Fails when an include runs back up between the folders of a layer, or from the core into the
+# ui. Run as: cmake -DSOURCE_DIR=<src> -P include_order.cmake
+#
+# Each layer's folders, from the bottom up: a file may include its own folder and the folders
+# listed before it, never one listed after it. The ui builds on the whole core.
+set(CORE_ORDER system text workbook nomination editing printing history settings shell)
+set(UI_ORDER widgets settings printing workbook editing history nomination shell)
+
+if(NOT SOURCE_DIR)
+    message(FATAL_ERROR "SOURCE_DIR is not set")
+endif()
+
+set(faults 0)
+foreach(layer core ui)
+    string(TOUPPER "${layer}_ORDER" order_name)
+    set(order ${${order_name}})
+    file(GLOB folders LIST_DIRECTORIES true RELATIVE ${SOURCE_DIR}/${layer} ${SOURCE_DIR}/${layer}/*)
+    foreach(folder ${folders})
+        if(IS_DIRECTORY ${SOURCE_DIR}/${layer}/${folder})
+            list(FIND order ${folder} rank)
+            if(rank EQUAL -1)
+                message(SEND_ERROR "${layer}/${folder} has no place in the folder order")
+                math(EXPR faults "${faults} + 1")
+            endif()
+        endif()
+    endforeach()
+
+    file(GLOB_RECURSE sources ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.cpp)
+    foreach(source ${sources})
+        file(RELATIVE_PATH relative ${SOURCE_DIR}/${layer} ${source})
+        string(REGEX REPLACE "/.*" "" folder ${relative})
+        list(FIND order ${folder} rank)
+        file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"(core|ui)/[^/\"]+/")
+        foreach(line ${includes})
+            string(REGEX MATCH "\"(core|ui)/([^/\"]+)/" match "${line}")
+            set(target_layer ${CMAKE_MATCH_1})
+            set(target_folder ${CMAKE_MATCH_2})
+            if(target_layer STREQUAL layer)
+                list(FIND order ${target_folder} target_rank)
+                if(target_rank GREATER rank OR target_rank EQUAL -1)
+                    message(SEND_ERROR "${layer}/${relative} includes ${layer}/${target_folder}, "
+                                       "which builds on ${layer}/${folder}")
+                    math(EXPR faults "${faults} + 1")
+                endif()
+            elseif(layer STREQUAL "core")
+                message(SEND_ERROR "core/${relative} includes the ui")
+                math(EXPR faults "${faults} + 1")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+
+if(faults GREATER 0)
+    message(FATAL_ERROR "${faults} include(s) run back up")
+endif()
