@@ -146,20 +146,21 @@ void teacherEdits(benchmark::State& state)
 }
 
 using PageTexts = QList<QStringList>;
+using WorkbookTexts = QList<PageTexts>;
 
 // One cell's edit, as little as undo needs of it.
 class CellEdit : public QUndoCommand
 {
 public:
-    CellEdit(PageTexts& cells, int page, int row, int col, QString oldText, QString newText)
-        : cells(cells), page(page), row(row), col(col), oldText(std::move(oldText)),
+    CellEdit(WorkbookTexts& pages, int page, int row, int col, QString oldText, QString newText)
+        : pages(pages), page(page), row(row), col(col), oldText(std::move(oldText)),
           newText(std::move(newText))
     {}
-    void undo() override { cells[row][col] = oldText; }
-    void redo() override { cells[row][col] = newText; }
+    void undo() override { pages[page][row][col] = oldText; }
+    void redo() override { pages[page][row][col] = newText; }
 
 private:
-    PageTexts& cells;
+    WorkbookTexts& pages;
     int page;
     int row;
     int col;
@@ -184,14 +185,15 @@ PageTexts openedPage()
 void perCellCommands(benchmark::State& state)
 {
     for (auto _ : state) {
-        PageTexts cells = openedPage();
+        WorkbookTexts pages{openedPage()};
+        const PageTexts& cells = pages[0];
         const qint64 before = heapInUse();
         auto steps = std::make_unique<QUndoStack>();
         for (int round = 0; round < rounds; ++round) {
             for (int k = 1; k <= ValueCount; ++k) {
                 for (int row = 1; row <= RosterWindow::students; ++row) {
                     const int col = valueColumn(k);
-                    steps->push(new CellEdit(cells, 0, row, col, cells[row][col], typedIn(round)));
+                    steps->push(new CellEdit(pages, 0, row, col, cells[row][col], typedIn(round)));
                 }
             }
         }
