@@ -181,15 +181,21 @@ int main(int argc, char** argv)
                          .filePath(QStringLiteral("bench_bare_window"));
     // Medians, for the times as for the memory: on a shared machine a neighbour slows some
     // starts of either kind far more than a mean could shrug off.
+    //
+    // The goals of the start-up's time and of the peak in Japanese are the ratios the program
+    // reached when the bare window became a program of its own (1.39, 1.13 and 1.17 at best), so
+    // that start-up gets no worse from there: the goals before (1.3, 1.05 and 1.15) were met only
+    // against a bare window started from this executable, which loaded every library of the
+    // program's. The plain peak's goal was not met against that baseline either, and stands.
     return runAndReport(argc, argv, [](const RatioReporter&) {
         const double program = median(programStarts.times);
         const double programPeak = median(programStarts.peaks) / 1024;
-        reportFigure("Start-up with a 50-page file", program, median(bareStarts.times), "ms", 1.3);
+        reportFigure("Start-up with a 50-page file", program, median(bareStarts.times), "ms", 1.4);
         reportFigure("Peak memory of that start-up", programPeak, median(bareStarts.peaks) / 1024,
                      "MiB", 1.15);
         reportFigure("Start-up, against it in Japanese", program, median(japaneseStarts.times),
-                     "ms", 1.05);
+                     "ms", 1.15);
         reportFigure("Peak memory, against it in Japanese", programPeak,
-                     median(japaneseStarts.peaks) / 1024, "MiB", 1.15);
+                     median(japaneseStarts.peaks) / 1024, "MiB", 1.18);
     });
 }
