@@ -183,10 +183,11 @@ int main(int argc, char** argv)
     // starts of either kind far more than a mean could shrug off.
     //
     // The goals of the start-up's time and of the peak in Japanese are the ratios the program
-    // reached when the bare window became a program of its own (1.39, 1.13 and 1.17 at best), so
-    // that start-up gets no worse from there: the goals before (1.3, 1.05 and 1.15) were met only
-    // against a bare window started from this executable, which loaded every library of the
-    // program's. The plain peak's goal was not met against that baseline either, and stands.
+    // reached when the bare window became a program of its own (at best 1.39, 1.13 and 1.17 over a
+    // dozen runs on a loaded machine, one run of 0.98 in Japanese aside), so that start-up gets no
+    // worse from there: the goals before (1.3, 1.05 and 1.15) were met only against a bare window
+    // started from this executable, which loaded every library of the program's. The plain peak's
+    // goal was not met against that baseline either, and stands.
     return runAndReport(argc, argv, [](const RatioReporter&) {
         const double program = median(programStarts.times);
         const double programPeak = median(programStarts.peaks) / 1024;
