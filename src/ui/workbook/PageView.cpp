@@ -386,17 +386,15 @@ QList<QStringList> PageView::shownCells() const
 }
 
 // The totals come back as they were, not worked out again: what was on screen returns exactly.
-void PageView::restoreShownCells(const QList<QStringList>& cells)
+void PageView::restoreShownCells(const std::function<void(const CellChanges::CellWriter&)>& restore)
 {
     StringGrid& shown = visibleGrid();
     shown.closeEditor();
     const QScopedValueRollback filling(fillingGrids, true);
-    const int rows = std::min(int(cells.size()), shown.rowCount());
-    for (int row = 0; row < rows; ++row) {
-        const int cols = std::min(int(cells[row].size()), shown.colCount());
-        for (int col = 0; col < cols; ++col)
-            shown.setCell(col, row, cells[row][col]);
-    }
+    restore([&shown](int col, int row, const QString& text) {
+        if (col < shown.colCount() && row < shown.rowCount())
+            shown.setCell(col, row, text);
+    });
 }
 
 void PageView::finishTyping()
