@@ -253,11 +253,15 @@ std::optional<RosterTableModel::UnconvertedCell> RosterTableModel::unconvertedCe
 
 QString RosterTableModel::placeOfCell(QPoint cell) const
 {
-    const QString heading = workbook.headers[rosterPage][cell.x()];
+    return placeOfCell(workbook.tabNames.value(rosterPage), workbook.headers[rosterPage][cell.x()],
+                       cell);
+}
+
+QString RosterTableModel::placeOfCell(const QString& pageName, const QString& heading, QPoint cell)
+{
     const QString column = heading.isEmpty() ? QString() : QStringLiteral("「%1」").arg(heading);
     return QStringLiteral("\n「%1」の %2 行目、%3(%4 列目)")
-        .arg(workbook.tabNames.value(rosterPage), QString::number(cell.y()), column,
-             QString::number(cell.x() + 1));
+        .arg(pageName, QString::number(cell.y()), column, QString::number(cell.x() + 1));
 }
 
 void RosterTableModel::announceRow(int row, int firstCol, int lastCol)

@@ -56,6 +56,8 @@ public:
     // Where a cell lies, for a message: the page, the row and the column's heading, on a line of
     // its own, ending in ")" so that the error box adds no full stop.
     QString placeOfCell(QPoint cell) const;
+    // The same for a cell of the page named pageName under the given heading.
+    static QString placeOfCell(const QString& pageName, const QString& heading, QPoint cell);
 
 private:
     Student& student(int row) { return workbook.students[rosterPage][row - FirstStudentRow]; }

@@ -5,6 +5,7 @@
 #include "core/system/AppError.h"
 #include "core/text/Conversions.h"
 #include "core/text/NumberFormat.h"
+#include "core/workbook/RosterTableModel.h"
 #include "ui/shell/Dialogs.h"
 #include "ui/widgets/StringGrid.h"
 #include "ui/widgets/TabStrip.h"
@@ -124,11 +125,8 @@ QString PageView::placeOfCell(QPoint cell) const
 {
     if (cell.y() < 0 || shownPage < 0)
         return {};
-    const QString heading = rosterGrid->cell(cell.x(), 0);
-    const QString column = heading.isEmpty() ? QString() : QStringLiteral("「%1」").arg(heading);
-    return QStringLiteral("\n「%1」の %2 行目、%3(%4 列目)")
-        .arg(workbook.tabNames.value(shownPage), QString::number(cell.y()), column,
-             QString::number(cell.x() + 1));
+    return RosterTableModel::placeOfCell(workbook.tabNames.value(shownPage),
+                                         rosterGrid->cell(cell.x(), 0), cell);
 }
 
 // Makes a cell current where the teacher can mend it: a number or name cell is only editable
