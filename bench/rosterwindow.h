@@ -6,7 +6,7 @@
 
 #include "core/settings/SettingsFile.h"
 #include "core/workbook/DataFile.h"
-#include "ui/shell/Dialogs.h"
+#include "ui/shell/DesktopDialogs.h"
 #include "ui/shell/MainWindow.h"
 
 #include <QApplication>

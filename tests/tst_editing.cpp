@@ -11,6 +11,10 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUndoCommand>
+#include <QUndoStack>
+
+#include <malloc.h>
 
 namespace {
 
@@ -68,6 +72,30 @@ QList<qint32> ticketsDrawn(const Nomination::TicketList& tickets)
     return QList<qint32>(std::next(tickets.begin()), tickets.end());
 }
 
+// The bytes the heap holds for the program now.
+qint64 heapInUse()
+{
+    return qint64(mallinfo2().uordblks);
+}
+
+// The least an undo step of one cell can keep: its page, the cell, and its text before and after.
+class OneCellStep : public QUndoCommand
+{
+public:
+    OneCellStep(int page, QPoint cell, QString before, QString after)
+        : QUndoCommand(QStringLiteral("削除")), page(page), cell(cell), before(std::move(before)),
+          after(std::move(after))
+    {}
+    void undo() override {}
+    void redo() override {}
+
+private:
+    int page;
+    QPoint cell;
+    QString before;
+    QString after;
+};
+
 } // namespace
 
 // The editing commands in the main window: the clipboard on the grid on screen, the released
@@ -102,6 +130,7 @@ private slots:
     void undoBringsTheStepsPageBack();
     void undoWhileTypingTakesBackTheTyping();
     void anotherDocumentCannotBeUndone();
+    void oneCellStepsKeepOneCellEach();
 };
 
 // The window's shortcuts reach the commands also from a cell editor, and act on whole cells.
@@ -869,6 +898,44 @@ void TestEditing::anotherDocumentCannotBeUndone()
     window.action("newDocument").trigger();
     QVERIFY(!window.action("undo").isEnabled());
     QVERIFY(!window.action("redo").isEnabled());
+}
+
+// A thousand one-cell edits take about what a thousand steps of one cell's texts take, not a
+// copy of the page per edit.
+void TestEditing::oneCellStepsKeepOneCellEach()
+{
+    constexpr int edits = 1000;
+    Window window({QStringLiteral("1組")});
+    StringGrid& grid = window.grid();
+    const auto cellOfEdit = [](int edit) {
+        return QPoint(3 + edit % 10, 1 + edit / 10 % 50);
+    };
+
+    const qint64 bareBefore = heapInUse();
+    {
+        QUndoStack bare;
+        for (int edit = 0; edit < edits; ++edit) {
+            const QString text = QString::number(edit);
+            bare.push(new OneCellStep(0, cellOfEdit(edit), text, QString()));
+        }
+        const qint64 bareGrowth = heapInUse() - bareBefore;
+
+        const qint64 before = heapInUse();
+        for (int edit = 0; edit < edits; ++edit) {
+            const QPoint cell = cellOfEdit(edit);
+            grid.setCell(cell.x(), cell.y(), QString::number(edit));
+            grid.setSelection(QRect(cell, cell));
+            window.main.deleteCells();
+        }
+        const qint64 growth = heapInUse() - before;
+        QVERIFY2(growth <= 2 * bareGrowth,
+                 qPrintable(QStringLiteral("%1 bytes for the steps, %2 for the bare ones")
+                                .arg(growth)
+                                .arg(bareGrowth)));
+    }
+    window.action("undo").trigger();
+    const QPoint last = cellOfEdit(edits - 1);
+    QCOMPARE(grid.cell(last.x(), last.y()), QString::number(edits - 1));
 }
 
 QTEST_MAIN(TestEditing)

@@ -1,6 +1,48 @@
 #include "core/workbook/Workbook.h"
 
+#include "core/text/Conversions.h"
+#include "core/text/NumberFormat.h"
+
 #include <algorithm>
+#include <cmath>
+
+float Student::computedTotal() const
+{
+    float sum = 0.0f;
+    for (int k = 1; k <= ValueCount; ++k) {
+        if (values[k] >= 0)
+            sum = static_cast<float>(static_cast<long double>(values[k]) *
+                                         static_cast<long double>(weights[k]) +
+                                     static_cast<long double>(sum));
+    }
+    return sum == 0.0f ? 1.0f : sum;
+}
+
+void Student::recalculateTotal()
+{
+    total = hasNumberAndName() ? shownTotal(computedTotal()) : -1.0f;
+}
+
+qint32 Student::valueFromText(const QString& text)
+{
+    if (const auto decimal = Conversions::tryStrToFloat(text)) {
+        const long double truncated = std::trunc(*decimal);
+        if (truncated >= -2147483648.0L && truncated <= 2147483647.0L)
+            return static_cast<qint32>(truncated);
+    }
+    return NoNumber;
+}
+
+float Student::weightFromText(const QString& text)
+{
+    return Conversions::tryStrToSingle(text).value_or(0.0f);
+}
+
+float Student::shownTotal(float total)
+{
+    // The grid's three digits always read back as a single: they are no wider than the total.
+    return Conversions::tryStrToSingle(NumberFormat::grid(total)).value_or(total);
+}
 
 PageHeaders Workbook::defaultHeaders()
 {

@@ -21,6 +21,23 @@ struct Student
         weights.fill(1.0f);
     }
 
+    // Only a row with both a number and a name shows a total and takes part in the draw.
+    bool hasNumberAndName() const { return number != NoNumber && !name.isEmpty(); }
+    // value x weight for every value of 0 or more, added in extended precision; a row whose
+    // products come to 0 still holds 1, so that nobody is left out of the draw by accident.
+    float computedTotal() const;
+    // Sets total to the row's own: computedTotal() as the grid shows it (to the digits shown,
+    // which the file keeps and the draw counts), or -1 for a row without a number or a name.
+    void recalculateTotal();
+
+    // A value or weight cell's text as the total reads it while the row is being typed in: a
+    // decimal cut to a whole number (NoNumber when it is no 32-bit number), a weight 0 when it
+    // is no number.
+    static qint32 valueFromText(const QString& text);
+    static float weightFromText(const QString& text);
+    // A total as the grid shows it, read back: what a file written now would hold.
+    static float shownTotal(float total);
+
     friend bool operator==(const Student&, const Student&) = default;
 };
 

@@ -30,23 +30,29 @@ private:
     bool done = false;
 };
 
-// The cells of one page before and after.
+// The cells of one page that a change changed, before and after.
 class PageCellsStep : public PageStep
 {
 public:
-    PageCellsStep(const QString& caption, PageView& pages, int page, QList<QStringList> before,
-                  QList<QStringList> after)
-        : PageStep(caption, page), pages(pages), before(std::move(before)), after(std::move(after))
+    PageCellsStep(const QString& caption, PageView& pages, int page, CellChanges changes)
+        : PageStep(caption, page), pages(pages), changes(std::move(changes))
     {}
 
-    void undo() override { pages.restoreShownCells(before); }
+    void undo() override
+    {
+        pages.restoreShownCells(
+            [this](const CellChanges::CellWriter& write) { changes.writeBefore(write); });
+    }
 
 private:
-    void redoAgain() override { pages.restoreShownCells(after); }
+    void redoAgain() override
+    {
+        pages.restoreShownCells(
+            [this](const CellChanges::CellWriter& write) { changes.writeAfter(write); });
+    }
 
     PageView& pages;
-    const QList<QStringList> before;
-    const QList<QStringList> after;
+    const CellChanges changes;
 };
 
 // A change kept outside the cells (a student's absent mark), taken back and made again by the
@@ -130,11 +136,11 @@ void EditHistory::recordPageChange(const QString& caption, const std::function<v
 {
     pages.finishTyping();
     const int page = pages.currentPage();
-    QList<QStringList> before = pages.shownCells();
+    const QList<QStringList> before = pages.shownCells();
     change();
-    QList<QStringList> after = pages.shownCells();
-    if (after != before)
-        steps.push(new PageCellsStep(caption, pages, page, std::move(before), std::move(after)));
+    CellChanges changes = CellChanges::between(before, pages.shownCells());
+    if (!changes.isEmpty())
+        steps.push(new PageCellsStep(caption, pages, page, std::move(changes)));
 }
 
 void EditHistory::recordPageAction(const QString& caption, std::function<void()> takeBack,
@@ -209,10 +215,10 @@ void EditHistory::typingFinished()
     if (!typing || replaying)
         return;
     typing = false;
-    QList<QStringList> after = pages.shownCells();
-    if (after != beforeTyping)
-        steps.push(new PageCellsStep(QStringLiteral("入力"), pages, typingPage,
-                                     std::move(beforeTyping), std::move(after)));
+    CellChanges changes = CellChanges::between(beforeTyping, pages.shownCells());
+    if (!changes.isEmpty())
+        steps.push(
+            new PageCellsStep(QStringLiteral("入力"), pages, typingPage, std::move(changes)));
     beforeTyping.clear();
     emit canUndoChanged(canUndo());
 }

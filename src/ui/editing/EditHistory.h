@@ -12,9 +12,9 @@ class PageView;
 
 // The teacher's changes to the workbook, one step per command as it was given: a cell typed, a
 // paste, a cut, a delete, a numbering, a class list read in, the tab names confirmed. A step on
-// a page keeps every cell of that page as the teacher saw it before and after; undoing or
-// redoing it brings its page to the screen first and puts those cells back, totals as they
-// were. A step of the whole workbook keeps the workbook before and after.
+// a page keeps the cells of that page it changed, as the teacher saw them before and after;
+// undoing or redoing it brings its page to the screen first and puts those cells back, totals
+// as they were. A step of the whole workbook keeps the workbook before and after.
 class EditHistory : public QObject
 {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "core/system/AppError.h"
 #include "core/text/Conversions.h"
 #include "core/text/NumberFormat.h"
+#include "core/workbook/RosterTableModel.h"
 #include "ui/widgets/Dialogs.h"
 #include "ui/widgets/StringGrid.h"
 #include "ui/widgets/TabStrip.h"
@@ -15,49 +16,21 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
 const QString textNumberHeading = QStringLiteral("番号");
 const QString textColumnHeading = QStringLiteral("表　示　文　字");
 
-// value x weight + sum in extended precision, rounded to single.
-float addProduct(long double value, float weight, float sum)
-{
-    return static_cast<float>(value * static_cast<long double>(weight) +
-                              static_cast<long double>(sum));
-}
-
-// A value cell as the total reads it: a decimal cut to a whole number, or NoNumber when it is
-// no number or no 32-bit one.
-qint32 valueOf(const QString& text)
-{
-    if (const auto decimal = Conversions::tryStrToFloat(text)) {
-        const long double truncated = std::trunc(*decimal);
-        if (truncated >= -2147483648.0L && truncated <= 2147483647.0L)
-            return static_cast<qint32>(truncated);
-    }
-    return NoNumber;
-}
-
-// A weight cell as the total reads it: 0 when it is no number.
-float weightOf(const QString& text)
-{
-    return Conversions::tryStrToSingle(text).value_or(0.0f);
-}
-
-// The total of a row's cells as they stand: value x weight for every value of 0 or more, and
-// 1 when that comes to 0.
+// The total of a row's cells as they stand, read as the total reads a row being typed in.
 float rowSum(const StringGrid& grid, int row)
 {
-    float sum = 0.0f;
+    Student student;
     for (int k = 1; k <= ValueCount; ++k) {
-        const qint32 value = valueOf(grid.cell(valueColumn(k), row));
-        if (value >= 0)
-            sum = addProduct(value, weightOf(grid.cell(weightColumn(k), row)), sum);
+        student.values[k] = Student::valueFromText(grid.cell(valueColumn(k), row));
+        student.weights[k] = Student::weightFromText(grid.cell(weightColumn(k), row));
     }
-    return sum == 0.0f ? 1.0f : sum;
+    return student.computedTotal();
 }
 
 bool hasNumberAndName(const StringGrid& grid, int row)
@@ -152,11 +125,8 @@ QString PageView::placeOfCell(QPoint cell) const
 {
     if (cell.y() < 0 || shownPage < 0)
         return {};
-    const QString heading = rosterGrid->cell(cell.x(), 0);
-    const QString column = heading.isEmpty() ? QString() : QStringLiteral("「%1」").arg(heading);
-    return QStringLiteral("\n「%1」の %2 行目、%3(%4 列目)")
-        .arg(workbook.tabNames.value(shownPage), QString::number(cell.y()), column,
-             QString::number(cell.x() + 1));
+    return RosterTableModel::placeOfCell(workbook.tabNames.value(shownPage),
+                                         rosterGrid->cell(cell.x(), 0), cell);
 }
 
 // Makes a cell current where the teacher can mend it: a number or name cell is only editable
@@ -257,13 +227,7 @@ void PageView::copyWorkbookToGrid()
 
 float PageView::storedTotal(int row) const
 {
-    const Student& student = workbook.students[shownPage][row - 1];
-    float sum = 0.0f;
-    for (int k = 1; k <= ValueCount; ++k) {
-        if (student.values[k] > 0)
-            sum = addProduct(student.values[k], student.weights[k], sum);
-    }
-    return sum == 0.0f ? 1.0f : sum;
+    return workbook.students[shownPage][row - 1].computedTotal();
 }
 
 // Recalculates a row from its cells, tidying them as it goes: a value becomes a whole number
@@ -274,8 +238,8 @@ QString PageView::recalculateRow(int gridRow)
     const float sum = rowSum(*grid, gridRow);
     for (int k = 1; k <= ValueCount; ++k) {
         const int col = valueColumn(k);
-        const qint32 value = valueOf(grid->cell(col, gridRow));
-        const float weight = weightOf(grid->cell(col + 1, gridRow));
+        const qint32 value = Student::valueFromText(grid->cell(col, gridRow));
+        const float weight = Student::weightFromText(grid->cell(col + 1, gridRow));
         grid->setCell(col, gridRow, value == NoNumber ? QString() : QString::number(value));
         grid->setCell(col + 1, gridRow, NumberFormat::grid(weight));
     }
@@ -420,17 +384,15 @@ QList<QStringList> PageView::shownCells() const
 }
 
 // The totals come back as they were, not worked out again: what was on screen returns exactly.
-void PageView::restoreShownCells(const QList<QStringList>& cells)
+void PageView::restoreShownCells(const std::function<void(const CellChanges::CellWriter&)>& restore)
 {
     StringGrid& shown = visibleGrid();
     shown.closeEditor();
     const QScopedValueRollback filling(fillingGrids, true);
-    const int rows = std::min(int(cells.size()), shown.rowCount());
-    for (int row = 0; row < rows; ++row) {
-        const int cols = std::min(int(cells[row].size()), shown.colCount());
-        for (int col = 0; col < cols; ++col)
-            shown.setCell(col, row, cells[row][col]);
-    }
+    restore([&shown](int col, int row, const QString& text) {
+        if (col < shown.colCount() && row < shown.rowCount())
+            shown.setCell(col, row, text);
+    });
 }
 
 void PageView::finishTyping()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/editing/CellChanges.h"
 #include "core/workbook/Workbook.h"
 
 #include <QPoint>
@@ -64,10 +65,11 @@ public:
     // which follows); an open editor is closed first.
     void replaceStudentRows(const QList<QStringList>& rows);
 
-    // Every cell of the grid on screen, row by row, as the teacher sees it; and the same put
-    // back on the page shown, totals as they were, an open editor closed first.
+    // Every cell of the grid on screen, row by row, as the teacher sees it.
     QList<QStringList> shownCells() const;
-    void restoreShownCells(const QList<QStringList>& cells);
+    // Puts cells back on the page shown, totals as they were, an open editor closed first:
+    // `restore` is handed what writes one cell; a cell beyond the grid on screen is left alone.
+    void restoreShownCells(const std::function<void(const CellChanges::CellWriter&)>& restore);
     // Closes the editor of the grid on screen, keeping what was typed.
     void finishTyping();
 
