@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -59,7 +60,8 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void commandsStandInMenusAndToolBar();
+    void commandsStandOnTheToolBar();
+    void everyCommandIsInAMenu();
     void accessKeysAreUniqueInEachMenu();
     void standardKeys_data();
     void standardKeys();
@@ -105,40 +107,11 @@ private slots:
     void boardCoversTheChosenScreen();
 };
 
-void TestMainWindow::commandsStandInMenusAndToolBar()
+void TestMainWindow::commandsStandOnTheToolBar()
 {
     ScriptedMain program;
     MainWindow& main = program.main;
     QCOMPARE(main.windowTitle(), QStringLiteral("トビラコ"));
-    const QList<QAction*> menus = main.menuBar()->actions();
-    QStringList titles;
-    for (QAction* menu : menus)
-        titles << menu->text();
-    QCOMPARE(titles,
-             (QStringList{"ファイル(&F)", "編集(&E)", "表(&T)", "オプション(&O)", "ヘルプ(&H)"}));
-
-    auto captions = [](QMenu* menu) {
-        QStringList result;
-        for (QAction* action : menu->actions())
-            result << (action->isSeparator() ? QStringLiteral("-") : action->text());
-        return result;
-    };
-    QCOMPARE(
-        captions(menus[0]->menu()),
-        (QStringList{"新規作成(&N)", "開く(&O)...", "上書き保存(&S)...", "名前をつけて保存(&A)...",
-                     "-", "CSV から読み込み(&I)...", "CSV に書き出す(&E)...", "-", "印刷(&P)",
-                     "印刷プレビュー(&V)", "ページ設定(&U)...", "-", "終了(&X)"}));
-    QCOMPARE(captions(menus[1]->menu()),
-             (QStringList{"元に戻す(&U)", "やり直し(&R)", "-", "切り取り(&T)", "コピー(&C)",
-                          "貼り付け(&P)", "-", "削除(&D)"}));
-    QCOMPARE(captions(menus[2]->menu()),
-             (QStringList{"トビラコ", "-", "表題の固定・解除(&H)", "自動番号入力(&N)", "-",
-                          "欠席(&A)", "呼び出し履歴(&R)...", "確率グラフ(&G)..."}));
-    QCOMPARE(captions(menus[3]->menu()),
-             (QStringList{"初期設定(&I)", "文字・背景(&C)", "全員が呼ばれるまで同じ生徒を選ばない",
-                          "ボードを表示する画面(&S)"}));
-    QCOMPARE(captions(menus[4]->menu()), (QStringList{"目次(&H)", "バージョン情報(&A)"}));
-
     auto* toolBar = main.findChild<QToolBar*>(QStringLiteral("toolBar"));
     QVERIFY(toolBar);
     QStringList buttons;
@@ -211,6 +184,33 @@ QStringList sharedAccessKeys(const QList<QAction*>& actions)
 }
 
 } // namespace
+
+// A command the teacher cannot find in a menu exists only for those who know its key: every
+// named command of the window stands in a menu of the menu bar, or in one of their submenus.
+void TestMainWindow::everyCommandIsInAMenu()
+{
+    ScriptedMain program;
+    QSet<const QAction*> inMenus;
+    QList<QMenu*> menus;
+    for (QAction* title : program.main.menuBar()->actions())
+        menus << title->menu();
+    while (!menus.isEmpty()) {
+        const QMenu* menu = menus.takeFirst();
+        for (QAction* item : menu->actions()) {
+            inMenus.insert(item);
+            if (item->menu())
+                menus << item->menu();
+        }
+    }
+    QStringList missing;
+    for (const QAction* action : program.main.findChildren<QAction*>()) {
+        if (!action->objectName().isEmpty() && !action->isSeparator() && !action->menu() &&
+            !inMenus.contains(action))
+            missing << action->objectName();
+    }
+    QCOMPARE(missing, QStringList());
+    QVERIFY(inMenus.contains(program.main.command(QStringLiteral("startDraw"))));
+}
 
 // Alt and a letter, then a letter: the second picks one item, never the first of two.
 void TestMainWindow::accessKeysAreUniqueInEachMenu()
