@@ -11,10 +11,6 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUndoCommand>
-#include <QUndoStack>
-
-#include <malloc.h>
 
 namespace {
 
@@ -72,30 +68,6 @@ QList<qint32> ticketsDrawn(const Nomination::TicketList& tickets)
     return QList<qint32>(std::next(tickets.begin()), tickets.end());
 }
 
-// The bytes the heap holds for the program now.
-qint64 heapInUse()
-{
-    return qint64(mallinfo2().uordblks);
-}
-
-// The least an undo step of one cell can keep: its page, the cell, and its text before and after.
-class OneCellStep : public QUndoCommand
-{
-public:
-    OneCellStep(int page, QPoint cell, QString before, QString after)
-        : QUndoCommand(QStringLiteral("削除")), page(page), cell(cell), before(std::move(before)),
-          after(std::move(after))
-    {}
-    void undo() override {}
-    void redo() override {}
-
-private:
-    int page;
-    QPoint cell;
-    QString before;
-    QString after;
-};
-
 } // namespace
 
 // The editing commands in the main window: the clipboard on the grid on screen, the released
@@ -130,7 +102,7 @@ private slots:
     void undoBringsTheStepsPageBack();
     void undoWhileTypingTakesBackTheTyping();
     void anotherDocumentCannotBeUndone();
-    void oneCellStepsKeepOneCellEach();
+    void manyOneCellStepsEachComeBack();
 };
 
 // The window's shortcuts reach the commands also from a cell editor, and act on whole cells.
@@ -900,9 +872,10 @@ void TestEditing::anotherDocumentCannotBeUndone()
     QVERIFY(!window.action("redo").isEnabled());
 }
 
-// A thousand one-cell edits take about what a thousand steps of one cell's texts take, not a
-// copy of the page per edit.
-void TestEditing::oneCellStepsKeepOneCellEach()
+// A thousand one-cell steps each keep their own cell: taken back one by one, every cell gets
+// its text back, in the reverse order of the edits. (What they take in memory is measured by the
+// undo benchmark.)
+void TestEditing::manyOneCellStepsEachComeBack()
 {
     constexpr int edits = 1000;
     Window window({QStringLiteral("1組")});
@@ -910,32 +883,19 @@ void TestEditing::oneCellStepsKeepOneCellEach()
     const auto cellOfEdit = [](int edit) {
         return QPoint(3 + edit % 10, 1 + edit / 10 % 50);
     };
-
-    const qint64 bareBefore = heapInUse();
-    {
-        QUndoStack bare;
-        for (int edit = 0; edit < edits; ++edit) {
-            const QString text = QString::number(edit);
-            bare.push(new OneCellStep(0, cellOfEdit(edit), text, QString()));
-        }
-        const qint64 bareGrowth = heapInUse() - bareBefore;
-
-        const qint64 before = heapInUse();
-        for (int edit = 0; edit < edits; ++edit) {
-            const QPoint cell = cellOfEdit(edit);
-            grid.setCell(cell.x(), cell.y(), QString::number(edit));
-            grid.setSelection(QRect(cell, cell));
-            window.main.deleteCells();
-        }
-        const qint64 growth = heapInUse() - before;
-        QVERIFY2(growth <= 2 * bareGrowth,
-                 qPrintable(QStringLiteral("%1 bytes for the steps, %2 for the bare ones")
-                                .arg(growth)
-                                .arg(bareGrowth)));
+    for (int edit = 0; edit < edits; ++edit) {
+        const QPoint cell = cellOfEdit(edit);
+        grid.setCell(cell.x(), cell.y(), QString::number(edit));
+        grid.setSelection(QRect(cell, cell));
+        window.main.deleteCells();
     }
-    window.action("undo").trigger();
-    const QPoint last = cellOfEdit(edits - 1);
-    QCOMPARE(grid.cell(last.x(), last.y()), QString::number(edits - 1));
+    for (int edit = edits - 1; edit >= 0; --edit) {
+        QVERIFY(window.action("undo").isEnabled());
+        window.action("undo").trigger();
+        const QPoint cell = cellOfEdit(edit);
+        QCOMPARE(grid.cell(cell.x(), cell.y()), QString::number(edit));
+    }
+    QVERIFY(!window.action("undo").isEnabled());
 }
 
 QTEST_MAIN(TestEditing)
