@@ -138,7 +138,9 @@ void setCellsInModel(benchmark::State& state, bool withUndo)
     for (auto _ : state) {
         state.PauseTiming();
         auto grid = plainGrid();
-        auto* model = qobject_cast<StringGridModel*>(grid->model());
+        auto* model = new StringGridModel(grid.get());
+        model->resize(cols, pageRows);
+        grid->setModel(model);
         auto stack = std::make_unique<QUndoStack>();
         state.ResumeTiming();
 

@@ -1,4 +1,5 @@
 #include "core/system/AppError.h"
+#include "core/workbook/RosterTableModel.h"
 #include "testsupport.h"
 #include "ui/widgets/StringGrid.h"
 
@@ -8,10 +9,12 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <functional>
+#include <memory>
 
 using GridAction = std::function<void(StringGrid&)>;
 Q_DECLARE_METATYPE(GridAction)
@@ -145,6 +148,24 @@ void makePlainGrid(StringGrid& grid)
     grid.setTabKeyNavigation(true);
 }
 
+// A model of another's as the grid may be given one: 4 columns and 6 rows of "c/r" texts.
+void fillModel(QStandardItemModel& model)
+{
+    model.setColumnCount(4);
+    model.setRowCount(6);
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 6; ++r)
+            model.setItem(r, c, new QStandardItem(QStringLiteral("%1/%2").arg(c).arg(r)));
+}
+
+void showModel(StringGrid& grid, QStandardItemModel& model)
+{
+    grid.setModel(&model);
+    grid.setFixedCols(1);
+    grid.setFixedRows(1);
+    grid.setEditingEnabled(true);
+}
+
 } // namespace
 
 // The grid that stands for the roster and the plain grid: cells, the current cell and its
@@ -200,6 +221,15 @@ private slots:
     void currentCellIsScrolledIntoView();
     void drawsLinesShadeAndFocus();
     void greyedRowsAreLighterAndStruck();
+
+    void editsReachTheModel();
+    void modelChangesShowOnTheGrid();
+    void modelShapeIsFollowed();
+    void cellTheModelDoesNotLetEditRefusesTheEditor_data();
+    void cellTheModelDoesNotLetEditRefusesTheEditor();
+    void fixedCellsStayTheGridsOverAModel();
+    void rosterPageTotalsFollowWhatIsTyped();
+    void destroyedModelGivesWayToTheGridsOwn();
 };
 
 // ---- cells and shape ----
@@ -1181,6 +1211,180 @@ void TestStringGrid::greyedRowsAreLighterAndStruck()
     const QImage plain = grid.viewport()->grab().toImage();
     QCOMPARE(plain.copy(grid.visualRect(grid.model()->index(2, 1))),
              plain.copy(grid.visualRect(grid.model()->index(1, 1))));
+}
+
+// ---- over a model of another's ----
+
+void TestStringGrid::editsReachTheModel()
+{
+    QStandardItemModel model;
+    fillModel(model);
+    Host host;
+    StringGrid& grid = *host.grid;
+    showModel(grid, model);
+    QVERIFY(host.show());
+    QCOMPARE(currentCell(grid), QPoint(1, 1));
+
+    type(QStringLiteral("ab"));
+    QCOMPARE(model.item(1, 1)->text(), QStringLiteral("ab"));
+    press(Qt::Key_Escape);
+    QCOMPARE(model.item(1, 1)->text(), QStringLiteral("1/1"));
+
+    grid.setCell(3, 5, QStringLiteral("set"));
+    QCOMPARE(model.item(5, 3)->text(), QStringLiteral("set"));
+    QCOMPARE(grid.cell(2, 4), QStringLiteral("2/4"));
+}
+
+void TestStringGrid::modelChangesShowOnTheGrid()
+{
+    QStandardItemModel model;
+    fillModel(model);
+    Host host;
+    StringGrid& grid = *host.grid;
+    showModel(grid, model);
+    QVERIFY(host.show());
+
+    model.item(3, 2)->setText(QStringLiteral("changed"));
+    QCOMPARE(grid.cell(2, 3), QStringLiteral("changed"));
+    QCOMPARE(displayed(grid, 2, 3), QStringLiteral("changed"));
+
+    press(Qt::Key_F2);
+    QVERIFY(grid.isEditing());
+    model.item(1, 1)->setText(QStringLiteral("under the editor"));
+    QCOMPARE(editorOf(grid)->text(), QStringLiteral("under the editor"));
+    type(QStringLiteral("!"));
+    QCOMPARE(model.item(1, 1)->text(), QStringLiteral("under the editor!"));
+}
+
+void TestStringGrid::modelShapeIsFollowed()
+{
+    QStandardItemModel model;
+    fillModel(model);
+    StringGrid grid;
+    showModel(grid, model);
+    grid.setRowHeight(2, 33);
+    grid.setColWidth(2, 90);
+    grid.setColumnAlignment(2, Qt::AlignRight);
+
+    model.insertRow(1);
+    model.insertColumn(1);
+    QCOMPARE(grid.rowCount(), 7);
+    QCOMPARE(grid.colCount(), 5);
+    QCOMPARE(grid.rowHeight(1), grid.defaultRowHeight());
+    QCOMPARE(grid.rowHeight(3), 33); // the sizes moved along with their rows and columns
+    QCOMPARE(grid.colWidth(3), 90);
+    QCOMPARE(grid.columnAlignment(3), Qt::AlignRight);
+    QCOMPARE(grid.columnAlignment(1), Qt::AlignLeft);
+    QCOMPARE(grid.cell(3, 3), QStringLiteral("2/2"));
+
+    grid.setRowCount(9); // through the model's own insertRows()
+    QCOMPARE(model.rowCount(), 9);
+    model.setRowCount(1);
+    QCOMPARE(grid.rowCount(), 1);
+    QCOMPARE(grid.fixedRows(), 0); // a title leaves one ordinary row
+    QCOMPARE(grid.fixedCols(), 1);
+    QCOMPARE(currentCell(grid), QPoint(1, 0));
+}
+
+void TestStringGrid::cellTheModelDoesNotLetEditRefusesTheEditor_data()
+{
+    QTest::addColumn<GridAction>("open");
+
+    QTest::newRow("typing") << GridAction([](StringGrid&) { type(QStringLiteral("x")); });
+    QTest::newRow("F2") << GridAction([](StringGrid&) { press(Qt::Key_F2); });
+    QTest::newRow("double-click") << GridAction([](StringGrid& grid) {
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, centreOf(grid, grid.col(), 1));
+    });
+}
+
+void TestStringGrid::cellTheModelDoesNotLetEditRefusesTheEditor()
+{
+    QFETCH(GridAction, open);
+
+    QStandardItemModel model;
+    fillModel(model);
+    model.item(1, 2)->setEditable(false);
+    Host host;
+    StringGrid& grid = *host.grid;
+    showModel(grid, model);
+    QVERIFY(host.show());
+
+    grid.setCol(2);
+    open(grid);
+    QVERIFY(!grid.isEditing());
+    QCOMPARE(model.item(1, 2)->text(), QStringLiteral("2/1"));
+
+    grid.setCol(3); // its neighbour lets the same way in
+    open(grid);
+    QVERIFY(grid.isEditing());
+}
+
+void TestStringGrid::fixedCellsStayTheGridsOverAModel()
+{
+    QStandardItemModel model;
+    fillModel(model);
+    model.item(2, 0)->setText(QString());
+    Host host;
+    StringGrid& grid = *host.grid;
+    showModel(grid, model);
+    grid.setAutoNumbering(true);
+    QVERIFY(host.show());
+
+    const QModelIndex title = grid.model()->index(0, 2);
+    QVERIFY(!(grid.model()->flags(title) & (Qt::ItemIsEditable | Qt::ItemIsSelectable)));
+    QCOMPARE(title.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+             Qt::AlignHCenter);
+    QCOMPARE(grid.model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("2/0"));
+    clickCell(grid, 2, 0);
+    clickCell(grid, 0, 3);
+    QCOMPARE(currentCell(grid), QPoint(1, 1));
+
+    QCOMPARE(displayed(grid, 0, 2), QStringLiteral("2")); // numbered, the model's cell empty
+    QCOMPARE(model.item(2, 0)->text(), QString());
+    QCOMPARE(displayed(grid, 0, 3), QStringLiteral("0/3"));
+}
+
+void TestStringGrid::rosterPageTotalsFollowWhatIsTyped()
+{
+    Workbook workbook;
+    workbook.tabNames = QStringList{QStringLiteral("1組")};
+    workbook.resetTables();
+    Student& first = workbook.students[0][0];
+    first.number = 1;
+    first.name = QStringLiteral("青木");
+    first.values[1] = 10;
+    first.total = 10.0f;
+    RosterTableModel page(workbook, 0);
+    Host host;
+    StringGrid& grid = *host.grid;
+    grid.setModel(&page);
+    grid.setEditingEnabled(true);
+    QVERIFY(host.show());
+    QCOMPARE(grid.cell(TotalColumn, 1), QStringLiteral("10"));
+
+    grid.setSelection(QRect(QPoint(valueColumn(2), 1), QPoint(valueColumn(2), 1)));
+    type(QStringLiteral("5"));
+    QCOMPARE(first.values[2], 5);
+    QCOMPARE(grid.cell(TotalColumn, 1), QStringLiteral("15"));
+    QCOMPARE(displayed(grid, TotalColumn, 1), QStringLiteral("15"));
+}
+
+void TestStringGrid::destroyedModelGivesWayToTheGridsOwn()
+{
+    StringGrid grid;
+    grid.setCell(2, 2, QStringLiteral("own"));
+    auto model = std::make_unique<QStandardItemModel>();
+    fillModel(*model);
+    showModel(grid, *model);
+    QCOMPARE(grid.cellModel(), model.get());
+    QCOMPARE(grid.cell(2, 2), QStringLiteral("2/2"));
+
+    model.reset();
+    QVERIFY(grid.cellModel() != nullptr);
+    QCOMPARE(grid.cell(2, 2), QStringLiteral("own"));
+    QCOMPARE(currentCell(grid), QPoint(1, 1));
+    grid.setCell(3, 3, QStringLiteral("typed"));
+    QCOMPARE(grid.cell(3, 3), QStringLiteral("typed"));
 }
 
 QTEST_MAIN(TestStringGrid)

@@ -5,6 +5,7 @@
 #include "core/system/AppError.h"
 #include "ui/widgets/StringGridEditor.h"
 #include "ui/widgets/StringGridModel.h"
+#include "ui/widgets/StringGridPresentation.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -22,12 +23,13 @@ private:
 };
 
 StringGrid::StringGrid(QWidget* parent)
-    : QTableView(parent), cells(new StringGridModel(this)),
-      editorHost(std::make_unique<EditorHost>(*this)), editor(nullptr),
-      widths(static_cast<std::size_t>(cells->columnCount()), defaultCellWidth),
-      heights(static_cast<std::size_t>(cells->rowCount()), defaultCellHeight),
-      japaneseInput(static_cast<std::size_t>(cells->columnCount()), true)
+    : QTableView(parent), ownCells(new StringGridModel(this)),
+      cells(new StringGridPresentation(this)), editorHost(std::make_unique<EditorHost>(*this)),
+      editor(nullptr), widths(static_cast<std::size_t>(ownCells->columnCount()), defaultCellWidth),
+      heights(static_cast<std::size_t>(ownCells->rowCount()), defaultCellHeight),
+      japaneseInput(static_cast<std::size_t>(ownCells->columnCount()), true)
 {
+    cells->setSourceModel(ownCells);
     for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
         header->hide();
         header->setMinimumSectionSize(0);
@@ -43,9 +45,8 @@ StringGrid::StringGrid(QWidget* parent)
     setAutoScroll(false);
     setSelectionMode(SingleSelection);
     setWordWrap(false);
-    setModel(cells);
-
-    connect(cells, &QAbstractItemModel::dataChanged, this, &StringGrid::cellsChanged);
+    QTableView::setModel(cells);
+    followModel();
     focusTracking = connect(qApp, &QApplication::focusChanged, this,
                             [this](QWidget*, QWidget* now) { trackFocus(now); });
 
@@ -71,14 +72,40 @@ StringGrid::~StringGrid()
     disconnect(focusTracking);
 }
 
+void StringGrid::setModel(QAbstractItemModel* model)
+{
+    QAbstractItemModel* const shown = model ? model : ownCells;
+    if (shown == cellModel())
+        return;
+    closeEditor();
+    disconnect(modelLoss);
+    cells->setSourceModel(shown);
+    if (shown != ownCells)
+        modelLoss = connect(shown, &QObject::destroyed, this, [this] { setModel(nullptr); });
+}
+
+QAbstractItemModel* StringGrid::cellModel() const
+{
+    return cells->sourceModel();
+}
+
 QString StringGrid::cell(int col, int row) const
 {
-    return cells->cell(col, row);
+    checkCol(col);
+    checkRow(row);
+    return cells->text(col, row);
 }
 
 void StringGrid::setCell(int col, int row, const QString& text)
 {
-    cells->setCell(col, row, text);
+    checkCol(col);
+    checkRow(row);
+    writeCell(QPoint(col, row), text);
+}
+
+void StringGrid::writeCell(QPoint cell, const QString& text)
+{
+    cells->setData(cells->index(cell.y(), cell.x()), text, Qt::EditRole);
 }
 
 int StringGrid::colCount() const
@@ -89,13 +116,8 @@ int StringGrid::colCount() const
 void StringGrid::setColCount(int count)
 {
     count = qMax(count, 1);
-    if (count == colCount())
-        return;
-    cells->resize(count, rowCount());
-    widths.resize(static_cast<std::size_t>(count), defaultCellWidth);
-    japaneseInput.resize(static_cast<std::size_t>(count), true);
-    clampCurrentToTable();
-    relayout();
+    if (count != colCount())
+        resizeModel(count, rowCount());
 }
 
 int StringGrid::rowCount() const
@@ -106,13 +128,8 @@ int StringGrid::rowCount() const
 void StringGrid::setRowCount(int count)
 {
     count = qMax(count, 1);
-    if (count == rowCount())
-        return;
-    cells->resize(colCount(), count);
-    heights.resize(static_cast<std::size_t>(count), defaultCellHeight);
-    rowTops.clear();
-    clampCurrentToTable();
-    relayout();
+    if (count != rowCount())
+        resizeModel(colCount(), count);
 }
 
 int StringGrid::fixedCols() const
@@ -224,6 +241,82 @@ void StringGrid::setStrikeColumn(int col)
 {
     struckColumn = col;
     viewport()->update();
+}
+
+void StringGrid::resizeModel(int cols, int rows)
+{
+    QAbstractItemModel* const model = cellModel();
+    const int oldCols = colCount();
+    const int oldRows = rowCount();
+    if (cols < oldCols)
+        model->removeColumns(cols, oldCols - cols);
+    if (rows < oldRows)
+        model->removeRows(rows, oldRows - rows);
+    else if (rows > oldRows)
+        model->insertRows(oldRows, rows - oldRows);
+    if (cols > oldCols)
+        model->insertColumns(oldCols, cols - oldCols);
+}
+
+void StringGrid::followModel()
+{
+    connect(cells, &QAbstractItemModel::dataChanged, this, &StringGrid::cellsChanged);
+    connect(cells, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { rowsArrived(first, last); });
+    connect(cells, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex&, int first, int last) { rowsLeft(first, last); });
+    connect(cells, &QAbstractItemModel::columnsInserted, this,
+            [this](const QModelIndex&, int first, int last) { columnsArrived(first, last); });
+    connect(cells, &QAbstractItemModel::columnsRemoved, this,
+            [this](const QModelIndex&, int first, int last) { columnsLeft(first, last); });
+    connect(cells, &QAbstractItemModel::modelReset, this, &StringGrid::modelReplaced);
+    connect(cells, &QAbstractItemModel::layoutChanged, this, &StringGrid::modelReplaced);
+}
+
+void StringGrid::rowsArrived(int first, int last)
+{
+    heights.insert(heights.begin() + first, static_cast<std::size_t>(last - first + 1),
+                   defaultCellHeight);
+    shapeChanged();
+}
+
+void StringGrid::rowsLeft(int first, int last)
+{
+    heights.erase(heights.begin() + first, heights.begin() + last + 1);
+    shapeChanged();
+}
+
+void StringGrid::columnsArrived(int first, int last)
+{
+    const auto count = static_cast<std::size_t>(last - first + 1);
+    widths.insert(widths.begin() + first, count, defaultCellWidth);
+    japaneseInput.insert(japaneseInput.begin() + first, count, true);
+    shapeChanged();
+}
+
+void StringGrid::columnsLeft(int first, int last)
+{
+    widths.erase(widths.begin() + first, widths.begin() + last + 1);
+    japaneseInput.erase(japaneseInput.begin() + first, japaneseInput.begin() + last + 1);
+    shapeChanged();
+}
+
+void StringGrid::shapeChanged()
+{
+    rowTops.clear();
+    clampCurrentToTable();
+    relayout();
+}
+
+void StringGrid::modelReplaced()
+{
+    // Sizes stay with the columns and rows that are still there; new ones come at the default.
+    widths.resize(static_cast<std::size_t>(colCount()), defaultCellWidth);
+    japaneseInput.resize(static_cast<std::size_t>(colCount()), true);
+    heights.resize(static_cast<std::size_t>(rowCount()), defaultCellHeight);
+    rowTops.clear();
+    resetCurrentToTopLeft();
+    relayout();
 }
 
 void StringGrid::checkCol(int col) const

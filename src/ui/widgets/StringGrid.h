@@ -9,9 +9,19 @@
 
 class StringGridEditor;
 class StringGridModel;
+class StringGridPresentation;
 
-// A grid of text cells, as a view over a StringGridModel. Cells are addressed column first,
-// then row: cell(col, row).
+// A grid of text cells, as a view over a table model. Cells are addressed column first, then
+// row: cell(col, row).
+//
+// Model. Without one of its own, the grid keeps its texts in a StringGridModel of its own. Any
+// other table model can be shown with setModel(): the grid reads a cell's text by its edit
+// role (the display role where there is none) and shows the display role, writes what is typed
+// with setData(), opens the editor only on a cell the model flags as editable, and follows the
+// model's changes, new and removed rows and columns included. The row and column counts are the
+// model's; what the grid adds - fixed cells, alignments, numbering, sizes, greyed rows - stays
+// with the grid whatever it shows. model() is the cells as the grid presents them, over
+// cellModel().
 //
 // Geometry. colWidth() and rowHeight() are the cells' own sizes; grid lines of gridLineWidth()
 // pixels run before the first column and after every column, above the first row and below
@@ -70,9 +80,16 @@ public:
     QString cell(int col, int row) const;
     void setCell(int col, int row, const QString& text);
 
-    // Growing adds empty cells, shrinking drops those beyond; there is always at least one row
-    // and one column, and at least one of them is not fixed (fewer rows or columns reduce the
-    // fixed ones).
+    // Shows the given table model, not owned, in place of the grid's own (nullptr: its own
+    // again); the first non-fixed cell becomes current. A model destroyed while shown gives way
+    // to the grid's own.
+    void setModel(QAbstractItemModel* model) override;
+    QAbstractItemModel* cellModel() const;
+
+    // Growing adds empty cells, shrinking drops those beyond, through the model's insertRows(),
+    // removeRows() and the like (a model that takes none keeps its shape); the grid's own model
+    // always keeps at least one row and one column. At least one row and column is not fixed
+    // (fewer rows or columns reduce the fixed ones).
     int colCount() const;
     void setColCount(int count);
     int rowCount() const;
@@ -196,9 +213,19 @@ private:
     static constexpr int defaultCellWidth = 64;
     static constexpr int defaultCellHeight = 20;
 
-    // StringGrid.cpp: range checks of a column or row index.
+    // StringGrid.cpp: range checks of a column or row index; writing a cell through the model;
+    // keeping the sizes and the current cell in step with the model's shape.
     void checkCol(int col) const;
     void checkRow(int row) const;
+    void writeCell(QPoint cell, const QString& text);
+    void resizeModel(int cols, int rows);
+    void followModel();
+    void rowsArrived(int first, int last);
+    void rowsLeft(int first, int last);
+    void columnsArrived(int first, int last);
+    void columnsLeft(int first, int last);
+    void shapeChanged();
+    void modelReplaced();
 
     // StringGridGeometry.cpp, in the viewport's coordinates unless said otherwise.
     int colLeft(int col) const; // of the unscrolled cell area
@@ -242,6 +269,7 @@ private:
 
     // StringGridEditing.cpp.
     bool openEditor(EditorStart start, const QString& typed = {});
+    bool isEditable(QPoint cell) const;
     void cancelEditing();
     void createEditor();
     void placeEditor();
@@ -255,7 +283,9 @@ private:
     void paintBand(QPainter& painter, const QRect& area, const QRect& dirty, int firstCol,
                    int lastCol, int firstRow, int lastRow) const;
 
-    StringGridModel* cells;
+    StringGridModel* ownCells;
+    StringGridPresentation* cells;
+    QMetaObject::Connection modelLoss;
     std::unique_ptr<EditorHost> editorHost;
     StringGridEditor* editor; // none until the first edit
     std::vector<int> widths;

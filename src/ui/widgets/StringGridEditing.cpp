@@ -3,7 +3,7 @@
 #include "ui/widgets/StringGrid.h"
 
 #include "ui/widgets/StringGridEditor.h"
-#include "ui/widgets/StringGridModel.h"
+#include "ui/widgets/StringGridPresentation.h"
 
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -61,12 +61,12 @@ void StringGrid::inputMethodEvent(QInputMethodEvent* event)
 
 bool StringGrid::openEditor(EditorStart start, const QString& typed)
 {
-    if (!editingOn || !isSelectable(current))
+    if (!editingOn || !isSelectable(current) || !isEditable(current))
         return false;
     if (editedCell == current)
         return true;
     editedCell = current;
-    textBeforeEditing = cells->cell(current.x(), current.y());
+    textBeforeEditing = cells->text(current.x(), current.y());
     emit editingStarted();
     createEditor();
     configureEditorForColumn();
@@ -76,7 +76,7 @@ bool StringGrid::openEditor(EditorStart start, const QString& typed)
     editor->setText(text);
     updatingEditor = false;
     if (text != textBeforeEditing)
-        cells->setCell(current.x(), current.y(), text);
+        writeCell(current, text);
     if (start == EditorStart::SelectAll)
         editor->selectAll();
     else
@@ -107,9 +107,14 @@ void StringGrid::closeEditor()
     emit editingFinished();
 }
 
+bool StringGrid::isEditable(QPoint cell) const
+{
+    return cells->flags(cells->index(cell.y(), cell.x())).testFlag(Qt::ItemIsEditable);
+}
+
 void StringGrid::cancelEditing()
 {
-    cells->setCell(editedCell.x(), editedCell.y(), textBeforeEditing);
+    writeCell(editedCell, textBeforeEditing);
     if (alwaysShowEditorOn)
         editor->selectAll();
     else
@@ -144,7 +149,7 @@ void StringGrid::configureEditorForColumn()
 void StringGrid::editorTextChanged(const QString& text)
 {
     if (!updatingEditor && isEditing())
-        cells->setCell(editedCell.x(), editedCell.y(), text);
+        writeCell(editedCell, text);
 }
 
 void StringGrid::cellsChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight)
@@ -155,7 +160,7 @@ void StringGrid::cellsChanged(const QModelIndex& topLeft, const QModelIndex& bot
         editedCell.x() > bottomRight.column() || editedCell.y() < topLeft.row() ||
         editedCell.y() > bottomRight.row())
         return;
-    const QString text = cells->cell(editedCell.x(), editedCell.y());
+    const QString text = cells->text(editedCell.x(), editedCell.y());
     if (editor->text() == text)
         return;
     updatingEditor = true;

@@ -2,7 +2,7 @@
 
 #include "ui/widgets/StringGrid.h"
 
-#include "ui/widgets/StringGridModel.h"
+#include "ui/widgets/StringGridPresentation.h"
 
 #include <QHeaderView>
 #include <QScrollBar>

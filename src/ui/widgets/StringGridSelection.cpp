@@ -3,7 +3,7 @@
 #include "ui/widgets/StringGrid.h"
 
 #include "core/system/AppError.h"
-#include "ui/widgets/StringGridModel.h"
+#include "ui/widgets/StringGridPresentation.h"
 
 #include <QItemSelectionModel>
 #include <QScrollBar>
@@ -62,8 +62,9 @@ bool StringGrid::isSelectable(QPoint cell) const
 
 QPoint StringGrid::clampedToSelectable(QPoint cell) const
 {
-    return {std::clamp(cell.x(), fixedCols(), colCount() - 1),
-            std::clamp(cell.y(), fixedRows(), rowCount() - 1)};
+    // qBound, unlike std::clamp, has an answer for a model without rows or columns.
+    return {qBound(fixedCols(), cell.x(), colCount() - 1),
+            qBound(fixedRows(), cell.y(), rowCount() - 1)};
 }
 
 void StringGrid::checkSelectable(QPoint cell) const
