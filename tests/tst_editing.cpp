@@ -2,7 +2,10 @@
 
 #include "core/settings/SettingsFile.h"
 #include "core/system/Memory.h"
+#include "ui/editing/EditingCommands.h"
+#include "ui/history/ClassHourCommands.h"
 #include "ui/history/ClassRecord.h"
+#include "ui/shell/DocumentCommands.h"
 #include "ui/widgets/StringGrid.h"
 
 #include <QAction>
@@ -63,7 +66,7 @@ Seen seen(ScriptedMain& window)
     if (!view.storePage())
         return {};
     return {window.book(), view.currentPage(), view.shownCells(),
-            window.main.classRecord().absentRows()};
+            window.main.classHour().record().absentRows()};
 }
 
 // The tickets of a draw, without entry 0, which is never read.
@@ -267,7 +270,7 @@ void TestEditing::readersCopyThePlainGridBack()
     window.action("toggleTitleFixing").trigger();
     window.plain().setCell(0, 1, QStringLiteral("1"));
     window.plain().setCell(1, 1, QStringLiteral("貼った生徒"));
-    window.main.saveAs();
+    window.main.documents().saveAs();
     Workbook saved;
     QCOMPARE(DataFile::read(path, saved).outcome, DataFile::ReadResult::Outcome::Ok);
     QCOMPARE(saved.students[0][0].name, QStringLiteral("貼った生徒"));
@@ -278,7 +281,7 @@ void TestEditing::readersCopyThePlainGridBack()
     window.dialogs.askOverwriteAnswer = [](const QString&) {
         return Dialogs::Answer::Yes;
     };
-    window.main.save();
+    window.main.documents().save();
     QCOMPARE(DataFile::read(path, saved).outcome, DataFile::ReadResult::Outcome::Ok);
     QCOMPARE(saved.students[0][0].name, QStringLiteral("書き換えた生徒"));
 }
@@ -417,7 +420,7 @@ void TestEditing::numberingModeIsRemembered()
         return confirm;
     };
     window.action("fillNumbers").trigger();
-    QVERIFY(window.main.continuousNumbering());
+    QVERIFY(window.main.editing().continuousNumbering());
     confirm = false;
     window.dialogs.numbering = [&](bool& continuous, NumberingRules::NumberRuns&) {
         openedIn << continuous;
@@ -426,7 +429,7 @@ void TestEditing::numberingModeIsRemembered()
     };
     window.action("fillNumbers").trigger();
     QCOMPARE(openedIn, (QList<bool>{false, true}));
-    QVERIFY(window.main.continuousNumbering());
+    QVERIFY(window.main.editing().continuousNumbering());
     window.main.finishClosing();
     QVERIFY(readSettings(dir.filePath("tobirako.ini"), dir.path() + u'/').continuousNumbering);
 }
@@ -523,7 +526,7 @@ void TestEditing::pasteNeedsNoMemoryBeyondThePage()
         text += QStringLiteral("1\r\n");
     setClipboard(text);
     Memory::setProbe([] { return std::optional<qint64>(4096); });
-    window.main.pasteCells();
+    window.main.editing().pasteCells();
     Memory::setProbe(nullptr);
     QCOMPARE(window.grid().rowCount(), 51);
     QCOMPARE(window.grid().cell(3, 50), QStringLiteral("1"));
@@ -634,7 +637,7 @@ void TestEditing::totalsFollowEveryChange()
     window.dialogs.runSaveDialog = [&](const QString&, const QString&) {
         return path;
     };
-    window.main.saveAs();
+    window.main.documents().saveAs();
     Workbook saved;
     QCOMPARE(DataFile::read(path, saved).outcome, DataFile::ReadResult::Outcome::Ok);
     QCOMPARE(saved.students[0][0].total, 1.0f);
@@ -688,7 +691,7 @@ void TestEditing::refusedSaveShowsTheBadCell()
     window.plain().setCell(1, 7, QStringLiteral("生徒G"));
     window.action("toggleTitleFixing").trigger();
     QVERIFY(!window.released());
-    window.main.save();
+    window.main.documents().save();
     QCOMPARE(feedback.events(),
              QStringList{"error: '七' は整数ではありません.\n「1組」の 7 行目、「番号」(1 列目)"});
     QVERIFY(window.released());
@@ -785,7 +788,7 @@ void TestEditing::undoAndRedoEveryKindOfStep()
     } else if (step == "absent") {
         grid.setRow(2);
         window.action("toggleAbsent").trigger();
-        QCOMPARE(window.main.classRecord().absentRows(), QList<int>{2});
+        QCOMPARE(window.main.classHour().record().absentRows(), QList<int>{2});
     } else if (step == "tab names") {
         window.dialogs.confirmTabNames(QStringList{QStringLiteral("2組"), QStringLiteral("3組")});
         window.action("editTabNames").trigger();
@@ -877,7 +880,7 @@ void TestEditing::anotherDocumentCannotBeUndone()
     window.dialogs.runSaveDialog = [&](const QString&, const QString&) {
         return path;
     };
-    window.main.saveAs();
+    window.main.documents().saveAs();
     setClipboard(QStringLiteral("5\r\n"));
     window.action("paste").trigger();
     QVERIFY(window.action("undo").isEnabled());
@@ -925,7 +928,7 @@ void TestEditing::oneCellStepsKeepOneCellEach()
             const QPoint cell = cellOfEdit(edit);
             grid.setCell(cell.x(), cell.y(), QString::number(edit));
             grid.setSelection(QRect(cell, cell));
-            window.main.deleteCells();
+            window.main.editing().deleteCells();
         }
         const qint64 growth = heapInUse() - before;
         QVERIFY2(growth <= 2 * bareGrowth,
