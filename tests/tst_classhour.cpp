@@ -5,8 +5,11 @@
 #include "core/history/RecordTables.h"
 #include "core/nomination/TicketList.h"
 #include "core/system/Paths.h"
+#include "ui/editing/EditingCommands.h"
+#include "ui/history/ClassHourCommands.h"
 #include "ui/history/ClassRecord.h"
 #include "ui/nomination/BoardWindow.h"
+#include "ui/shell/DocumentCommands.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/widgets/StringGrid.h"
 #include "ui/workbook/PageView.h"
@@ -41,7 +44,7 @@ struct ClassHour : ScriptedMain
         // The roulette does not wait.
         dialogs.pause = [](int) {
         };
-        main.recordDatabase().setClock(clock.function());
+        main.classHour().recordDatabase().setClock(clock.function());
         book() = workbookWithPages(pages);
         main.pageView().rebuildTabs();
         main.pageView().showPage(0);
@@ -98,14 +101,15 @@ struct ClassHour : ScriptedMain
     }
     qsizetype callsOfShownPage()
     {
-        return Record::callsTable(main.recordDatabase(), main.shownPageKey(), Record::Period::All)
+        return Record::callsTable(main.classHour().recordDatabase(),
+                                  main.classHour().shownPageKey(), Record::Period::All)
             .rows.size();
     }
     // The document made untitled as start-up finds it: the untitled name in its folder.
     void beUntitled(const QString& documents)
     {
         main.document().setRecordedName(documents + Document::untitledName, documents);
-        main.classRecord().reloadMarks();
+        main.classHour().record().reloadMarks();
     }
 
     QAction& absent() { return *main.command(QStringLiteral("toggleAbsent")); }
@@ -435,7 +439,8 @@ void TestClassHour::dayTurnsOverAfterTheRoulette()
     {
         TestClock otherClock{midnight};
         Record::RecordDatabase otherProgram(databasePath(), otherClock.function());
-        QVERIFY(otherProgram.setAbsentToday(window.main.shownPageKey(), {1, nameOf(1)}, true));
+        QVERIFY(otherProgram.setAbsentToday(window.main.classHour().shownPageKey(), {1, nameOf(1)},
+                                            true));
     }
     int pauses = 0;
     window.dialogs.pause = [&](int) {
@@ -478,9 +483,9 @@ void TestClassHour::callsAreRecordedAndTheLastTakenBack()
     window.dialogs.runSaveDialog = [&](const QString&, const QString&) {
         return rosterFile;
     };
-    window.main.saveAs();
-    QCOMPARE(window.main.shownPageKey().rosterFile, rosterFile);
-    QCOMPARE(window.main.shownPageKey().page, QStringLiteral("1組"));
+    window.main.documents().saveAs();
+    QCOMPARE(window.main.classHour().shownPageKey().rosterFile, rosterFile);
+    QCOMPARE(window.main.classHour().shownPageKey().page, QStringLiteral("1組"));
     const auto callAt = [&](int minute, const QString& shown) {
         const QString time = QStringLiteral("2024-05-01T10:%1:30+09:00").arg(minute);
         return Call{time, rosterFile, QStringLiteral("1組"), shown.toInt(), nameOf(shown.toInt())};
@@ -557,7 +562,7 @@ void TestClassHour::dataFileHoldsNothingOfTheRecord()
     window.dialogs.runSaveDialog = [&](const QString&, const QString&) {
         return rosterFile;
     };
-    window.main.saveAs();
+    window.main.documents().saveAs();
     const QByteArray saved = readFile(rosterFile);
     QVERIFY(!saved.isEmpty());
 
@@ -650,8 +655,9 @@ void TestClassHour::callsWaitForALockAndTheTeacherIsToldEachBoard()
         clock.time = clock.time.addSecs(60);
         board.drawNext();
         const int number = board.shownText().toInt();
-        expected.append({clock.time.toString(Qt::ISODate), window.main.shownPageKey().rosterFile,
-                         QStringLiteral("1組"), number, nameOf(number)});
+        expected.append({clock.time.toString(Qt::ISODate),
+                         window.main.classHour().shownPageKey().rosterFile, QStringLiteral("1組"),
+                         number, nameOf(number)});
     };
     OwnConnection otherProgram(databasePath());
     QVERIFY(otherProgram.exec(QStringLiteral("BEGIN EXCLUSIVE")));
@@ -825,14 +831,18 @@ void TestClassHour::pagesSharingANameKeepTheirOwnRecord()
 {
     ClassHour window(folder->path(), clock, {QStringLiteral("1組"), QStringLiteral("1組")});
     window.toggleAbsent(1);
-    QVERIFY(window.main.recordDatabase().startRound(window.main.shownPageKey()));
+    QVERIFY(window.main.classHour().recordDatabase().startRound(
+        window.main.classHour().shownPageKey()));
     window.showClass(1);
-    QCOMPARE(window.main.shownPageKey().occurrence, 2);
+    QCOMPARE(window.main.classHour().shownPageKey().occurrence, 2);
     QVERIFY(window.grid().greyedRows().isEmpty());
     window.toggleAbsent(2);
     window.drawOne();
     QCOMPARE(window.callsOfShownPage(), 1);
-    QVERIFY(window.main.recordDatabase().calledThisRound(window.main.shownPageKey()).isEmpty());
+    QVERIFY(window.main.classHour()
+                .recordDatabase()
+                .calledThisRound(window.main.classHour().shownPageKey())
+                .isEmpty());
 
     window.turnTo(0);
     QCOMPARE(window.grid().greyedRows(), QList<int>{1});
@@ -853,17 +863,17 @@ void TestClassHour::classAddedAgainStartsAfresh()
     QCOMPARE(window.callsOfShownPage(), 1);
 
     window.dialogs.confirmTabNames({QStringLiteral("1組")});
-    QVERIFY(window.main.editTabNames());
+    QVERIFY(window.main.documents().editTabNames());
     QCOMPARE(window.dialogs.questions.size(), 1); // the students of 2組 go: confirmed
     window.dialogs.confirmTabNames({QStringLiteral("1組"), QStringLiteral("2組")});
-    QVERIFY(window.main.editTabNames());
+    QVERIFY(window.main.documents().editTabNames());
     window.showClass(1);
     QVERIFY(window.grid().greyedRows().isEmpty());
     QCOMPARE(window.callsOfShownPage(), 0);
 
     QVERIFY(window.main.command(QStringLiteral("undo"))->isEnabled());
-    window.main.undo();
-    window.main.undo();
+    window.main.editing().undo();
+    window.main.editing().undo();
     QCOMPARE(window.book().tabNames, (QStringList{"1組", "2組"}));
     QCOMPARE(window.main.pageView().currentPage(), 1);
     QCOMPARE(window.grid().greyedRows(), QList<int>{3});
@@ -891,24 +901,27 @@ void TestClassHour::recordFollowsSaveAs()
         window.dialogs.runSaveDialog = [&](const QString&, const QString&) {
             return documents.filePath(QStringLiteral("前.dat"));
         };
-        window.main.saveAs();
+        window.main.documents().saveAs();
     }
     window.toggleAbsent(2);
-    QVERIFY(window.main.recordDatabase().startRound(window.main.shownPageKey()));
+    QVERIFY(window.main.classHour().recordDatabase().startRound(
+        window.main.classHour().shownPageKey()));
     window.drawOne();
-    const QList<qint32> called =
-        window.main.recordDatabase().calledThisRound(window.main.shownPageKey());
+    const QList<qint32> called = window.main.classHour().recordDatabase().calledThisRound(
+        window.main.classHour().shownPageKey());
     QCOMPARE(called.size(), 1);
 
     const QString saved = documents.filePath(QStringLiteral("後.dat"));
     window.dialogs.runSaveDialog = [&](const QString&, const QString&) {
         return saved;
     };
-    window.main.saveAs();
-    QCOMPARE(window.main.shownPageKey().rosterFile, saved);
+    window.main.documents().saveAs();
+    QCOMPARE(window.main.classHour().shownPageKey().rosterFile, saved);
     QCOMPARE(window.greyedAfterShowingAgain(), QList<int>{2});
     QCOMPARE(window.callsOfShownPage(), 1);
-    QCOMPARE(window.main.recordDatabase().calledThisRound(window.main.shownPageKey()), called);
+    QCOMPARE(window.main.classHour().recordDatabase().calledThisRound(
+                 window.main.classHour().shownPageKey()),
+             called);
     QVERIFY2(messages().isEmpty(), qPrintable(messages().join(u'\n')));
 }
 
@@ -928,7 +941,7 @@ void TestClassHour::untitledDocumentsKeepTheirOwnRecord()
     QVERIFY(other.grid().greyedRows().isEmpty());
 
     window.dialogs.confirmTabNames({QStringLiteral("1組")});
-    window.main.newDocument();
+    window.main.documents().newDocument();
     QVERIFY(window.main.document().isUntitled());
     window.showClass(0);
     QVERIFY(window.grid().greyedRows().isEmpty());
@@ -965,11 +978,11 @@ void TestClassHour::movedRosterTakesOverItsRecord()
     window.dialogs.runSaveDialog = [&](const QString&, const QString&) {
         return before;
     };
-    window.main.saveAs();
+    window.main.documents().saveAs();
     window.toggleAbsent(1);
     if (bothPagesRecorded)
-        QVERIFY(window.main.recordDatabase().setAbsentToday({before, QStringLiteral("2組")},
-                                                            {9, QStringLiteral("江藤")}, true));
+        QVERIFY(window.main.classHour().recordDatabase().setAbsentToday(
+            {before, QStringLiteral("2組")}, {9, QStringLiteral("江藤")}, true));
     QVERIFY(QFile::rename(before, after));
 
     window.dialogs.askOverwriteAnswer = [](const QString&) {
@@ -981,13 +994,13 @@ void TestClassHour::movedRosterTakesOverItsRecord()
     window.dialogs.runOpenDialog = [&](const QString&) {
         return after;
     };
-    window.main.openDocument();
-    QCOMPARE(window.main.shownPageKey().rosterFile, after);
+    window.main.documents().openDocument();
+    QCOMPARE(window.main.classHour().shownPageKey().rosterFile, after);
     QCOMPARE(window.dialogs.questions.size(), asked ? 1 : 0);
     if (asked)
         QVERIFY(window.dialogs.questions.constFirst().contains(before));
     QCOMPARE(window.grid().greyedRows(), taken ? QList<int>{1} : QList<int>());
-    QCOMPARE(window.main.recordDatabase().recordedPages(before).isEmpty(), taken);
+    QCOMPARE(window.main.classHour().recordDatabase().recordedPages(before).isEmpty(), taken);
     QVERIFY2(messages().isEmpty(), qPrintable(messages().join(u'\n')));
 }
 

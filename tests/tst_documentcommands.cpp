@@ -6,6 +6,8 @@
 #include "core/text/ShiftJis.h"
 #include "ui/nomination/BoardWindow.h"
 #include "ui/shell/DataFileDialog.h"
+#include "ui/shell/DocumentCommands.h"
+#include "ui/shell/FramePlacement.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/widgets/StringGrid.h"
 #include "ui/widgets/TabStrip.h"
@@ -146,7 +148,7 @@ void TestDocumentCommands::firstStartAsksForTabNames()
     QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -新規.dat-"));
     QCOMPARE(program.currentPage(), -1);
     QCOMPARE(program.tabs().count(), 3);
-    QVERIFY(program.main.widthFixed());
+    QVERIFY(program.main.placement().widthFixed());
 
     // Cancelled, the program still starts, with the default widths.
     Program cancelled(folder());
@@ -227,7 +229,7 @@ void TestDocumentCommands::startUpTakesTheRosterReadWhileTheWindowIsBuilt()
         QCOMPARE(program.grid().cell(1, 1), QStringLiteral("生徒A"));
         // The read's stamp is the file's: saving asks only the usual question.
         program.grid().setCell(1, 1, QStringLiteral("生徒B"));
-        program.main.save();
+        program.main.documents().save();
         QCOMPARE(program.asked, QStringList{"ask クラス.dat"});
     }
     const QString given = file(QStringLiteral("別.dat"));
@@ -257,8 +259,8 @@ void TestDocumentCommands::closingUntitledOpensTheSaveDialog()
 
     // New and open, asked the same way, are abandoned the same way.
     program.asked.clear();
-    program.main.newDocument();
-    program.main.openDocument();
+    program.main.documents().newDocument();
+    program.main.documents().openDocument();
     QCOMPARE(program.asked,
              (QStringList{"ask to save 新規.dat", saveAs, "ask to save 新規.dat", saveAs}));
     QCOMPARE(program.book().texts[0], QStringLiteral("黒板の文"));
@@ -279,23 +281,23 @@ void TestDocumentCommands::saveOnTitledAlwaysAsks()
     program.tabNames = {"1組"};
     program.main.start();
     program.savePath = file(QStringLiteral("a.dat"));
-    program.main.save(); // untitled: the save dialog, no question
+    program.main.documents().save(); // untitled: the save dialog, no question
     QCOMPARE(program.main.document().fileName(), program.savePath);
     QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -a.dat-"));
     program.asked.clear();
     const QByteArray saved = readFile(program.savePath);
 
-    program.main.save(); // nothing changed, still asked
-    program.main.save();
+    program.main.documents().save(); // nothing changed, still asked
+    program.main.documents().save();
     QCOMPARE(program.asked, (QStringList{"ask a.dat", "ask a.dat"}));
     QCOMPARE(readFile(program.savePath), saved);
 
     // A document saved as 新規.dat in its own folder is untitled again.
     program.savePath = file(QStringLiteral("新規.dat"));
-    program.main.saveAs();
+    program.main.documents().saveAs();
     QVERIFY(program.main.document().isUntitled());
     program.asked.clear();
-    program.main.save();
+    program.main.documents().save();
     QVERIFY(program.asked.first().startsWith(QStringLiteral("save as")));
     QVERIFY(feedback.events().isEmpty());
 }
@@ -306,15 +308,15 @@ void TestDocumentCommands::cancelInTheQuestionKeepsTheDocument()
     program.tabNames = {"1組"};
     program.main.start();
     program.savePath = file(QStringLiteral("a.dat"));
-    program.main.saveAs();
+    program.main.documents().saveAs();
     program.answer = Answer::Cancel;
     program.main.show();
     QVERIFY(!program.main.close());
     QVERIFY(program.main.isVisible());
-    program.main.newDocument();
+    program.main.documents().newDocument();
     QCOMPARE(program.main.document().fileName(), program.savePath);
     program.openPath = file(QStringLiteral("other.dat"));
-    program.main.openDocument();
+    program.main.documents().openDocument();
     QCOMPARE(program.main.document().fileName(), program.savePath);
     QVERIFY(!program.asked.contains(QStringLiteral("open")));
 }
@@ -334,7 +336,7 @@ void TestDocumentCommands::openShowsTheSamePageOrTheTextPage()
     program.grid().setCell(1, 1, QStringLiteral("古い生徒"));
     program.answer = Answer::No; // untitled: not saved
     program.openPath = file(QStringLiteral("small.dat"));
-    program.main.openDocument();
+    program.main.documents().openDocument();
     QCOMPARE(program.currentPage(), -1);
     QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -small.dat-"));
     QCOMPARE(program.main.document().folder(), folder() + u'/');
@@ -359,7 +361,7 @@ void TestDocumentCommands::failedOpenKeepsThePreviousDocument()
 
     program.answer = Answer::No;
     program.openPath = brokenPath;
-    program.main.openDocument();
+    program.main.documents().openDocument();
     QCOMPARE(
         feedback.events(),
         (QStringList{"beep", "message: セル幅の読み込みでエラーを起こしました。\n" + brokenPath +
@@ -372,7 +374,7 @@ void TestDocumentCommands::failedOpenKeepsThePreviousDocument()
 
     feedback.events().clear();
     program.openPath = file(QStringLiteral("nowhere.dat"));
-    program.main.openDocument();
+    program.main.documents().openDocument();
     QCOMPARE(feedback.events(), QStringList{QStringLiteral("message: ") + program.openPath +
                                             QStringLiteral(" が見つかりません。")});
     QCOMPARE(program.main.document().fileName(), before);
@@ -386,7 +388,7 @@ void TestDocumentCommands::failedSaveKeepsFileAndEdits()
     program.tabNames = {"1組"};
     program.main.start();
     program.savePath = file(QStringLiteral("kept.dat"));
-    program.main.save();
+    program.main.documents().save();
     const QByteArray saved = readFile(program.savePath);
     program.main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&program.main));
@@ -406,7 +408,7 @@ void TestDocumentCommands::failedSaveKeepsFileAndEdits()
     // Save as into a failing place keeps the old name and title.
     feedback.events().clear();
     program.savePath = file(QStringLiteral("no/such/folder.dat"));
-    program.main.saveAs();
+    program.main.documents().saveAs();
     QCOMPARE(feedback.events().size(), 1);
     QCOMPARE(program.main.document().fileName(), file(QStringLiteral("kept.dat")));
     QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -kept.dat-"));
@@ -461,7 +463,7 @@ void TestDocumentCommands::failedReadAtStartUpSavesOnlyThroughTheDialog()
         QCOMPARE(program.book().tabNames, QStringList{"A"}); // what could be read is shown
         QCOMPARE(program.currentPage(), 0);
     }
-    program.main.save();
+    program.main.documents().save();
     QCOMPARE(program.asked, QStringList{QStringLiteral("save as half.dat in %1/").arg(folder())});
     program.asked.clear();
     program.answer = Answer::Yes;
@@ -499,7 +501,7 @@ void TestDocumentCommands::saveDialogAsksBeforeReplacing()
     program.dialogs.confirmAnswer = [](const QString&) {
         return false;
     };
-    program.main.save();
+    program.main.documents().save();
     QCOMPARE(program.asked,
              (QStringList{QStringLiteral("save as 新規.dat in %1/").arg(folder()),
                           QStringLiteral("save as 別のクラス.dat in %1/").arg(folder()),
@@ -514,7 +516,7 @@ void TestDocumentCommands::saveDialogAsksBeforeReplacing()
         return true;
     };
     offered = {existing};
-    program.main.saveAs();
+    program.main.documents().saveAs();
     QCOMPARE(program.main.document().fileName(), existing);
     QVERIFY(readFile(existing).startsWith(ShiftJis::encode(QStringLiteral("\"1組\""))));
     QVERIFY(feedback.events().isEmpty());
@@ -537,13 +539,13 @@ void TestDocumentCommands::fileChangedByAnotherCopyIsNotOverwrittenUnasked()
     second.main.start();
 
     first.grid().setCell(3, 1, QStringLiteral("11"));
-    first.main.save();
+    first.main.documents().save();
     QCOMPARE(first.asked, QStringList{"ask クラス.dat"});
     const QByteArray firstSaved = readFile(path);
 
     // The second copy's save is stopped by the question; cancelled, nothing is written.
     second.grid().setCell(3, 1, QStringLiteral("22"));
-    second.main.save();
+    second.main.documents().save();
     QCOMPARE(second.asked, (QStringList{"ask クラス.dat", "changed on disk クラス.dat"}));
     QCOMPARE(readFile(path), firstSaved);
     QCOMPARE(second.grid().cell(3, 1), QStringLiteral("22"));
@@ -556,7 +558,7 @@ void TestDocumentCommands::fileChangedByAnotherCopyIsNotOverwrittenUnasked()
     second.asked.clear();
     second.changedAnswer = Dialogs::ChangedFileAnswer::SaveElsewhere;
     second.savePath = file(QStringLiteral("クラス2.dat"));
-    second.main.save();
+    second.main.documents().save();
     QCOMPARE(second.main.document().fileName(), second.savePath);
     QCOMPARE(readFile(path), firstSaved);
     Workbook elsewhere;
@@ -565,7 +567,7 @@ void TestDocumentCommands::fileChangedByAnotherCopyIsNotOverwrittenUnasked()
 
     // The first copy's own file, unchanged since its save: no question, as with one copy.
     first.asked.clear();
-    first.main.save();
+    first.main.documents().save();
     QCOMPARE(first.asked, QStringList{"ask クラス.dat"});
 
     // A change that keeps the size and the time is still seen; overwriting is the teacher's
@@ -581,7 +583,7 @@ void TestDocumentCommands::fileChangedByAnotherCopyIsNotOverwrittenUnasked()
     }
     first.asked.clear();
     first.changedAnswer = Dialogs::ChangedFileAnswer::Overwrite;
-    first.main.save();
+    first.main.documents().save();
     QCOMPARE(first.asked, (QStringList{"ask クラス.dat", "changed on disk クラス.dat"}));
     QCOMPARE(readFile(path), firstSaved);
     QVERIFY(feedback.events().isEmpty());
@@ -638,12 +640,12 @@ void TestDocumentCommands::teacherAddsAClassAndDrawsAtOnce()
     QVERIFY(program.startShown());
     program.openPath = path;
     program.answer = Answer::No;
-    program.main.openDocument();
+    program.main.documents().openDocument();
     program.clickTab(1);
     QCOMPARE(program.grid().cell(1, 30), QStringLiteral("一組30"));
 
     program.tabNames = {"1年1組", "1年2組"};
-    QVERIFY(program.main.editTabNames());
+    QVERIFY(program.main.documents().editTabNames());
     program.clickTab(2);
     program.main.command("toggleTitleFixing")->trigger();
     StringGrid& plain = *program.main.pageView().plainGrid();
@@ -667,7 +669,7 @@ void TestDocumentCommands::teacherAddsAClassAndDrawsAtOnce()
     QCOMPARE(tickets, 450);
 
     program.answer = Answer::Yes;
-    program.main.save();
+    program.main.documents().save();
     Workbook saved;
     QCOMPARE(DataFile::read(path, saved).outcome, DataFile::ReadResult::Outcome::Ok);
     QCOMPARE(saved.tabNames, (QStringList{"1年1組", "1年2組"}));
@@ -704,11 +706,11 @@ void TestDocumentCommands::newDocumentIsUntitled()
     program.tabNames = {"1組"};
     program.main.start();
     program.savePath = file(QStringLiteral("a.dat"));
-    program.main.save();
+    program.main.documents().save();
     program.asked.clear();
     program.answer = Answer::No;
     program.tabNames.clear(); // the tab-name dialog is cancelled
-    program.main.newDocument();
+    program.main.documents().newDocument();
     QCOMPARE(program.asked, (QStringList{"ask a.dat", "tab names"}));
     QVERIFY(program.main.document().isUntitled());
     QCOMPARE(program.book().tabNames, QStringList{"1組"});
@@ -744,8 +746,8 @@ void TestDocumentCommands::unconvertibleCellAbandonsTheCommand()
             "error: '重い' は浮動小数点数ではありません.\n「1組」の 2 行目、「重み」(5 列目)"});
     QCOMPARE(QPoint(program.grid().col(), program.grid().row()), QPoint(4, 2));
     QCOMPARE(program.asked, QStringList{"tab names"});
-    program.main.saveAs();
-    program.main.save();
+    program.main.documents().saveAs();
+    program.main.documents().save();
     QCOMPARE(program.asked, QStringList{"tab names"});
     QCOMPARE(feedback.events().size(), 3);
 }
@@ -784,7 +786,7 @@ void TestDocumentCommands::openEndsEditing()
 
     program.answer = Answer::No;
     program.openPath = file(QStringLiteral("other.dat"));
-    program.main.openDocument();
+    program.main.documents().openDocument();
     QCOMPARE(program.currentPage(), page);
     QVERIFY(!program.grid().isEditing());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -821,7 +823,7 @@ void TestDocumentCommands::recordedPageWithoutATabShowsTheTextPage()
     program.dialogs.boardRun = [&textBoard](BoardWindow& board) {
         textBoard = board.mode() == BoardWindow::BoardMode::Text;
     };
-    program.main.startDraw(); // the text board, not a range error
+    program.main.nomination().start(); // the text board, not a range error
     QVERIFY(textBoard);
     program.main.finishClosing();
     const Settings written =
@@ -938,7 +940,7 @@ void TestDocumentCommands::readerAndWriterTellTheUser()
     const QString before = window.document().fileName();
     const QString missing = file(QStringLiteral("missing.dat"));
     program.openPath = missing;
-    window.openDocument();
+    window.documents().openDocument();
     QCOMPARE(window.document().fileName(), before);
     QCOMPARE(feedback.events(), QStringList{QStringLiteral("message: ") + missing +
                                             QStringLiteral(" が見つかりません。")});
@@ -947,7 +949,7 @@ void TestDocumentCommands::readerAndWriterTellTheUser()
     const QString broken = file(QStringLiteral("broken.dat"));
     QVERIFY(writeFile(broken, ShiftJis::encode(QStringLiteral("\"1組\"\r\nwide\r\n"))));
     program.openPath = broken;
-    window.openDocument();
+    window.documents().openDocument();
     QCOMPARE(feedback.events(),
              (QStringList{
                  QStringLiteral("beep"),
@@ -957,14 +959,14 @@ void TestDocumentCommands::readerAndWriterTellTheUser()
 
     feedback.events().clear();
     const QString good = file(QStringLiteral("good.dat"));
-    QVERIFY(window.saveFile(good));
+    QVERIFY(window.documents().saveFile(good));
     program.openPath = good;
-    window.openDocument();
+    window.documents().openDocument();
     QCOMPARE(window.document().fileName(), good);
     QVERIFY(feedback.events().isEmpty());
 
     window.document().workbook().students[0][0].name = QStringLiteral("😀");
-    QVERIFY(!window.saveFile(good));
+    QVERIFY(!window.documents().saveFile(good));
     QCOMPARE(feedback.events().size(), 1);
     QVERIFY(feedback.events().first().startsWith(QStringLiteral("message: ")));
 }
@@ -979,21 +981,21 @@ void TestDocumentCommands::folderRemovedMeanwhile()
     program.main.start();
     QVERIFY(QDir().mkpath(file(QStringLiteral("stick"))));
     program.savePath = file(QStringLiteral("stick/組.dat"));
-    program.main.save();
+    program.main.documents().save();
     QVERIFY(QFile::exists(program.savePath));
     program.main.pageView().showPage(0);
     program.grid().setCell(1, 1, QStringLiteral("未保存の生徒"));
     QVERIFY(QDir(file(QStringLiteral("stick"))).removeRecursively());
 
     program.answer = Answer::Yes;
-    program.main.save();
+    program.main.documents().save();
     QCOMPARE(feedback.events().size(), 1);
     QVERIFY(feedback.events().first().contains(QStringLiteral("組.dat")));
     QCOMPARE(program.grid().cell(1, 1), QStringLiteral("未保存の生徒"));
     QCOMPARE(program.main.document().fileName(), file(QStringLiteral("stick/組.dat")));
 
     program.savePath = file(QStringLiteral("救出.dat"));
-    program.main.saveAs();
+    program.main.documents().saveAs();
     QVERIFY(readFile(program.savePath).contains(ShiftJis::encode(QStringLiteral("未保存の生徒"))));
 }
 

@@ -2,7 +2,10 @@
 
 #include "core/settings/SettingsFile.h"
 #include "core/system/Memory.h"
+#include "ui/editing/EditingCommands.h"
+#include "ui/history/ClassHourCommands.h"
 #include "ui/history/ClassRecord.h"
+#include "ui/shell/DocumentCommands.h"
 #include "ui/widgets/StringGrid.h"
 
 #include <QAction>
@@ -59,7 +62,7 @@ Seen seen(ScriptedMain& window)
     if (!view.storePage())
         return {};
     return {window.book(), view.currentPage(), view.shownCells(),
-            window.main.classRecord().absentRows()};
+            window.main.classHour().record().absentRows()};
 }
 
 // The tickets of a draw, without entry 0, which is never read.
@@ -239,7 +242,7 @@ void TestEditing::readersCopyThePlainGridBack()
     window.action("toggleTitleFixing").trigger();
     window.plain().setCell(0, 1, QStringLiteral("1"));
     window.plain().setCell(1, 1, QStringLiteral("貼った生徒"));
-    window.main.saveAs();
+    window.main.documents().saveAs();
     Workbook saved;
     QCOMPARE(DataFile::read(path, saved).outcome, DataFile::ReadResult::Outcome::Ok);
     QCOMPARE(saved.students[0][0].name, QStringLiteral("貼った生徒"));
@@ -250,7 +253,7 @@ void TestEditing::readersCopyThePlainGridBack()
     window.dialogs.askOverwriteAnswer = [](const QString&) {
         return Dialogs::Answer::Yes;
     };
-    window.main.save();
+    window.main.documents().save();
     QCOMPARE(DataFile::read(path, saved).outcome, DataFile::ReadResult::Outcome::Ok);
     QCOMPARE(saved.students[0][0].name, QStringLiteral("書き換えた生徒"));
 }
@@ -389,7 +392,7 @@ void TestEditing::numberingModeIsRemembered()
         return confirm;
     };
     window.action("fillNumbers").trigger();
-    QVERIFY(window.main.continuousNumbering());
+    QVERIFY(window.main.editing().continuousNumbering());
     confirm = false;
     window.dialogs.numbering = [&](bool& continuous, NumberingRules::NumberRuns&) {
         openedIn << continuous;
@@ -398,7 +401,7 @@ void TestEditing::numberingModeIsRemembered()
     };
     window.action("fillNumbers").trigger();
     QCOMPARE(openedIn, (QList<bool>{false, true}));
-    QVERIFY(window.main.continuousNumbering());
+    QVERIFY(window.main.editing().continuousNumbering());
     window.main.finishClosing();
     QVERIFY(readSettings(dir.filePath("tobirako.ini"), dir.path() + u'/').continuousNumbering);
 }
@@ -495,7 +498,7 @@ void TestEditing::pasteNeedsNoMemoryBeyondThePage()
         text += QStringLiteral("1\r\n");
     setClipboard(text);
     Memory::setProbe([] { return std::optional<qint64>(4096); });
-    window.main.pasteCells();
+    window.main.editing().pasteCells();
     Memory::setProbe(nullptr);
     QCOMPARE(window.grid().rowCount(), 51);
     QCOMPARE(window.grid().cell(3, 50), QStringLiteral("1"));
@@ -606,7 +609,7 @@ void TestEditing::totalsFollowEveryChange()
     window.dialogs.runSaveDialog = [&](const QString&, const QString&) {
         return path;
     };
-    window.main.saveAs();
+    window.main.documents().saveAs();
     Workbook saved;
     QCOMPARE(DataFile::read(path, saved).outcome, DataFile::ReadResult::Outcome::Ok);
     QCOMPARE(saved.students[0][0].total, 1.0f);
@@ -660,7 +663,7 @@ void TestEditing::refusedSaveShowsTheBadCell()
     window.plain().setCell(1, 7, QStringLiteral("生徒G"));
     window.action("toggleTitleFixing").trigger();
     QVERIFY(!window.released());
-    window.main.save();
+    window.main.documents().save();
     QCOMPARE(feedback.events(),
              QStringList{"error: '七' は整数ではありません.\n「1組」の 7 行目、「番号」(1 列目)"});
     QVERIFY(window.released());
@@ -757,7 +760,7 @@ void TestEditing::undoAndRedoEveryKindOfStep()
     } else if (step == "absent") {
         grid.setRow(2);
         window.action("toggleAbsent").trigger();
-        QCOMPARE(window.main.classRecord().absentRows(), QList<int>{2});
+        QCOMPARE(window.main.classHour().record().absentRows(), QList<int>{2});
     } else if (step == "tab names") {
         window.dialogs.confirmTabNames(QStringList{QStringLiteral("2組"), QStringLiteral("3組")});
         window.action("editTabNames").trigger();
@@ -849,7 +852,7 @@ void TestEditing::anotherDocumentCannotBeUndone()
     window.dialogs.runSaveDialog = [&](const QString&, const QString&) {
         return path;
     };
-    window.main.saveAs();
+    window.main.documents().saveAs();
     setClipboard(QStringLiteral("5\r\n"));
     window.action("paste").trigger();
     QVERIFY(window.action("undo").isEnabled());
@@ -887,7 +890,7 @@ void TestEditing::manyOneCellStepsEachComeBack()
         const QPoint cell = cellOfEdit(edit);
         grid.setCell(cell.x(), cell.y(), QString::number(edit));
         grid.setSelection(QRect(cell, cell));
-        window.main.deleteCells();
+        window.main.editing().deleteCells();
     }
     for (int edit = edits - 1; edit >= 0; --edit) {
         QVERIFY(window.action("undo").isEnabled());

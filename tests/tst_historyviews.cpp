@@ -5,6 +5,7 @@
 #include "core/history/RecordTables.h"
 #include "core/system/Fonts.h"
 #include "ui/history/ChanceChartWindow.h"
+#include "ui/history/ClassHourCommands.h"
 #include "ui/history/HistoryWindow.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/widgets/StringGrid.h"
@@ -55,7 +56,7 @@ struct Program : ScriptedMain
         main.pageView().rebuildTabs();
         main.pageView().showPage(0);
         clock.time = TestClock::at(QDate(2024, 5, 8), QTime(10, 0)); // a Wednesday
-        main.recordDatabase().setClock(clock.function());
+        main.classHour().recordDatabase().setClock(clock.function());
     }
 
     // A student with a first value and its weight; the page works the total out when the
@@ -75,9 +76,9 @@ struct Program : ScriptedMain
                     const PageKey& page = {})
     {
         clock.time = at;
-        Draw draw{page.page.isEmpty() ? main.shownPageKey() : page, shares, 0};
+        Draw draw{page.page.isEmpty() ? main.classHour().shownPageKey() : page, shares, 0};
         for (const StudentId& called : calls) {
-            QVERIFY(main.recordDatabase().recordCall(draw, called) > 0);
+            QVERIFY(main.classHour().recordDatabase().recordCall(draw, called) > 0);
             clock.time = clock.time.addSecs(60);
         }
     }
@@ -85,7 +86,7 @@ struct Program : ScriptedMain
     HistoryWindow& openHistory()
     {
         main.command("showHistory")->trigger();
-        HistoryWindow* window = main.historyWindow();
+        HistoryWindow* window = main.classHour().historyWindow();
         [&] {
             QVERIFY(window && window->isVisible());
         }();
@@ -203,8 +204,8 @@ void TestHistoryViews::commandsInTheTableMenu()
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     QTest::keyClick(&program.grid(), Qt::Key_H, Qt::ControlModifier);
-    QVERIFY(main.historyWindow() && main.historyWindow()->isVisible());
-    QCOMPARE(main.historyWindow()->windowTitle(), QStringLiteral("呼び出し履歴 - 1組"));
+    QVERIFY(main.classHour().historyWindow() && main.classHour().historyWindow()->isVisible());
+    QCOMPARE(main.classHour().historyWindow()->windowTitle(), QStringLiteral("呼び出し履歴 - 1組"));
 
     // The text page has no students: neither command.
     program.clickTab(0);
@@ -440,11 +441,11 @@ void TestHistoryViews::chartOfASmallPage()
                        {{2, ito}, {3, ueda}});
     program.recordDraw(at(8, 9, 0), {{{1, aoki}, 10}, {{2, ito}, 20}},
                        {{1, aoki}, {2, ito}, {2, ito}});
-    QVERIFY(
-        program.main.recordDatabase().setAbsentToday(program.main.shownPageKey(), {3, ueda}, true));
+    QVERIFY(program.main.classHour().recordDatabase().setAbsentToday(
+        program.main.classHour().shownPageKey(), {3, ueda}, true));
 
     program.main.command("showChanceChart")->trigger();
-    ChanceChartWindow* window = program.main.chanceChartWindow();
+    ChanceChartWindow* window = program.main.classHour().chanceChartWindow();
     QVERIFY(window && window->isVisible());
     QCOMPARE(window->windowTitle(), QStringLiteral("確率グラフ - 1組"));
     QCOMPARE(window->period(), Period::All);
@@ -492,7 +493,7 @@ void TestHistoryViews::chartOfAFullPageFitsTheScreen()
     program.main.command("toggleAbsent")->trigger();
     program.main.show();
     program.main.command("showChanceChart")->trigger();
-    ChanceChartWindow* window = program.main.chanceChartWindow();
+    ChanceChartWindow* window = program.main.classHour().chanceChartWindow();
     QVERIFY(window && QTest::qWaitForWindowExposed(window));
     QCoreApplication::processEvents();
 
@@ -535,7 +536,8 @@ void TestHistoryViews::chartRefusesATotalThatIsNoNumber()
     program.main.command("showChanceChart")->trigger();
     QCOMPARE(feedback.events(),
              QStringList{QStringLiteral("error: 'INF' は浮動小数点数ではありません.")});
-    QVERIFY(!program.main.chanceChartWindow() || !program.main.chanceChartWindow()->isVisible());
+    QVERIFY(!program.main.classHour().chanceChartWindow() ||
+            !program.main.classHour().chanceChartWindow()->isVisible());
 }
 
 void TestHistoryViews::badRecordStillOpens_data()
@@ -586,7 +588,7 @@ void TestHistoryViews::badRecordStillOpens()
     HistoryWindow& database = program.openHistory();
     QCOMPARE(database.shownCalls().rowCount(), callsShown);
     program.main.command("showChanceChart")->trigger();
-    ChanceChartWindow* chart = program.main.chanceChartWindow();
+    ChanceChartWindow* chart = program.main.classHour().chanceChartWindow();
     QVERIFY(chart && chart->isVisible());
     QCOMPARE(chart->values().labels, QStringList{"1 青木"});
     QCOMPARE(chart->values().calls, QList<double>{double(callsShown)});

@@ -5,11 +5,14 @@
 #include "core/workbook/ClassListFile.h"
 #include "ui/editing/NumberingDialog.h"
 #include "ui/history/ChanceChartWindow.h"
+#include "ui/history/ClassHourCommands.h"
 #include "ui/history/HistoryWindow.h"
 #include "ui/nomination/BoardWindow.h"
 #include "ui/settings/BoardAppearanceDialog.h"
 #include "ui/settings/TabNamesDialog.h"
 #include "ui/shell/AboutBox.h"
+#include "ui/shell/DocumentCommands.h"
+#include "ui/shell/FramePlacement.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/widgets/PicturePixels.h"
 #include "ui/widgets/StringGrid.h"
@@ -292,10 +295,10 @@ void TestMainWindow::dialogButtonsHaveAccessKeys()
             Workbook::defaultHeaders(), QStringLiteral("1組.csv"));
     else if (dialog == QLatin1String("history")) {
         program.main.command(QStringLiteral("showHistory"))->trigger();
-        shown = program.main.historyWindow();
+        shown = program.main.classHour().historyWindow();
     } else {
         program.main.command(QStringLiteral("showChanceChart"))->trigger();
-        shown = program.main.chanceChartWindow();
+        shown = program.main.classHour().chanceChartWindow();
     }
     if (owned) {
         owned->show();
@@ -508,7 +511,7 @@ void TestMainWindow::totalColumnCannotBecomeCurrent()
     StringGrid& grid = window.grid();
     window.fillRow(1, QStringLiteral("1"), QStringLiteral("生徒A"));
     grid.setCell(3, 1, QStringLiteral("7"));
-    window.main.fitWidth();
+    window.main.placement().fitWidth(window.main.pageView().fittedWidth());
     window.main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window.main));
 
@@ -745,8 +748,8 @@ void TestMainWindow::widthFitsTheGrid()
     Window window({QStringLiteral("1組")});
     window.main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window.main));
-    window.main.fitWidth();
-    QVERIFY(window.main.widthFixed());
+    window.main.placement().fitWidth(window.main.pageView().fittedWidth());
+    QVERIFY(window.main.placement().widthFixed());
 
     const int columns = 35 + 100 + 11 * 50 + 14; // cells and their 14 grid lines
     const int expected = columns + 2 * window.grid().frameWidth() + 4 /* tab control margins */ +
@@ -759,7 +762,7 @@ void TestMainWindow::widthFitsTheGrid()
     // The text page is exactly as wide as a roster page.
     window.tabs().setCurrentIndex(0);
     window.main.pageView().tabChanged();
-    QCOMPARE(window.main.fittedWidth(), expected);
+    QCOMPARE(window.main.pageView().fittedWidth(), expected);
 }
 
 void TestMainWindow::drawFromTheRosterGrid()
@@ -940,7 +943,7 @@ void TestMainWindow::tabNameSetupKeepsRosters()
     window.book().columnWidths[1] = 140;
     window.fillRow(1, QStringLiteral("1"), QStringLiteral("四組の生徒"));         // not yet stored
     window.dialogs.confirmTabNames(QStringList{"4組", "3組", "新しい組", "1組"}); // 2組 dropped
-    window.main.editTabNames();
+    window.main.documents().editTabNames();
     QCOMPARE(window.dialogs.questions.size(), 1);
     QVERIFY(window.dialogs.questions[0].contains(QStringLiteral("「2組」 1 人")));
     QCOMPARE(window.book().tabNames, (QStringList{"4組", "3組", "新しい組", "1組"}));
@@ -963,13 +966,13 @@ void TestMainWindow::tabNameSetupKeepsRosters()
     // (Compared as stored: showing a page sets the stored totals of its empty rows.)
     QVERIFY(window.main.pageView().storePage());
     const Workbook before = window.book();
-    QVERIFY(!window.main.editTabNames());
+    QVERIFY(!window.main.documents().editTabNames());
     QVERIFY(window.main.pageView().storePage());
     QCOMPARE(window.book(), before);
     window.dialogs.runTabNameDialog = [](QStringList&) {
         return true;
     };
-    QVERIFY(window.main.editTabNames());
+    QVERIFY(window.main.documents().editTabNames());
     QVERIFY(window.main.pageView().storePage());
     QCOMPARE(window.book(), before);
     QCOMPARE(window.dialogs.questions.size(), 2); // none asked when nothing is dropped
@@ -987,7 +990,7 @@ void TestMainWindow::tabNameSetupFollowsEachPage()
         pages = {{"B", 2}, {"A", 1}}; // the first A deleted
         return !check || check(pages);
     };
-    QVERIFY(window.main.editTabNames());
+    QVERIFY(window.main.documents().editTabNames());
     QVERIFY(window.dialogs.questions.isEmpty());
     QCOMPARE(window.book().tabNames, (QStringList{"B", "A"}));
     QCOMPARE(window.book().students[1][0].name, QStringLiteral("二番目のA"));
@@ -1029,7 +1032,7 @@ void TestMainWindow::tabNameSetupOnTheTextPageKeepsTheGrid()
     QVERIFY(QTest::qWaitForWindowExposed(&window.main));
     window.grid().setCell(1, 1, QStringLiteral("まだ移していない文"));
     window.dialogs.confirmTabNames(QStringList{"1組", "2組"});
-    window.main.editTabNames();
+    window.main.documents().editTabNames();
     QCOMPARE(window.grid().cell(1, 1), QStringLiteral("まだ移していない文"));
     window.clickTab(2);
     QCOMPARE(window.book().texts[0], QStringLiteral("まだ移していない文"));
@@ -1045,7 +1048,7 @@ void TestMainWindow::tabNameSetupCancelledChangesNothing()
         names.clear();
         return false;
     };
-    window.main.editTabNames();
+    window.main.documents().editTabNames();
     QCOMPARE(window.book().tabNames, QStringList{"1組"});
     QCOMPARE(window.book().students[0][0].name, QStringLiteral("残る生徒"));
     QCOMPARE(window.grid().cell(1, 1), QStringLiteral("残る生徒"));
@@ -1128,7 +1131,7 @@ void TestMainWindow::refillEndsEditing()
         window.dialogs.runTabNameDialog = [](QStringList&) {
             return true;
         };
-        window.main.editTabNames();
+        window.main.documents().editTabNames();
         expected = QStringLiteral("10"); // what was typed is kept with its page
     }
     QVERIFY(!window.grid().isEditing());
@@ -1170,7 +1173,7 @@ void TestMainWindow::boardCoversTheChosenScreen()
 
     // The last screen listed is the projector when there are two.
     menu->actions().last()->trigger();
-    program.main.startDraw(); // the text page: the board shows a text
+    program.main.nomination().start(); // the text page: the board shows a text
     QScreen* const chosen = screens.size() > 1 ? screens.last() : primary;
     QCOMPARE(covered, chosen->geometry());
     emit menu->aboutToShow();
@@ -1180,7 +1183,7 @@ void TestMainWindow::boardCoversTheChosenScreen()
 
     // Unplugged since: the primary screen, without a word.
     program.main.boardLook().screenName = QStringLiteral("gone");
-    program.main.startDraw();
+    program.main.nomination().start();
     QCOMPARE(covered, primary->geometry());
 
     // A settings file that never had the option does not get it.

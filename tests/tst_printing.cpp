@@ -2,7 +2,9 @@
 
 #include "core/system/Fonts.h"
 #include "recordingdevice.h"
+#include "ui/editing/EditingCommands.h"
 #include "ui/shell/DesktopDialogs.h"
+#include "ui/shell/PrintCommands.h"
 #include "ui/widgets/StringGrid.h"
 
 #include <QApplication>
@@ -39,7 +41,7 @@ struct Window : ScriptedMain
     {
         auto device = std::make_unique<RecordingDevice>(dotsPerInch, area);
         QPainter painter(device.get());
-        main.paintShownPage(painter);
+        main.printing().paintShownPage(painter);
         return device;
     }
 };
@@ -262,7 +264,7 @@ void TestPrinting::wideSheetKeepsEveryStudent()
 void TestPrinting::releasedTitleIsCopiedBackFirst()
 {
     Window window;
-    window.main.toggleTitleFixing();
+    window.main.editing().toggleTitleFixing();
     QVERIFY(window.main.pageView().titleReleased());
     window.main.pageView().plainGrid()->setCell(1, 3, QStringLiteral("新しい名前"));
     window.main.pageView().plainGrid()->setCell(2, 0, QStringLiteral("得点"));
@@ -283,7 +285,7 @@ void TestPrinting::textPageAfterReleasingCopiesNothing()
 {
     Window window;
     window.grid().setCell(1, 1, QStringLiteral("青木"));
-    window.main.toggleTitleFixing();
+    window.main.editing().toggleTitleFixing();
     window.clickTab(0);
     QCOMPARE(window.currentPage(), -1);
     window.grid().setCell(1, 1, QStringLiteral("おはよう"));
@@ -299,10 +301,10 @@ void TestPrinting::printWithoutPrinterOnlyTells()
 {
     UserFeedback feedback;
     Window window;
-    QPrinter& printer = window.main.printer();
+    QPrinter& printer = window.main.printing().printer();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString());
-    window.main.print();
+    window.main.printing().print();
     QCOMPARE(feedback.events().size(), 1);
     QVERIFY(feedback.events().first().startsWith(
         QStringLiteral("message: 印刷に使えるプリンタがありません。")));
@@ -324,16 +326,16 @@ void TestPrinting::setUpChoiceLastsForTheRun()
             printer.setOutputFileName(pdf);
         }
     };
-    window.main.pageSetup();
-    window.main.pageSetup(); // the second set-up sees the first one's choice
+    window.main.printing().pageSetup();
+    window.main.printing().pageSetup(); // the second set-up sees the first one's choice
     QCOMPARE(setUp.size(), 2);
     QCOMPARE(setUp.at(0), setUp.at(1));
     QCOMPARE(setUp.at(1)->outputFileName(), pdf);
 
-    window.main.print();
+    window.main.printing().print();
     QVERIFY(feedback.events().isEmpty());
     QVERIFY(startsAPdf(pdf));
-    QCOMPARE(window.main.printer().docName(), QStringLiteral("トビラコ"));
+    QCOMPARE(window.main.printing().printer().docName(), QStringLiteral("トビラコ"));
 }
 
 // The set-up prints nothing, so its confirming button does not offer to print.
@@ -372,12 +374,12 @@ void TestPrinting::previewPaintsAndPrintsLikeThePrintCommand()
     bool previewed = false;
     window.dialogs.previewRun = [&](QPrinter& printer,
                                     const std::function<void(QPrinter&)>& paint) {
-        previewed = &printer == &window.main.printer();
+        previewed = &printer == &window.main.printing().printer();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         paint(printer); // the preview's print button
     };
-    window.main.printPreview();
+    window.main.printing().printPreview();
     QVERIFY(previewed);
     QVERIFY(startsAPdf(pdf));
     QVERIFY(feedback.events().isEmpty());
@@ -390,7 +392,7 @@ void TestPrinting::previewOfAPdfPrinterWritesNoFile()
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("preview.pdf"));
     Window window;
-    QPrinter& printer = window.main.printer();
+    QPrinter& printer = window.main.printing().printer();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     int pages = 0;
@@ -401,7 +403,7 @@ void TestPrinting::previewOfAPdfPrinterWritesNoFile()
         preview.updatePreview();
         pages = preview.pageCount();
     };
-    window.main.printPreview();
+    window.main.printing().printPreview();
     QCOMPARE(pages, 1);
     QVERIFY(!QFileInfo::exists(pdf));
     QVERIFY(feedback.events().isEmpty());
@@ -411,11 +413,11 @@ void TestPrinting::unwritableFileIsReported()
 {
     UserFeedback feedback;
     Window window;
-    QPrinter& printer = window.main.printer();
+    QPrinter& printer = window.main.printing().printer();
     printer.setOutputFormat(QPrinter::PdfFormat);
     const QString pdf = QStringLiteral("/nonexistent-folder/名簿.pdf");
     printer.setOutputFileName(pdf);
-    window.main.print();
+    window.main.printing().print();
     QCOMPARE(feedback.events().size(), 1);
     QVERIFY2(feedback.events().first().startsWith(
                  QStringLiteral("message: ファイル「%1」に印刷できませんでした。\n").arg(pdf)),
@@ -430,12 +432,12 @@ void TestPrinting::pdfOnAFullDiskLeavesNoFile()
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("名簿.pdf"));
     Window window;
-    QPrinter& printer = window.main.printer();
+    QPrinter& printer = window.main.printing().printer();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     {
         FileSizeLimit fullDisk(1000);
-        window.main.print();
+        window.main.printing().print();
     }
     QCOMPARE(feedback.events().size(), 1);
     const QString told = feedback.events().first();
@@ -449,14 +451,14 @@ void TestPrinting::pdfOnAFullDiskLeavesNoFile()
     QVERIFY(writeFile(pdf, earlier));
     {
         FileSizeLimit fullDisk(1000);
-        window.main.print();
+        window.main.printing().print();
     }
     QCOMPARE(feedback.events().size(), 2);
     QCOMPARE(readFile(pdf), earlier);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("名簿.pdf")});
 
-    window.main.print(); // with room again
+    window.main.printing().print(); // with room again
     QCOMPARE(feedback.events().size(), 2);
     QVERIFY(startsAPdf(pdf));
 }
@@ -475,10 +477,10 @@ void TestPrinting::pdfTextReadsBackAsPrinted()
     for (int row = 1; row <= names.size(); ++row)
         window.grid().setCell(1, row, names.at(row - 1));
     window.grid().setCell(3, 0, QStringLiteral("発表"));
-    QPrinter& printer = window.main.printer();
+    QPrinter& printer = window.main.printing().printer();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    window.main.print();
+    window.main.printing().print();
     QVERIFY(feedback.events().isEmpty());
 
     const QString text = pdfText(pdf);

@@ -2,7 +2,9 @@
 
 #include "core/settings/SettingsFile.h"
 #include "core/shell/WindowPlacement.h"
+#include "ui/editing/EditingCommands.h"
 #include "ui/shell/DesktopDialogs.h"
+#include "ui/shell/FramePlacement.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/widgets/MessageBoxes.h"
 #include "ui/widgets/StringGrid.h"
@@ -263,7 +265,7 @@ void TestWindow::settingsBesideAProgramInAFolderThatCannotBeWritten()
         ScriptedMain first(places());
         first.main.start();
         QCOMPARE(first.main.frameGeometry().left(), 30);
-        QVERIFY(first.main.continuousNumbering());
+        QVERIFY(first.main.editing().continuousNumbering());
         QCOMPARE(first.main.boardLook().boardColor, QColor(Qt::yellow));
         first.main.boardLook().boardColor = Qt::green;
         first.main.finishClosing();
@@ -273,7 +275,7 @@ void TestWindow::settingsBesideAProgramInAFolderThatCannotBeWritten()
         ScriptedMain second(places());
         second.main.start();
         QCOMPARE(second.main.boardLook().boardColor, QColor(Qt::green));
-        QVERIFY(second.main.continuousNumbering());
+        QVERIFY(second.main.editing().continuousNumbering());
     }
 }
 
@@ -315,7 +317,7 @@ void TestWindow::manyTabsNeverGrowPastTheScreen()
     program.book().resetTables();
     main.pageView().rebuildTabs();
     main.pageView().showPage(-1);
-    main.fitWidth();
+    main.placement().fitWidth(main.pageView().fittedWidth());
     main.resize(main.width(), 400);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));

@@ -3,39 +3,138 @@
 #include "core/history/RecordDatabase.h"
 #include "core/history/RecordMove.h"
 #include "core/settings/SettingsFile.h"
+#include "core/shell/WindowPlacement.h"
+#include "core/system/AppError.h"
 #include "core/system/Fonts.h"
 #include "core/system/Paths.h"
 #include "ui/editing/EditHistory.h"
+#include "ui/editing/EditingCommands.h"
+#include "ui/history/ClassHourCommands.h"
 #include "ui/history/ClassRecord.h"
+#include "ui/shell/AboutBox.h"
 #include "ui/shell/DesktopDialogs.h"
+#include "ui/shell/DocumentCommands.h"
+#include "ui/shell/FramePlacement.h"
+#include "ui/shell/HelpWindow.h"
+#include "ui/shell/PrintCommands.h"
 #include "ui/widgets/Icons.h"
 #include "ui/widgets/StringGrid.h"
 #include "ui/workbook/PageView.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
-#include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
-struct ActionEntry
+// Every command of the window, in one table: each is found by its name.
+struct CommandEntry
 {
-    QAction* MainWindow::*member;
     const char* name;
     const char16_t* caption;
-    const char16_t* hint;
-    QKeySequence shortcut;
-    const char* icon;
+    const char16_t* hint; // the status tip and the tool tip; none when empty
+    QList<QKeySequence> keys;
+    const char* icon; // none when null
+    bool checkable = false;
 };
+
+const CommandEntry commandTable[] = {
+    {"newDocument",
+     u"新規作成(&N)",
+     u"新規作製",
+     {QKeySequence(Qt::CTRL | Qt::Key_N)},
+     "new-document"},
+    {"openDocument",
+     u"開く(&O)...",
+     u"ファイルを開く",
+     {QKeySequence(Qt::CTRL | Qt::Key_O)},
+     "open-document"},
+    {"save",
+     u"上書き保存(&S)...",
+     u"ファイルを上書き保存",
+     {QKeySequence(Qt::CTRL | Qt::Key_S)},
+     "save"},
+    {"saveAs",
+     u"名前をつけて保存(&A)...",
+     u"ファイルに名前をつけて保存",
+     {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+     "save-as"},
+    {"print", u"印刷(&P)", u"データを印刷する", {QKeySequence(Qt::CTRL | Qt::Key_P)}, "print"},
+    {"printPreview", u"印刷プレビュー(&V)", u"印刷の仕上がりを画面で見る", {}, "print-preview"},
+    {"pageSetup", u"ページ設定(&U)...", u"プリンタの設定", {}, "page-setup"},
+    {"exit", u"終了(&X)", u"終了", {QKeySequence(Qt::CTRL | Qt::Key_Q)}, "exit"},
+    {"cut", u"切り取り(&T)", u"切り取り", {QKeySequence(Qt::CTRL | Qt::Key_X)}, "cut"},
+    {"copy", u"コピー(&C)", u"コピー", {QKeySequence(Qt::CTRL | Qt::Key_C)}, "copy"},
+    {"paste", u"貼り付け(&P)", u"貼り付け", {QKeySequence(Qt::CTRL | Qt::Key_V)}, "paste"},
+    {"delete", u"削除(&D)", u"削除", {QKeySequence(Qt::Key_Delete)}, "delete"},
+    {"startDraw", u"トビラコ", u"トビラコスタート！！", {QKeySequence(Qt::Key_F10)}, "start-draw"},
+    {"toggleTitleFixing", u"表題の固定・解除(&H)", u"表題の固定・解除", {}, "title-fixing", true},
+    {"fillNumbers", u"自動番号入力(&N)", u"出席番号の自動入力", {}, "fill-numbers"},
+    {"toggleAbsent",
+     u"欠席(&A)",
+     u"選んだ行の生徒を今日の欠席にする",
+     {QKeySequence(Qt::CTRL | Qt::Key_D)},
+     "absent",
+     true},
+    {"editTabNames", u"初期設定(&I)", u"タブ名の設定を行う", {}, "edit-tab-names"},
+    {"chooseBoardAppearance",
+     u"文字・背景(&C)",
+     u"フォントと背景の変更",
+     {QKeySequence(Qt::Key_F3)},
+     "board-appearance"},
+    {"showHelp", u"目次(&H)", u"ヘルプ", {QKeySequence(Qt::Key_F1)}, "help"},
+    {"showAbout", u"バージョン情報(&A)", u"ヘルプ", {}, "about"},
+    {"importClassList",
+     u"CSV から読み込み(&I)...",
+     u"表示中のページの生徒を CSV ファイルの名簿で置き換える",
+     {},
+     "import-class-list"},
+    {"exportClassList",
+     u"CSV に書き出す(&E)...",
+     u"表示中のページを CSV ファイルに書き出す",
+     {},
+     "export-class-list"},
+    // The hints of these two name the step they take back or do again.
+    {"undo", u"元に戻す(&U)", u"", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, "undo"},
+    {"redo",
+     u"やり直し(&R)",
+     u"",
+     {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+     "redo"},
+    {"showHistory",
+     u"呼び出し履歴(&R)...",
+     u"表示中のページの呼び出しの記録と回数",
+     {QKeySequence(Qt::CTRL | Qt::Key_H)},
+     "history"},
+    {"showChanceChart",
+     u"確率グラフ(&G)...",
+     u"表示中のページの生徒ごとの確率と、呼ばれた回数のグラフ",
+     {},
+     "chance-chart"},
+    {"roundsWithoutRepeats", u"全員が呼ばれるまで同じ生徒を選ばない", u"", {}, nullptr, true},
+};
+
+// The commands named, in order; "-" a separator. Menus and tool bars alike.
+template <typename Bar>
+void addCommands(Bar& bar, const MainWindow& window, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        if (qstrcmp(name, "-") == 0)
+            bar.addSeparator();
+        else
+            bar.addAction(window.command(QString::fromLatin1(name)));
+    }
+}
 
 } // namespace
 
@@ -73,29 +172,36 @@ MainWindow::MainWindow(std::unique_ptr<Dialogs> givenDialogs, Places places, QWi
 
     pages = new PageView(doc.workbook(), *dialogs, this);
     setCentralWidget(pages);
-    edits = new EditHistory(*pages, doc.workbook(), this);
-
+    auto* edits = new EditHistory(*pages, doc.workbook(), this);
     createActions();
-    createClassListActions();
-    createUndoActions();
-    createHistoryActions();
+
+    // The class hour comes first: the document commands move its record along with the file.
+    classHourPart = new ClassHourCommands(
+        this->places.recordFile(), doc, *pages, *edits, *dialogs,
+        [this](const QString& proposed) {
+            return documentCommands->chooseFileToWrite(
+                [this](const QString& folder, const QString& name) {
+                    return dialogs->saveClassListName(folder, name);
+                },
+                doc.folder(), proposed);
+        },
+        this);
+    documentCommands =
+        new DocumentCommands(doc, *pages, *edits, classHourPart->record(), *dialogs, this);
+    connect(documentCommands, &DocumentCommands::titleChanged, this, &QWidget::setWindowTitle);
+    editingCommands = new EditingCommands(*pages, *edits, *dialogs, this);
+    editingCommands->followSteps(*command(QStringLiteral("undo")),
+                                 *command(QStringLiteral("redo")));
+    printCommands = new PrintCommands(*pages, *dialogs, this);
+    framePlacement = new FramePlacement(*this);
+    nominationCommand =
+        new NominationCommand(*pages, look, classHourPart->record(), *dialogs, this);
+    connectCommands();
     createMenus();
     createToolBar();
-    // Title fixing, class lists and the history are a roster page's: the text page has none.
-    for (QAction* rosterPageOnly : {titleAction, importClassListAction, exportClassListAction,
-                                    historyAction, chanceChartAction})
-        connect(pages, &PageView::pageKindShown, rosterPageOnly, &QAction::setEnabled);
-    connect(pages, &PageView::titleReleasedChanged, titleAction, &QAction::setChecked);
-    record = new ClassRecord(this->places.recordFile(), doc, *pages, *dialogs, this);
-    connect(record, &ClassRecord::faultToTell, this, [this](const Record::Fault& fault) {
-        dialogs->message(Record::faultMessage(fault), MessageBoxes::Placement::ScreenCentre);
-    });
+
     pages->rebuildTabs();
-    nominationCommand = new NominationCommand(*pages, look, *record, *dialogs, this);
-    connect(roundsAction, &QAction::toggled, nominationCommand,
-            &NominationCommand::setRoundsWithoutRepeats);
-    createStatusBar();
-    createGridMenu();
+    classHourPart->showAbsences(*command(QStringLiteral("toggleAbsent")), *statusBar());
 }
 
 MainWindow::~MainWindow() = default;
@@ -107,121 +213,114 @@ QAction* MainWindow::command(const QString& name) const
 
 void MainWindow::createActions()
 {
-    const ActionEntry entries[] = {
-        {&MainWindow::newAction, "newDocument", u"新規作成(&N)", u"新規作製",
-         QKeySequence(Qt::CTRL | Qt::Key_N), "new-document"},
-        {&MainWindow::openAction, "openDocument", u"開く(&O)...", u"ファイルを開く",
-         QKeySequence(Qt::CTRL | Qt::Key_O), "open-document"},
-        {&MainWindow::saveAction, "save", u"上書き保存(&S)...", u"ファイルを上書き保存",
-         QKeySequence(Qt::CTRL | Qt::Key_S), "save"},
-        {&MainWindow::saveAsAction, "saveAs", u"名前をつけて保存(&A)...",
-         u"ファイルに名前をつけて保存", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), "save-as"},
-        {&MainWindow::printAction, "print", u"印刷(&P)", u"データを印刷する",
-         QKeySequence(Qt::CTRL | Qt::Key_P), "print"},
-        {&MainWindow::previewAction, "printPreview", u"印刷プレビュー(&V)",
-         u"印刷の仕上がりを画面で見る", QKeySequence(), "print-preview"},
-        {&MainWindow::pageSetupAction, "pageSetup", u"ページ設定(&U)...", u"プリンタの設定",
-         QKeySequence(), "page-setup"},
-        {&MainWindow::exitAction, "exit", u"終了(&X)", u"終了", QKeySequence(Qt::CTRL | Qt::Key_Q),
-         "exit"},
-        {&MainWindow::cutAction, "cut", u"切り取り(&T)", u"切り取り",
-         QKeySequence(Qt::CTRL | Qt::Key_X), "cut"},
-        {&MainWindow::copyAction, "copy", u"コピー(&C)", u"コピー",
-         QKeySequence(Qt::CTRL | Qt::Key_C), "copy"},
-        {&MainWindow::pasteAction, "paste", u"貼り付け(&P)", u"貼り付け",
-         QKeySequence(Qt::CTRL | Qt::Key_V), "paste"},
-        {&MainWindow::deleteAction, "delete", u"削除(&D)", u"削除", QKeySequence(Qt::Key_Delete),
-         "delete"},
-        {&MainWindow::drawAction, "startDraw", u"トビラコ", u"トビラコスタート！！",
-         QKeySequence(Qt::Key_F10), "start-draw"},
-        {&MainWindow::titleAction, "toggleTitleFixing", u"表題の固定・解除(&H)",
-         u"表題の固定・解除", QKeySequence(), "title-fixing"},
-        {&MainWindow::numberingAction, "fillNumbers", u"自動番号入力(&N)", u"出席番号の自動入力",
-         QKeySequence(), "fill-numbers"},
-        {&MainWindow::absentAction, "toggleAbsent", u"欠席(&A)",
-         u"選んだ行の生徒を今日の欠席にする", QKeySequence(Qt::CTRL | Qt::Key_D), "absent"},
-        {&MainWindow::tabNamesAction, "editTabNames", u"初期設定(&I)", u"タブ名の設定を行う",
-         QKeySequence(), "edit-tab-names"},
-        {&MainWindow::appearanceAction, "chooseBoardAppearance", u"文字・背景(&C)",
-         u"フォントと背景の変更", QKeySequence(Qt::Key_F3), "board-appearance"},
-        {&MainWindow::helpAction, "showHelp", u"目次(&H)", u"ヘルプ", QKeySequence(Qt::Key_F1),
-         "help"},
-        {&MainWindow::aboutAction, "showAbout", u"バージョン情報(&A)", u"ヘルプ", QKeySequence(),
-         "about"},
-    };
-    for (const ActionEntry& entry : entries) {
-        auto* action = new QAction(Icons::command(QString::fromLatin1(entry.icon)),
-                                   QString::fromUtf16(entry.caption), this);
+    for (const CommandEntry& entry : commandTable) {
+        auto* action = new QAction(QString::fromUtf16(entry.caption), this);
         action->setObjectName(QString::fromLatin1(entry.name));
         const QString hint = QString::fromUtf16(entry.hint);
-        action->setStatusTip(hint);
-        action->setToolTip(hint);
-        action->setShortcut(entry.shortcut);
-        this->*entry.member = action;
-        addAction(action); // shortcuts work whichever control has the focus
+        if (!hint.isEmpty()) {
+            action->setStatusTip(hint);
+            action->setToolTip(hint);
+        }
+        action->setShortcuts(entry.keys);
+        action->setCheckable(entry.checkable);
+        // A command with a picture is the window's own as well, so that its key works whichever
+        // control has the focus; the option without one lives in its menu alone.
+        if (entry.icon) {
+            action->setIcon(Icons::command(QString::fromLatin1(entry.icon)));
+            addAction(action);
+        }
     }
-    titleAction->setCheckable(true);
-    absentAction->setCheckable(true);
+    // Nothing to take back or do again yet.
+    command(QStringLiteral("undo"))->setEnabled(false);
+    command(QStringLiteral("redo"))->setEnabled(false);
+}
 
-    connect(exitAction, &QAction::triggered, this, &QWidget::close);
-    connect(tabNamesAction, &QAction::triggered, this, &MainWindow::editTabNames);
-    connect(drawAction, &QAction::triggered, this, &MainWindow::startDraw);
-    connect(appearanceAction, &QAction::triggered, this, &MainWindow::chooseBoardAppearance);
-    connect(newAction, &QAction::triggered, this, &MainWindow::newDocument);
-    connect(openAction, &QAction::triggered, this, &MainWindow::openDocument);
-    connect(saveAction, &QAction::triggered, this, &MainWindow::save);
-    connect(saveAsAction, &QAction::triggered, this, &MainWindow::saveAs);
-    connect(cutAction, &QAction::triggered, this, &MainWindow::cutCells);
-    connect(copyAction, &QAction::triggered, this, &MainWindow::copyCells);
-    connect(pasteAction, &QAction::triggered, this, &MainWindow::pasteCells);
-    connect(deleteAction, &QAction::triggered, this, &MainWindow::deleteCells);
-    connect(titleAction, &QAction::triggered, this, &MainWindow::toggleTitleFixing);
-    connect(numberingAction, &QAction::triggered, this, &MainWindow::fillNumbers);
-    connect(printAction, &QAction::triggered, this, &MainWindow::print);
-    connect(previewAction, &QAction::triggered, this, &MainWindow::printPreview);
-    connect(pageSetupAction, &QAction::triggered, this, &MainWindow::pageSetup);
-    connect(helpAction, &QAction::triggered, this, &MainWindow::showHelp);
-    connect(aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
-    connect(absentAction, &QAction::triggered, this, &MainWindow::toggleAbsent);
+// Each command asks one part.
+void MainWindow::connectCommands()
+{
+    const auto on = [this](const char* name, auto* part, auto handler) {
+        connect(command(QString::fromLatin1(name)), &QAction::triggered, part, handler);
+    };
+    on("newDocument", documentCommands, &DocumentCommands::newDocument);
+    on("openDocument", documentCommands, &DocumentCommands::openDocument);
+    on("save", documentCommands, &DocumentCommands::save);
+    on("saveAs", documentCommands, &DocumentCommands::saveAs);
+    on("importClassList", documentCommands, &DocumentCommands::importClassList);
+    on("exportClassList", documentCommands, &DocumentCommands::exportClassList);
+    on("editTabNames", documentCommands, &DocumentCommands::editTabNames);
+    on("print", printCommands, &PrintCommands::print);
+    on("printPreview", printCommands, &PrintCommands::printPreview);
+    on("pageSetup", printCommands, &PrintCommands::pageSetup);
+    on("exit", this, &QWidget::close);
+    on("undo", editingCommands, &EditingCommands::undo);
+    on("redo", editingCommands, &EditingCommands::redo);
+    on("cut", editingCommands, &EditingCommands::cutCells);
+    on("copy", editingCommands, &EditingCommands::copyCells);
+    on("paste", editingCommands, &EditingCommands::pasteCells);
+    on("delete", editingCommands, &EditingCommands::deleteCells);
+    on("toggleTitleFixing", editingCommands, &EditingCommands::toggleTitleFixing);
+    on("fillNumbers", editingCommands, &EditingCommands::fillNumbers);
+    on("startDraw", nominationCommand, &NominationCommand::start);
+    on("chooseBoardAppearance", nominationCommand, &NominationCommand::chooseFontAndColour);
+    on("toggleAbsent", classHourPart, &ClassHourCommands::toggleAbsent);
+    on("showHistory", classHourPart, &ClassHourCommands::showHistory);
+    on("showChanceChart", classHourPart, &ClassHourCommands::showChanceChart);
+    on("showHelp", this, &MainWindow::showHelp);
+    on("showAbout", this, &MainWindow::showAbout);
+    connect(command(QStringLiteral("roundsWithoutRepeats")), &QAction::toggled, nominationCommand,
+            &NominationCommand::setRoundsWithoutRepeats);
+
+    // Title fixing, class lists and the history are a roster page's: the text page has none.
+    for (const char* rosterPageOnly : {"toggleTitleFixing", "importClassList", "exportClassList",
+                                       "showHistory", "showChanceChart"})
+        connect(pages, &PageView::pageKindShown, command(QString::fromLatin1(rosterPageOnly)),
+                &QAction::setEnabled);
+    connect(pages, &PageView::titleReleasedChanged, command(QStringLiteral("toggleTitleFixing")),
+            &QAction::setChecked);
 }
 
 void MainWindow::createMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-    file->addActions({newAction, openAction, saveAction, saveAsAction});
-    file->addSeparator();
-    file->addActions({importClassListAction, exportClassListAction});
-    file->addSeparator();
-    file->addActions({printAction, previewAction, pageSetupAction});
-    file->addSeparator();
-    file->addAction(exitAction);
-
+    addCommands(*file, *this,
+                {"newDocument", "openDocument", "save", "saveAs", "-", "importClassList",
+                 "exportClassList", "-", "print", "printPreview", "pageSetup", "-", "exit"});
     QMenu* edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
-    edit->addActions({undoAction, redoAction});
-    edit->addSeparator();
-    edit->addActions({cutAction, copyAction, pasteAction});
-    edit->addSeparator();
-    edit->addAction(deleteAction);
-
+    addCommands(*edit, *this, {"undo", "redo", "-", "cut", "copy", "paste", "-", "delete"});
     QMenu* table = menuBar()->addMenu(QStringLiteral("表(&T)"));
-    table->addAction(drawAction);
-    table->addSeparator();
-    table->addActions({titleAction, numberingAction});
-    table->addSeparator();
-    table->addActions({absentAction, historyAction, chanceChartAction});
-
+    addCommands(*table, *this,
+                {"startDraw", "-", "toggleTitleFixing", "fillNumbers", "-", "toggleAbsent",
+                 "showHistory", "showChanceChart"});
     QMenu* options = menuBar()->addMenu(QStringLiteral("オプション(&O)"));
-    options->addActions({tabNamesAction, appearanceAction});
-    roundsAction = new QAction(QStringLiteral("全員が呼ばれるまで同じ生徒を選ばない"), this);
-    roundsAction->setObjectName(QStringLiteral("roundsWithoutRepeats"));
-    roundsAction->setCheckable(true);
-    options->addAction(roundsAction);
-    boardScreenMenu = options->addMenu(QStringLiteral("ボードを表示する画面(&S)"));
-    boardScreenMenu->setObjectName(QStringLiteral("boardScreenMenu"));
-    connect(boardScreenMenu, &QMenu::aboutToShow, this, &MainWindow::listBoardScreens);
-
+    addCommands(*options, *this, {"editTabNames", "chooseBoardAppearance", "roundsWithoutRepeats"});
+    QMenu* boardScreens = options->addMenu(QStringLiteral("ボードを表示する画面(&S)"));
+    boardScreens->setObjectName(QStringLiteral("boardScreenMenu"));
+    connect(boardScreens, &QMenu::aboutToShow, this,
+            [this, boardScreens] { listBoardScreens(*boardScreens); });
     QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
-    help->addActions({helpAction, aboutAction});
+    addCommands(*help, *this, {"showHelp", "showAbout"});
+
+    // A right click on a student's row makes that row current first: the menu acts on it.
+    StringGrid& grid = pages->grid();
+    auto* gridMenu = new QMenu(&grid);
+    gridMenu->setObjectName(QStringLiteral("gridMenu"));
+    addCommands(*gridMenu, *this,
+                {"undo", "redo", "-", "cut", "copy", "paste", "delete", "-", "toggleAbsent"});
+    grid.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&grid, &QWidget::customContextMenuRequested, this, [this, &grid, gridMenu](QPoint at) {
+        const QModelIndex index = grid.indexAt(at);
+        if (pages->showsRosterPage() && index.isValid() && index.row() >= grid.fixedRows() &&
+            index.row() != grid.row()) {
+            try {
+                grid.setRow(index.row());
+            } catch (const AppError& error) {
+                dialogs->error(error.message());
+                return;
+            }
+        }
+        classHourPart->updateAbsentCommand();
+        gridMenu->popup(grid.viewport()->mapToGlobal(at));
+    });
 }
 
 void MainWindow::createToolBar()
@@ -232,87 +331,35 @@ void MainWindow::createToolBar()
     toolBar->setFloatable(false);
     toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
     toolBar->setContentsMargins(5, 0, 0, 0); // the tool bar's indent
-    toolBar->addActions({exitAction, drawAction});
-    toolBar->addSeparator(); // the divider
-    toolBar->addActions({newAction, openAction, saveAction, saveAsAction});
-    toolBar->addSeparator();
-    toolBar->addActions({undoAction, redoAction});
-    toolBar->addSeparator();
-    toolBar->addActions({cutAction, copyAction, pasteAction, deleteAction});
-    toolBar->addSeparator();
-    toolBar->addActions({titleAction, numberingAction});
-    toolBar->addSeparator();
-    toolBar->addAction(appearanceAction);
-}
-
-bool MainWindow::editTabNames()
-{
-    // The page shown is stored first: it is kept, and its students are counted.
-    if (!pages->storePage())
-        return false;
-    Workbook& workbook = doc.workbook();
-    QList<NamedPage> list = numberedPages(workbook.tabNames);
-    if (!dialogs->editTabNames(
-            list, [this](const QList<NamedPage>& edited) { return mayDropPages(edited); }))
-        return false;
-    const int shown = pages->currentPage();
-    const Workbook before = workbook;
-    workbook.rearrangePages(list);
-    // The record follows each page by what it stood for in the dialog, not by its name.
-    const QList<Record::PageMove> moved = record->followEditedPages(before.tabNames, list);
-    pages->rebuildTabs();
-    // On the text page the grid keeps what it shows: the text page is not touched.
-    if (shown >= 0) {
-        const auto moved = std::find_if(list.cbegin(), list.cend(), [shown](const NamedPage& page) {
-            return page.formerPage == shown;
-        });
-        pages->showPage(moved != list.cend() ? int(moved - list.cbegin()) : shown);
-    }
-    edits->recordWorkbookChange(
-        QStringLiteral("初期設定"), before, shown, pages->currentPage(),
-        [this, moved] { record->moveRecord(Record::RecordDatabase::movesBack(moved)); },
-        [this, moved] { record->moveRecord(moved); });
-    return true;
-}
-
-bool MainWindow::mayDropPages(const QList<NamedPage>& edited)
-{
-    const Workbook& workbook = doc.workbook();
-    const QList<int> dropped = workbook.droppedPagesWithStudents(edited);
-    if (dropped.isEmpty())
-        return true;
-    QString question = QStringLiteral("次のページを削除すると、入力されている生徒が失われます。\n");
-    for (const int page : dropped)
-        question += QStringLiteral("\n「%1」 %2 人")
-                        .arg(workbook.tabNames[page])
-                        .arg(workbook.studentCount(page));
-    question += QStringLiteral("\n\n削除してよろしいですか？");
-    return dialogs->confirm(question);
-}
-
-bool MainWindow::askTabNamesForNewWorkbook()
-{
-    Workbook& workbook = doc.workbook();
-    QList<NamedPage> list = numberedPages(workbook.tabNames);
-    if (!dialogs->editTabNames(list, {}))
-        return false;
-    workbook.tabNames.clear();
-    for (const NamedPage& page : list)
-        workbook.tabNames.append(page.name);
-    workbook.resetTables();
-    pages->rebuildTabs();
-    // On the text page the grid keeps what it shows: the reset does not touch the text page.
-    if (pages->showsRosterPage())
-        pages->showPage(pages->currentPage());
-    return true;
+    addCommands(*toolBar, *this,
+                {"exit",
+                 "startDraw",
+                 "-",
+                 "newDocument",
+                 "openDocument",
+                 "save",
+                 "saveAs",
+                 "-",
+                 "undo",
+                 "redo",
+                 "-",
+                 "cut",
+                 "copy",
+                 "paste",
+                 "delete",
+                 "-",
+                 "toggleTitleFixing",
+                 "fillNumbers",
+                 "-",
+                 "chooseBoardAppearance"});
 }
 
 // The screens attached now, the primary first, each with its size; the one the board covers is
 // checked. A projector plugged in or out shows at the next opening of the menu.
-void MainWindow::listBoardScreens()
+void MainWindow::listBoardScreens(QMenu& menu)
 {
-    boardScreenMenu->clear();
-    auto* choices = new QActionGroup(boardScreenMenu);
+    menu.clear();
+    auto* choices = new QActionGroup(&menu);
     QList<QScreen*> screens = QGuiApplication::screens();
     QScreen* const primary = QGuiApplication::primaryScreen();
     std::stable_partition(screens.begin(), screens.end(),
@@ -320,7 +367,7 @@ void MainWindow::listBoardScreens()
     const QScreen* covered = NominationCommand::boardScreen(look.screenName);
     for (QScreen* screen : screens) {
         const QSize size = screen->geometry().size();
-        QAction* choice = boardScreenMenu->addAction(
+        QAction* choice = menu.addAction(
             QStringLiteral("%1 (%2×%3)").arg(screen->name()).arg(size.width()).arg(size.height()));
         choice->setCheckable(true);
         choice->setChecked(screen == covered);
@@ -330,16 +377,91 @@ void MainWindow::listBoardScreens()
     }
 }
 
-int MainWindow::fittedWidth() const
+void MainWindow::start(const QString& rosterFile, RosterPrefetch* prefetch)
 {
-    return pages->fittedWidth();
+    const int recordedPage = loadSettings();
+    documentCommands->readAtStart(rosterFile, prefetch, recordedPage);
+    framePlacement->fitWidth(pages->fittedWidth());
 }
 
-// Fitted once, then locked: the teacher can change the height only, and maximising keeps the
-// width.
-void MainWindow::fitWidth()
+void MainWindow::finishClosing()
 {
-    widthLocked = false;
-    setFixedWidth(fittedWidth());
-    widthLocked = true;
+    classHourPart->record().finish();
+    storeSettings();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (documentCommands->maybeSave(DocumentCommands::Leaving::Document) ==
+        Dialogs::Answer::Cancel) {
+        event->ignore();
+        return;
+    }
+    finishClosing();
+    event->accept();
+}
+
+int MainWindow::loadSettings()
+{
+    const Settings settings = readSettings(places.settingsSource(), places.untitledFolder);
+    framePlacement->placeAsRecorded(
+        {settings.windowLeft, settings.windowTop, settings.windowHeight});
+    doc.setRecordedName(settings.rosterFile, settings.rosterFolder);
+    look.boardColor = settings.boardColor;
+    editingCommands->setContinuousNumbering(settings.continuousNumbering);
+    look.boardFont = settings.boardFont;
+    look.screenName = settings.boardScreen;
+    command(QStringLiteral("roundsWithoutRepeats"))->setChecked(settings.roundsWithoutRepeats);
+    return std::max(settings.shownPage, -1);
+}
+
+void MainWindow::storeSettings()
+{
+    // The next start would not open the file: the teacher hears it now, not then.
+    if (!doc.isUntitled() && !fileNameToRecord(doc.fileName()))
+        dialogs->message(fileNameNotRecordedMessage(doc.fileName()));
+    Settings settings;
+    const WindowPlacement::RecordedFrame frame = framePlacement->frameToRecord();
+    settings.windowLeft = frame.left;
+    settings.windowTop = frame.top;
+    settings.windowHeight = frame.height;
+    settings.rosterFile = doc.fileName();
+    settings.shownPage = pages->currentPage();
+    settings.boardColor = look.boardColor;
+    settings.continuousNumbering = editingCommands->continuousNumbering();
+    settings.boardFont = look.boardFont;
+    settings.boardScreen = look.screenName;
+    settings.roundsWithoutRepeats = command(QStringLiteral("roundsWithoutRepeats"))->isChecked();
+    // A failed write is dropped without a message.
+    writeSettings(places.settingsFile, settings, places.settingsSource());
+}
+
+void MainWindow::showHelp()
+{
+    using Outcome = HelpFile::ReadResult::Outcome;
+    const QString& file = places.helpFile;
+    Outcome outcome = Outcome::NotFound;
+    if (QFileInfo::exists(file)) {
+        if (!help)
+            help = new HelpWindow(this);
+        outcome = help->openFile(file);
+    }
+    if (outcome == Outcome::NotFound) {
+        dialogs->message(QStringLiteral("ヘルプファイルが見つかりません。\n%1").arg(file));
+        return;
+    }
+    if (outcome == Outcome::Unreadable) {
+        dialogs->message(QStringLiteral("ヘルプファイルを読めません。\n%1").arg(file));
+        return;
+    }
+    help->showContents();
+    help->show();
+    help->raise();
+    help->activateWindow();
+}
+
+void MainWindow::showAbout()
+{
+    AboutBox box(*dialogs, this);
+    dialogs->runAboutBox(box);
 }

@@ -1,12 +1,11 @@
-// Printing the page shown, the printer set-up and the preview; the help window and the About box.
-#include "ui/shell/MainWindow.h"
+// Printing the page shown, the printer set-up and the preview.
+#include "ui/shell/PrintCommands.h"
 
 #include "core/printing/PrintText.h"
 #include "core/system/AppError.h"
 #include "core/system/AtomicFile.h"
 #include "ui/printing/PagePainter.h"
-#include "ui/shell/AboutBox.h"
-#include "ui/shell/HelpWindow.h"
+#include "ui/widgets/Dialogs.h"
 #include "ui/widgets/TabStrip.h"
 #include "ui/workbook/PageView.h"
 
@@ -71,53 +70,59 @@ QString writePdf(const QPrinter& printer, const std::function<void(QPainter&)>& 
 
 } // namespace
 
-QPrinter& MainWindow::printer()
+PrintCommands::PrintCommands(PageView& pages, Dialogs& dialogs, QObject* parent)
+    : QObject(parent), pages(pages), dialogs(dialogs)
+{}
+
+PrintCommands::~PrintCommands() = default;
+
+QPrinter& PrintCommands::printer()
 {
     if (!chosenPrinter)
         chosenPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return *chosenPrinter;
 }
 
-void MainWindow::print()
+void PrintCommands::print()
 {
     QPrinter& target = printer();
     if (!canPrintOn(target)) {
-        dialogs->message(QStringLiteral("印刷に使えるプリンタがありません。\n"
-                                        "[ファイル]メニューの[ページ設定]で、プリンタか PDF "
-                                        "ファイルへの出力を選んでください。"));
+        dialogs.message(QStringLiteral("印刷に使えるプリンタがありません。\n"
+                                       "[ファイル]メニューの[ページ設定]で、プリンタか PDF "
+                                       "ファイルへの出力を選んでください。"));
         return;
     }
     printShownPageOrTell(target);
 }
 
-void MainWindow::pageSetup()
+void PrintCommands::pageSetup()
 {
-    dialogs->setUpPrinter(printer());
+    dialogs.setUpPrinter(printer());
 }
 
 // The preview draws with the same routine as the print command, and its print button prints
 // with it too.
-void MainWindow::printPreview()
+void PrintCommands::printPreview()
 {
-    dialogs->runPrintPreview(printer(), [this](QPrinter& target) { printShownPageOrTell(target); });
+    dialogs.runPrintPreview(printer(), [this](QPrinter& target) { printShownPageOrTell(target); });
 }
 
-void MainWindow::printShownPageOrTell(QPrinter& target)
+void PrintCommands::printShownPageOrTell(QPrinter& target)
 {
     if (printsToPdfFile(target)) {
         target.setDocName(applicationTitle);
         const QString failure =
             writePdf(target, [this](QPainter& painter) { paintShownPage(painter); });
         if (!failure.isEmpty())
-            dialogs->message(QStringLiteral("ファイル「%1」に印刷できませんでした。\n%2")
-                                 .arg(target.outputFileName(), failure));
+            dialogs.message(QStringLiteral("ファイル「%1」に印刷できませんでした。\n%2")
+                                .arg(target.outputFileName(), failure));
         return;
     }
     if (!printShownPage(target))
-        dialogs->error(QStringLiteral("\"%1\" に印刷できません").arg(printTarget(target)));
+        dialogs.error(QStringLiteral("\"%1\" に印刷できません").arg(printTarget(target)));
 }
 
-bool MainWindow::printShownPage(QPrinter& target)
+bool PrintCommands::printShownPage(QPrinter& target)
 {
     target.setDocName(applicationTitle);
     QPainter painter;
@@ -128,51 +133,21 @@ bool MainWindow::printShownPage(QPrinter& target)
     return true;
 }
 
-void MainWindow::paintShownPage(QPainter& painter)
+void PrintCommands::paintShownPage(QPainter& painter)
 {
     const QPaintDevice& device = *painter.device();
     PrintCanvas canvas{painter,
                        PrintMetrics::forResolution(device.logicalDpiX(), device.logicalDpiY())};
-    const int tab = pages->tabs().currentIndex();
+    const int tab = pages.tabs().currentIndex();
     painter.setPen(Qt::black);
     painter.setBackgroundMode(Qt::TransparentMode);
-    printTitle(headingFace, printHeading(pages->tabs().tabText(tab)), canvas, headingTopMm,
+    printTitle(headingFace, printHeading(pages.tabs().tabText(tab)), canvas, headingTopMm,
                headingHeightMm);
     printPageTable(canvas, tab - 1);
 }
 
-void MainWindow::printPageTable(PrintCanvas& canvas, int page)
+void PrintCommands::printPageTable(PrintCanvas& canvas, int page)
 {
-    pages->copyBackReleasedTitle(); // only while a roster page is shown released
-    paintTable(canvas, pages->grid(), page >= 0);
-}
-
-void MainWindow::showHelp()
-{
-    using Outcome = HelpFile::ReadResult::Outcome;
-    const QString& file = places.helpFile;
-    Outcome outcome = Outcome::NotFound;
-    if (QFileInfo::exists(file)) {
-        if (!help)
-            help = new HelpWindow(this);
-        outcome = help->openFile(file);
-    }
-    if (outcome == Outcome::NotFound) {
-        dialogs->message(QStringLiteral("ヘルプファイルが見つかりません。\n%1").arg(file));
-        return;
-    }
-    if (outcome == Outcome::Unreadable) {
-        dialogs->message(QStringLiteral("ヘルプファイルを読めません。\n%1").arg(file));
-        return;
-    }
-    help->showContents();
-    help->show();
-    help->raise();
-    help->activateWindow();
-}
-
-void MainWindow::showAbout()
-{
-    AboutBox box(*dialogs, this);
-    dialogs->runAboutBox(box);
+    pages.copyBackReleasedTitle(); // only while a roster page is shown released
+    paintTable(canvas, pages.grid(), page >= 0);
 }

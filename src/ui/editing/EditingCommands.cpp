@@ -1,33 +1,28 @@
 // The editing commands: the clipboard, the released title and automatic numbering, each on the
 // grid that is on screen.
-#include "ui/shell/MainWindow.h"
+#include "ui/editing/EditingCommands.h"
 
+#include "core/workbook/RosterLayout.h"
 #include "ui/editing/EditHistory.h"
 #include "ui/editing/GridClipboard.h"
-#include "ui/widgets/Icons.h"
+#include "ui/widgets/Dialogs.h"
 #include "ui/widgets/StringGrid.h"
 #include "ui/workbook/PageView.h"
 
 #include <QAction>
 #include <QUndoStack>
 
-void MainWindow::createUndoActions()
+EditingCommands::EditingCommands(PageView& pages, EditHistory& edits, Dialogs& dialogs,
+                                 QObject* parent)
+    : QObject(parent), pages(pages), edits(edits), dialogs(dialogs)
+{}
+
+void EditingCommands::followSteps(QAction& undoCommand, QAction& redoCommand)
 {
-    undoAction =
-        new QAction(Icons::command(QStringLiteral("undo")), QStringLiteral("元に戻す(&U)"), this);
-    undoAction->setObjectName(QStringLiteral("undo"));
-    undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    redoAction =
-        new QAction(Icons::command(QStringLiteral("redo")), QStringLiteral("やり直し(&R)"), this);
-    redoAction->setObjectName(QStringLiteral("redo"));
-    redoAction->setShortcuts(
-        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    for (QAction* action : {undoAction, redoAction}) {
-        action->setEnabled(false);
-        addAction(action); // shortcuts work whichever control has the focus
-    }
+    QAction* const undoAction = &undoCommand;
+    QAction* const redoAction = &redoCommand;
     // The hint names the step, so that the teacher knows what the button takes back.
-    const QUndoStack& stack = edits->stack();
+    const QUndoStack& stack = edits.stack();
     const auto hint = [](QAction* action, const QString& verb, const QString& step) {
         const QString text = step.isEmpty() ? verb : QStringLiteral("%1（%2）").arg(verb, step);
         action->setToolTip(text);
@@ -36,7 +31,7 @@ void MainWindow::createUndoActions()
     hint(undoAction, QStringLiteral("元に戻す"), {});
     hint(redoAction, QStringLiteral("やり直し"), {});
     // While the teacher types, Ctrl+Z takes the typing back, before the cell editor's own undo.
-    connect(edits, &EditHistory::canUndoChanged, undoAction, &QAction::setEnabled);
+    connect(&edits, &EditHistory::canUndoChanged, undoAction, &QAction::setEnabled);
     connect(&stack, &QUndoStack::canRedoChanged, redoAction, &QAction::setEnabled);
     // The actions themselves are the receivers: the stack, a child of the window, still tells
     // of its steps while the window is being destroyed.
@@ -48,79 +43,77 @@ void MainWindow::createUndoActions()
             [action = redoAction, hint](const QString& step) {
                 hint(action, QStringLiteral("やり直し"), step);
             });
-    connect(undoAction, &QAction::triggered, this, &MainWindow::undo);
-    connect(redoAction, &QAction::triggered, this, &MainWindow::redo);
 }
 
-void MainWindow::undo()
+void EditingCommands::undo()
 {
-    edits->undo();
+    edits.undo();
 }
 
-void MainWindow::redo()
+void EditingCommands::redo()
 {
-    edits->redo();
+    edits.redo();
 }
 
-void MainWindow::cutCells()
+void EditingCommands::cutCells()
 {
-    edits->recordPageChange(QStringLiteral("切り取り"),
-                            [this] { GridClipboard::cut(pages->visibleGrid()); });
+    edits.recordPageChange(QStringLiteral("切り取り"),
+                           [this] { GridClipboard::cut(pages.visibleGrid()); });
 }
 
-void MainWindow::copyCells()
+void EditingCommands::copyCells()
 {
-    GridClipboard::copy(pages->visibleGrid());
+    GridClipboard::copy(pages.visibleGrid());
 }
 
 // Nothing lands below the page's last row; the teacher is told how many lines did not fit.
-void MainWindow::pasteCells()
+void EditingCommands::pasteCells()
 {
     qsizetype leftOut = 0;
-    edits->recordPageChange(QStringLiteral("貼り付け"), [this, &leftOut] {
-        leftOut = GridClipboard::paste(pages->visibleGrid());
+    edits.recordPageChange(QStringLiteral("貼り付け"), [this, &leftOut] {
+        leftOut = GridClipboard::paste(pages.visibleGrid());
     });
     if (leftOut > 0)
-        dialogs->message(
+        dialogs.message(
             QStringLiteral("%1 行は 50 行目より後なので貼り付けませんでした。").arg(leftOut));
 }
 
-void MainWindow::deleteCells()
+void EditingCommands::deleteCells()
 {
-    edits->recordPageChange(QStringLiteral("削除"),
-                            [this] { GridClipboard::clear(pages->visibleGrid()); });
+    edits.recordPageChange(QStringLiteral("削除"),
+                           [this] { GridClipboard::clear(pages.visibleGrid()); });
 }
 
 // The check mark and the pressed button follow the page view's state, whichever way the action
 // was triggered.
-void MainWindow::toggleTitleFixing()
+void EditingCommands::toggleTitleFixing()
 {
-    pages->toggleTitle();
+    pages.toggleTitle();
 }
 
 // The dialog opens next to the roster grid's first ordinary cell, right of the number and name
 // columns and below the titles.
-void MainWindow::fillNumbers()
+void EditingCommands::fillNumbers()
 {
-    const StringGrid& grid = pages->grid();
+    const StringGrid& grid = pages.grid();
     const QRect cell = grid.visualRect(grid.model()->index(1, 2));
     const QPoint topLeft = grid.viewport()->mapToGlobal(cell.topLeft());
     bool continuous = numberingContinuous;
     NumberingRules::NumberRuns runs;
-    if (!dialogs->askNumberRuns(topLeft, continuous, runs))
+    if (!dialogs.askNumberRuns(topLeft, continuous, runs))
         return;
     numberingContinuous = continuous;
     writeNumbers(runs.firstStart, runs.firstEnd, runs.secondStart, runs.secondEnd,
                  numberingContinuous);
 }
 
-void MainWindow::writeNumbers(int firstStart, int firstEnd, int secondStart, int secondEnd,
-                              bool Continuous)
+void EditingCommands::writeNumbers(int firstStart, int firstEnd, int secondStart, int secondEnd,
+                                   bool continuous)
 {
-    edits->recordPageChange(QStringLiteral("自動番号入力"), [&] {
-        StringGrid& grid = pages->visibleGrid();
+    edits.recordPageChange(QStringLiteral("自動番号入力"), [&] {
+        StringGrid& grid = pages.visibleGrid();
         for (const NumberingRules::NumberCell& cell : NumberingRules::fillNumbersPlan(
-                 {firstStart, firstEnd, secondStart, secondEnd}, Continuous))
+                 {firstStart, firstEnd, secondStart, secondEnd}, continuous))
             grid.setCell(NumberColumn, cell.row, cell.text);
     });
 }
