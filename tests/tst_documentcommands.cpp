@@ -1,3 +1,4 @@
+#include "documentsupport.h"
 #include "testsupport.h"
 
 #include "core/settings/RosterPrefetch.h"
@@ -25,105 +26,30 @@
 
 #include <sys/stat.h>
 
-namespace {
-
-using Answer = Dialogs::Answer;
-
-// A main window whose settings and untitled documents live in a temporary folder, and whose
-// dialogs answer from scripts instead of waiting for a click.
-struct Program : ScriptedMain
-{
-    explicit Program(const QString& folder)
-        : ScriptedMain({folder + QStringLiteral("/tobirako.ini"), folder + u'/'})
-    {
-        dialogs.runTabNameDialog = [this](QStringList& names) {
-            asked << QStringLiteral("tab names");
-            if (tabNames.isEmpty())
-                return false;
-            names = tabNames;
-            return true;
-        };
-        dialogs.runSaveDialog = [this](const QString& dir, const QString& proposed) {
-            asked << QStringLiteral("save as %1 in %2").arg(proposed, dir);
-            return savePath;
-        };
-        dialogs.runOpenDialog = [this](const QString&) {
-            asked << QStringLiteral("open");
-            return openPath;
-        };
-        dialogs.askOverwriteAnswer = [this](const QString& name) {
-            asked << QStringLiteral("ask ") + name;
-            return answer;
-        };
-        dialogs.askSaveUntitledAnswer = [this](const QString& name) {
-            asked << QStringLiteral("ask to save ") + name;
-            return answer;
-        };
-        dialogs.changedOnDiskAnswer = [this](const QString& name) {
-            asked << QStringLiteral("changed on disk ") + name;
-            return changedAnswer;
-        };
-    }
-
-    // Starts the program as the teacher does: start-up, then the window on screen.
-    bool startShown()
-    {
-        main.start();
-        main.show();
-        return QTest::qWaitForWindowExposed(&main);
-    }
-
-    QStringList asked; // the dialogs in the order they were opened
-    QStringList tabNames;
-    QString savePath;
-    QString openPath;
-    Answer answer = Answer::Yes;
-    Dialogs::ChangedFileAnswer changedAnswer = Dialogs::ChangedFileAnswer::Cancel;
-};
-
-} // namespace
-
-// Opening, saving, the question before leaving a document, and the program coming back where
-// it was left.
+// Opening, saving, and the question before leaving a document.
 class TestDocumentCommands : public QObject
 {
     Q_OBJECT
 
 private slots:
     void init();
-
-    void firstStartAsksForTabNames();
-    void fullCycleComesBackWhereItWasLeft();
-    void startUpTakesTheRosterReadWhileTheWindowIsBuilt();
     void closingUntitledOpensTheSaveDialog();
     void saveOnTitledAlwaysAsks();
     void cancelInTheQuestionKeepsTheDocument();
     void openShowsTheSamePageOrTheTextPage();
     void failedOpenKeepsThePreviousDocument();
     void failedSaveKeepsFileAndEdits();
-    void failedReadAtStartUpSavesOnlyThroughTheDialog_data();
-    void failedReadAtStartUpSavesOnlyThroughTheDialog();
     void saveDialogAsksBeforeReplacing();
     void fileChangedByAnotherCopyIsNotOverwrittenUnasked();
     void typedNameWithAQuoteIsTakenWhole_data();
     void typedNameWithAQuoteIsTakenWhole();
     void teacherAddsAClassAndDrawsAtOnce();
-    void classListReplacesThePageAndIsWrittenOut();
-    void classListRefusedChangesNothing_data();
-    void classListRefusedChangesNothing();
-    void missingRecordedFileStartsWithDefaults();
     void newDocumentIsUntitled();
-    void windowOutsideEveryScreenOpensOnThePrimaryOne();
     void unconvertibleCellAbandonsTheCommand();
-    void readerAndWriterTellTheUser();
-    void folderRemovedMeanwhile();
     void openEndsEditing_data();
     void openEndsEditing();
-    void recordedPageWithoutATabShowsTheTextPage_data();
-    void recordedPageWithoutATabShowsTheTextPage();
-    void fileGivenAtStartUp_data();
-    void fileGivenAtStartUp();
-    void unreadableFileGivenAtFirstStart();
+    void readerAndWriterTellTheUser();
+    void folderRemovedMeanwhile();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -134,112 +60,6 @@ private:
 void TestDocumentCommands::init()
 {
     dir = std::make_unique<QTemporaryDir>();
-}
-
-void TestDocumentCommands::firstStartAsksForTabNames()
-{
-    UserFeedback feedback;
-    Program program(folder());
-    program.tabNames = {"1組", "2組"};
-    program.main.start();
-    QCOMPARE(program.asked, QStringList{"tab names"});
-    QVERIFY(program.main.document().isUntitled());
-    QCOMPARE(program.main.document().fileName(), folder() + QStringLiteral("/新規.dat"));
-    QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -新規.dat-"));
-    QCOMPARE(program.currentPage(), -1);
-    QCOMPARE(program.tabs().count(), 3);
-    QVERIFY(program.main.placement().widthFixed());
-
-    // Cancelled, the program still starts, with the default widths.
-    Program cancelled(folder());
-    cancelled.main.start();
-    QCOMPARE(cancelled.tabs().count(), 1);
-    QCOMPARE(cancelled.book().columnWidths[1], 100);
-    QCOMPARE(cancelled.grid().colWidth(1), 100 + 11 * 50 + 11);
-    QVERIFY(feedback.events().isEmpty());
-}
-
-void TestDocumentCommands::fullCycleComesBackWhereItWasLeft()
-{
-    UserFeedback feedback;
-    const QString path = file(QStringLiteral("クラス.dat"));
-    {
-        Program program(folder());
-        program.tabNames = {"1組", "2組"};
-        QVERIFY(program.startShown());
-        program.clickTab(2);
-        program.grid().setCell(0, 3, QStringLiteral("3"));
-        program.grid().setCell(1, 3, QStringLiteral("生徒C"));
-        program.grid().setCell(5, 3, QStringLiteral("4"));
-        program.main.boardLook().boardColor = QColor(0, 0, 255);
-        program.main.move(120, 80);
-        program.savePath = path;
-        QVERIFY(program.main.close());
-        QCOMPARE(program.asked.last(), QStringLiteral("save as 新規.dat in %1/").arg(folder()));
-    }
-    QVERIFY(QFile::exists(path));
-    {
-        Program program(folder());
-        QVERIFY(program.startShown());
-        QVERIFY(program.asked.isEmpty());
-        QCOMPARE(program.main.document().fileName(), path);
-        QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -クラス.dat-"));
-        QCOMPARE(program.currentPage(), 1);
-        QCOMPARE(program.tabs().currentIndex(), 2);
-        QCOMPARE(program.grid().cell(1, 3), QStringLiteral("生徒C"));
-        QCOMPARE(program.grid().cell(5, 3), QStringLiteral("4"));
-        QCOMPARE(program.main.boardLook().boardColor, QColor(0, 0, 255));
-        QCOMPARE(program.main.frameGeometry().topLeft(), QPoint(120, 80));
-
-        // Closing a titled document asks; No closes without writing.
-        program.grid().setCell(1, 3, QStringLiteral("書き換え"));
-        program.answer = Answer::No;
-        QVERIFY(program.main.close());
-        QCOMPARE(program.asked, QStringList{"ask クラス.dat"});
-    }
-    QVERIFY(!readFile(path).contains("書き換え"));
-    QVERIFY(feedback.events().isEmpty());
-}
-
-// Leaving an untitled document asks whether to save it; once the teacher says yes, cancelling
-// the save dialog keeps the program open with everything typed.
-// As the program starts: the recorded roster is read while the window is built, and the window
-// takes that read as its own; a file given on the command line is opened in its place.
-void TestDocumentCommands::startUpTakesTheRosterReadWhileTheWindowIsBuilt()
-{
-    const QString path = file(QStringLiteral("クラス.dat"));
-    const QString settings = file(QStringLiteral("tobirako.ini"));
-    const QString untitledFolder = folder() + u'/';
-    {
-        Program program(folder());
-        program.tabNames = {"1組"};
-        QVERIFY(program.startShown());
-        program.grid().setCell(0, 1, QStringLiteral("7"));
-        program.grid().setCell(1, 1, QStringLiteral("生徒A"));
-        program.savePath = path;
-        QVERIFY(program.main.close());
-    }
-    {
-        RosterPrefetch prefetch(settings, untitledFolder);
-        Program program(folder());
-        program.main.start({}, &prefetch);
-        QVERIFY(!prefetch.take(path).has_value()); // taken by the window
-        QCOMPARE(program.main.document().fileName(), path);
-        QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -クラス.dat-"));
-        QCOMPARE(program.grid().cell(1, 1), QStringLiteral("生徒A"));
-        // The read's stamp is the file's: saving asks only the usual question.
-        program.grid().setCell(1, 1, QStringLiteral("生徒B"));
-        program.main.documents().save();
-        QCOMPARE(program.asked, QStringList{"ask クラス.dat"});
-    }
-    const QString given = file(QStringLiteral("別.dat"));
-    QVERIFY(DataFile::write(given, workbookWithPages({QStringLiteral("2組")})).ok);
-    RosterPrefetch prefetch(settings, untitledFolder);
-    Program program(folder());
-    program.main.start(given, &prefetch);
-    QCOMPARE(program.main.document().fileName(), given);
-    QCOMPARE(program.book().tabNames, QStringList{QStringLiteral("2組")});
-    QVERIFY(prefetch.take(path).has_value()); // left untaken
 }
 
 void TestDocumentCommands::closingUntitledOpensTheSaveDialog()
@@ -417,69 +237,6 @@ void TestDocumentCommands::failedSaveKeepsFileAndEdits()
     QVERIFY(program.main.close());
     QVERIFY(readFile(file(QStringLiteral("kept.dat")))
                 .contains(ShiftJis::encode(QStringLiteral("未保存の生徒"))));
-}
-
-// Whatever stopped the read at start-up, the file is never written over through the plain
-// question: saving opens the save dialog, and the file stays as it was.
-void TestDocumentCommands::failedReadAtStartUpSavesOnlyThroughTheDialog_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("broken after the page names") << "broken";
-    QTest::newRow("a folder") << "folder";
-    QTest::newRow("a FIFO") << "fifo";
-    QTest::newRow("larger than the memory") << "huge";
-    QTest::newRow("missing") << "missing";
-}
-
-void TestDocumentCommands::failedReadAtStartUpSavesOnlyThroughTheDialog()
-{
-    QFETCH(QString, kind);
-    UserFeedback feedback;
-    const QString path = file(QStringLiteral("half.dat"));
-    const QByteArray broken("\"A\"\r\n35,bad\r\n");
-    if (kind == QLatin1String("broken"))
-        QVERIFY(writeFile(path, broken));
-    else if (kind == QLatin1String("folder"))
-        QVERIFY(QDir().mkpath(path));
-    else if (kind == QLatin1String("fifo"))
-        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    else if (kind == QLatin1String("huge")) {
-        QFile huge(path);
-        QVERIFY(huge.open(QIODevice::WriteOnly));
-        QVERIFY(huge.resize(qint64(4) << 30)); // sparse: takes no disk
-    }
-    Settings settings;
-    settings.rosterFile = path;
-    settings.shownPage = 0;
-    QVERIFY(writeSettings(folder() + QStringLiteral("/tobirako.ini"), settings));
-
-    Program program(folder());
-    Memory::setProbe([] { return std::optional<qint64>(qint64(1) << 30); });
-    program.main.start();
-    Memory::setProbe(nullptr);
-    QCOMPARE(feedback.events().size(), kind == QLatin1String("missing") ? 1 : 2);
-    QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -half.dat-"));
-    if (kind == QLatin1String("broken")) {
-        QCOMPARE(program.book().tabNames, QStringList{"A"}); // what could be read is shown
-        QCOMPARE(program.currentPage(), 0);
-    }
-    program.main.documents().save();
-    QCOMPARE(program.asked, QStringList{QStringLiteral("save as half.dat in %1/").arg(folder())});
-    program.asked.clear();
-    program.answer = Answer::Yes;
-    QVERIFY(!program.main.close()); // the save dialog cancelled keeps the program
-    QCOMPARE(program.asked, (QStringList{"ask to save half.dat",
-                                         QStringLiteral("save as half.dat in %1/").arg(folder())}));
-    const QFileInfo after(path);
-    if (kind == QLatin1String("broken"))
-        QCOMPARE(readFile(path), broken);
-    else if (kind == QLatin1String("huge"))
-        QCOMPARE(after.size(), qint64(4) << 30);
-    else if (kind == QLatin1String("missing"))
-        QVERIFY(!after.exists());
-    else
-        QVERIFY(!after.isFile());
-    QFile::remove(path);
 }
 
 // Saving under a name that exists asks first; いいえ opens the dialog again, and the file that
@@ -680,26 +437,6 @@ void TestDocumentCommands::teacherAddsAClassAndDrawsAtOnce()
     QVERIFY(feedback.events().isEmpty());
 }
 
-void TestDocumentCommands::missingRecordedFileStartsWithDefaults()
-{
-    UserFeedback feedback;
-    Settings settings;
-    settings.rosterFile = file(QStringLiteral("gone.dat"));
-    settings.shownPage = 2;
-    QVERIFY(writeSettings(folder() + QStringLiteral("/tobirako.ini"), settings));
-
-    Program program(folder());
-    program.main.start();
-    QCOMPARE(feedback.events(), QStringList{QStringLiteral("message: ") + settings.rosterFile +
-                                            QStringLiteral(" が見つかりません。")});
-    QCOMPARE(program.tabs().count(), 1);
-    QCOMPARE(program.currentPage(), -1);
-    QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -gone.dat-"));
-    QCOMPARE(program.grid().colWidth(1), 100 + 11 * 50 + 11);
-    program.main.finishClosing();
-    QCOMPARE(readSettings(folder() + QStringLiteral("/tobirako.ini"), folder()).shownPage, -1);
-}
-
 void TestDocumentCommands::newDocumentIsUntitled()
 {
     Program program(folder());
@@ -715,18 +452,6 @@ void TestDocumentCommands::newDocumentIsUntitled()
     QVERIFY(program.main.document().isUntitled());
     QCOMPARE(program.book().tabNames, QStringList{"1組"});
     QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -新規.dat-"));
-}
-
-void TestDocumentCommands::windowOutsideEveryScreenOpensOnThePrimaryOne()
-{
-    Settings settings;
-    settings.windowLeft = -30000;
-    settings.windowTop = 30000;
-    settings.windowHeight = 500;
-    QVERIFY(writeSettings(folder() + QStringLiteral("/tobirako.ini"), settings));
-    Program program(folder());
-    program.main.start();
-    QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(program.main.pos()));
 }
 
 void TestDocumentCommands::unconvertibleCellAbandonsTheCommand()
@@ -792,142 +517,6 @@ void TestDocumentCommands::openEndsEditing()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QCOMPARE(program.grid().cell(col, 1), expected);
     QVERIFY(feedback.events().isEmpty());
-}
-
-// A recorded page without a tab shows the text page, and -1 is what is recorded again.
-void TestDocumentCommands::recordedPageWithoutATabShowsTheTextPage_data()
-{
-    QTest::addColumn<int>("recorded");
-    QTest::newRow("-2") << -2;
-    QTest::newRow("-5") << -5;
-    QTest::newRow("beyond the pages") << 7;
-}
-
-void TestDocumentCommands::recordedPageWithoutATabShowsTheTextPage()
-{
-    QFETCH(int, recorded);
-    UserFeedback feedback;
-    Workbook book = workbookWithPages(QStringList{"1組"});
-    const QString path = file(QStringLiteral("book.dat"));
-    QVERIFY(DataFile::write(path, book).ok);
-    Settings settings;
-    settings.rosterFile = path;
-    settings.shownPage = recorded;
-    QVERIFY(writeSettings(folder() + QStringLiteral("/tobirako.ini"), settings));
-
-    Program program(folder());
-    program.main.start();
-    QCOMPARE(program.currentPage(), -1);
-    QCOMPARE(program.tabs().currentIndex(), 0);
-    bool textBoard = false;
-    program.dialogs.boardRun = [&textBoard](BoardWindow& board) {
-        textBoard = board.mode() == BoardWindow::BoardMode::Text;
-    };
-    program.main.nomination().start(); // the text board, not a range error
-    QVERIFY(textBoard);
-    program.main.finishClosing();
-    const Settings written =
-        readSettings(folder() + QStringLiteral("/tobirako.ini"), folder() + u'/');
-    QCOMPARE(written.shownPage, -1);
-    QVERIFY(feedback.events().isEmpty());
-}
-
-// A file given on the command line (a roster double-clicked in the file manager) becomes the
-// document as the open command makes it; one that cannot be read is told, and the recorded
-// document opens as it would have. The recorded page is shown in either.
-void TestDocumentCommands::fileGivenAtStartUp_data()
-{
-    QTest::addColumn<QString>("given"); // as typed in the folder "sub" of the test's folder
-    QTest::addColumn<QString>("opened");
-    QTest::addColumn<QStringList>("told"); // <given>: the given file's whole path
-    QTest::newRow("by its whole path") << "<folder>/given.dat"
-                                       << "given.dat" << QStringList();
-    QTest::newRow("relative to the working folder") << "../given.dat"
-                                                    << "given.dat" << QStringList();
-    QTest::newRow("relative, through other folders") << "./../sub/../given.dat"
-                                                     << "given.dat" << QStringList();
-    QTest::newRow("missing") << "../missing.dat"
-                             << "recorded.dat"
-                             << QStringList{"message: <given> が見つかりません。"};
-    QTest::newRow("a folder") << "../folder.dat"
-                              << "recorded.dat"
-                              << QStringList{"beep",
-                                             "message: <given> の読み込みでエラーを起こしました。"};
-    QTest::newRow("broken") << "../broken.dat"
-                            << "recorded.dat"
-                            << QStringList{"beep",
-                                           "message: セル幅の読み込みでエラーを起こしました。\n"
-                                           "<given> は、トビラコの名簿のファイルとして"
-                                           "読み込めませんでした。"};
-}
-
-void TestDocumentCommands::fileGivenAtStartUp()
-{
-    QFETCH(QString, given);
-    given.replace(QStringLiteral("<folder>"), folder());
-    QFETCH(QString, opened);
-    QFETCH(QStringList, told);
-    UserFeedback feedback;
-    const QString recorded = file(QStringLiteral("recorded.dat"));
-    QVERIFY(DataFile::write(recorded, workbookWithPages({"記録1", "記録2"})).ok);
-    Workbook givenBook = workbookWithPages({"1組", "2組", "3組"});
-    givenBook.students[1][0].number = 7;
-    givenBook.students[1][0].name = QStringLiteral("渡された生徒");
-    QVERIFY(DataFile::write(file(QStringLiteral("given.dat")), givenBook).ok);
-    const QByteArray broken("\"X\"\r\nwide\r\n");
-    QVERIFY(writeFile(file(QStringLiteral("broken.dat")), broken));
-    QVERIFY(QDir().mkpath(file(QStringLiteral("folder.dat"))));
-    QVERIFY(QDir().mkpath(file(QStringLiteral("sub"))));
-    Settings settings;
-    settings.rosterFile = recorded;
-    settings.shownPage = 1;
-    QVERIFY(writeSettings(file(QStringLiteral("tobirako.ini")), settings));
-
-    const QString workingFolder = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(file(QStringLiteral("sub"))));
-    Program program(folder());
-    program.main.start(given);
-    QVERIFY(QDir::setCurrent(workingFolder));
-
-    const QString givenWhole =
-        QDir::cleanPath(QDir(file(QStringLiteral("sub"))).absoluteFilePath(given));
-    for (QString& text : told)
-        text.replace(QStringLiteral("<given>"), givenWhole);
-    QCOMPARE(feedback.events(), told);
-    QVERIFY(program.asked.isEmpty());
-    QCOMPARE(program.main.document().fileName(), file(opened));
-    QCOMPARE(program.main.document().folder(), folder() + u'/');
-    QCOMPARE(program.main.windowTitle(), QStringLiteral("トビラコ  -%1-").arg(opened));
-    QCOMPARE(program.currentPage(), 1);
-    QVERIFY(!program.main.document().saveNeedsDialog());
-    if (opened == QLatin1String("given.dat")) {
-        QCOMPARE(program.book().tabNames, givenBook.tabNames);
-        QCOMPARE(program.grid().cell(1, 1), QStringLiteral("渡された生徒"));
-    } else {
-        QCOMPARE(program.book().tabNames, (QStringList{"記録1", "記録2"}));
-    }
-    QCOMPARE(readFile(file(QStringLiteral("broken.dat"))), broken);
-
-    // The next start opens what was open at this close.
-    program.main.finishClosing();
-    QCOMPARE(readSettings(file(QStringLiteral("tobirako.ini")), folder() + u'/').rosterFile,
-             file(opened));
-}
-
-// At the first start, a file that cannot be read leaves the untitled roster, whose class names
-// are asked for.
-void TestDocumentCommands::unreadableFileGivenAtFirstStart()
-{
-    UserFeedback feedback;
-    Program program(folder());
-    program.tabNames = {"1組"};
-    const QString missing = file(QStringLiteral("missing.dat"));
-    program.main.start(missing);
-    QCOMPARE(feedback.events(),
-             QStringList{QStringLiteral("message: %1 が見つかりません。").arg(missing)});
-    QCOMPARE(program.asked, QStringList{"tab names"});
-    QVERIFY(program.main.document().isUntitled());
-    QCOMPARE(program.book().tabNames, QStringList{"1組"});
 }
 
 void TestDocumentCommands::readerAndWriterTellTheUser()
@@ -997,114 +586,6 @@ void TestDocumentCommands::folderRemovedMeanwhile()
     program.savePath = file(QStringLiteral("救出.dat"));
     program.main.documents().saveAs();
     QVERIFY(readFile(program.savePath).contains(ShiftJis::encode(QStringLiteral("未保存の生徒"))));
-}
-
-// A class list from a school's spreadsheet replaces the page's students, totals and all, and
-// the page goes out again as CSV.
-void TestDocumentCommands::classListReplacesThePageAndIsWrittenOut()
-{
-    UserFeedback feedback;
-    Program program(folder());
-    program.tabNames = {"1組", "2組"};
-    QVERIFY(program.startShown());
-    program.clickTab(2);
-    program.grid().setCell(0, 40, QStringLiteral("40"));
-    program.grid().setCell(1, 40, QStringLiteral("前の生徒"));
-    program.grid().setCell(3, 0, QStringLiteral("発表"));
-    const QString list = file(QStringLiteral("名簿.csv"));
-    QVERIFY(writeFile(list, QStringLiteral("出席番号,名前,ふりがな,発表\r\n1,青木,あおき,3\r\n"
-                                           "2,\"伊藤, 二郎\",いとう,\r\n5,上田,うえだ,1\r\n")
-                                .toUtf8()));
-    program.dialogs.runClassListOpen = [&](const QString& dir) {
-        program.asked << QStringLiteral("class list in ") + dir;
-        return list;
-    };
-    int previewed = 0;
-    program.dialogs.classListPreview = [&](const ClassListFile::Import& import) {
-        previewed = import.students;
-        return true;
-    };
-    program.main.command("importClassList")->trigger();
-    QCOMPARE(previewed, 3);
-    StringGrid& grid = program.grid();
-    QCOMPARE(grid.cell(1, 2), QStringLiteral("伊藤, 二郎"));
-    QCOMPARE(grid.cell(0, 3), QStringLiteral("5"));
-    QCOMPARE(grid.cell(2, 1), QStringLiteral("3")); // the total follows the value
-    QCOMPARE(grid.cell(2, 2), QStringLiteral("1"));
-    QCOMPARE(grid.cell(1, 40), QString()); // the page's earlier students are gone
-    QCOMPARE(grid.cell(0, 40), QString());
-
-    // Drawn at once, saved whole.
-    int tickets = 0;
-    program.dialogs.boardRun = [&](BoardWindow&) {
-        tickets = int(program.main.nomination().tickets().size()) - 1;
-    };
-    program.main.command("startDraw")->trigger();
-    QCOMPARE(tickets, 30 + 10 + 10);
-
-    const QString out = file(QStringLiteral("2組.csv"));
-    QString proposed;
-    program.dialogs.runClassListSave = [&](const QString&, const QString& name) {
-        proposed = name;
-        return out;
-    };
-    program.main.command("exportClassList")->trigger();
-    QCOMPARE(proposed, QStringLiteral("2組.csv"));
-    const QByteArray written = readFile(out);
-    QVERIFY(written.startsWith("\xEF\xBB\xBF"));
-    const QList<QByteArray> lines = written.mid(3).split('\n');
-    QCOMPARE(lines.size(), 5); // the headings, three students, and nothing after the last CR LF
-    QCOMPARE(lines[0],
-             QStringLiteral("番号,氏　　名,合計,発表,重み,,重み,,重み,,重み,,重み\r").toUtf8());
-    QCOMPARE(lines[2], QStringLiteral("2,\"伊藤, 二郎\",1,,1,,1,,1,,1,,1\r").toUtf8());
-    QVERIFY(feedback.events().isEmpty());
-}
-
-// Whatever stops a class list, the page stays as it was.
-void TestDocumentCommands::classListRefusedChangesNothing_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("taken");
-    QTest::addColumn<QString>("message");
-
-    QTest::newRow("a number that is no whole number")
-        << QByteArray("1,a\n2.5,b\n") << true << "2 行目の「2.5」は整数ではありません。";
-    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0", 10) << true
-                            << "テキストのファイルではありません。";
-    QTest::newRow("preview cancelled") << QByteArray("1,a\n") << false << QString();
-}
-
-void TestDocumentCommands::classListRefusedChangesNothing()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(bool, taken);
-    QFETCH(QString, message);
-    UserFeedback feedback;
-    Program program(folder());
-    program.tabNames = {"1組"};
-    QVERIFY(program.startShown());
-    program.clickTab(1);
-    program.grid().setCell(0, 1, QStringLiteral("9"));
-    program.grid().setCell(1, 1, QStringLiteral("残る生徒"));
-    const QString list = file(QStringLiteral("list.csv"));
-    QVERIFY(writeFile(list, bytes));
-    program.dialogs.runClassListOpen = [&](const QString&) {
-        return list;
-    };
-    program.dialogs.classListPreview = [&](const ClassListFile::Import&) {
-        return taken;
-    };
-    program.main.command("importClassList")->trigger();
-    QCOMPARE(program.grid().cell(1, 1), QStringLiteral("残る生徒"));
-    QCOMPARE(program.grid().cell(0, 1), QStringLiteral("9"));
-    QCOMPARE(feedback.events(), message.isEmpty()
-                                    ? QStringList()
-                                    : QStringList{QStringLiteral("message: ") + message});
-
-    // On the text page there is no page of students to read into or write out.
-    program.clickTab(0);
-    QVERIFY(!program.main.command("importClassList")->isEnabled());
-    QVERIFY(!program.main.command("exportClassList")->isEnabled());
 }
 
 QTEST_MAIN(TestDocumentCommands)
