@@ -30,12 +30,6 @@ QString numberText(qint32 number)
     return number == NoNumber ? QString() : QString::number(number);
 }
 
-// A weight as the grid shows it, read back: what the page holds once it has been shown.
-float shownWeight(float weight)
-{
-    return Conversions::tryStrToSingle(NumberFormat::grid(weight)).value_or(weight);
-}
-
 // The message of the conversion that refuses a text, or nothing when it converts.
 std::optional<QString> refusal(const std::function<void()>& convert)
 {
@@ -58,9 +52,9 @@ RosterTableModel::RosterTableModel(Workbook& workbook, int page, QObject* parent
     for (int row = FirstStudentRow; row <= LastStudentRow; ++row) {
         Student& shown = student(row);
         const float total = shown.total == -1.0f ? 1.0f : shown.computedTotal();
-        shown.total = shown.hasNumberAndName() ? Student::shownTotal(total) : -1.0f;
+        shown.total = shown.hasNumberAndName() ? Student::asShown(total) : -1.0f;
         for (int k = 1; k <= ValueCount; ++k)
-            shown.weights[k] = shownWeight(shown.weights[k]);
+            shown.weights[k] = Student::asShown(shown.weights[k]);
     }
 }
 
@@ -190,7 +184,7 @@ void RosterTableModel::tidyRow(int row)
     Student& tidied = student(row);
     for (int k = 1; k <= ValueCount; ++k) {
         tidied.values[k] = typed.values[k];
-        tidied.weights[k] = shownWeight(typed.weights[k]);
+        tidied.weights[k] = Student::asShown(typed.weights[k]);
         keptTexts.remove(keyOf(valueColumn(k), row));
         keptTexts.remove(keyOf(weightColumn(k), row));
     }

@@ -20,7 +20,7 @@ float Student::computedTotal() const
 
 void Student::recalculateTotal()
 {
-    total = hasNumberAndName() ? shownTotal(computedTotal()) : -1.0f;
+    total = hasNumberAndName() ? asShown(computedTotal()) : -1.0f;
 }
 
 qint32 Student::valueFromText(const QString& text)
@@ -38,10 +38,10 @@ float Student::weightFromText(const QString& text)
     return Conversions::tryStrToSingle(text).value_or(0.0f);
 }
 
-float Student::shownTotal(float total)
+float Student::asShown(float number)
 {
-    // The grid's three digits always read back as a single: they are no wider than the total.
-    return Conversions::tryStrToSingle(NumberFormat::grid(total)).value_or(total);
+    // The grid's three digits always read back as a single: they are no wider than the number.
+    return Conversions::tryStrToSingle(NumberFormat::grid(number)).value_or(number);
 }
 
 PageHeaders Workbook::defaultHeaders()

@@ -35,8 +35,8 @@ struct Student
     // is no number.
     static qint32 valueFromText(const QString& text);
     static float weightFromText(const QString& text);
-    // A total as the grid shows it, read back: what a file written now would hold.
-    static float shownTotal(float total);
+    // A total or a weight as the grid shows it, read back: what a file written now would hold.
+    static float asShown(float number);
 
     friend bool operator==(const Student&, const Student&) = default;
 };

@@ -226,6 +226,8 @@ void ClassRecord::beginDraw(Record::Draw& draw)
 {
     const bool written = recordDatabase.beginDraw(draw);
     const Fault& fault = recordDatabase.lastFault();
+    // A lasting fault or a file set aside is told before the board opens; a passing one waits
+    // with the board's own until endDraw().
     const bool tellNow = fault.isLasting() || fault.kind == Fault::Kind::SetAside;
     if (!written && tellNow)
         tellLastFault();
